@@ -1,0 +1,26 @@
+#include "DayTally.h"
+
+#include "Global_Unit.h"
+#include "platform/Conversions.h"
+
+void TallyPerDay(SharedState &state)
+{
+    const TStringList &dates = *state.DateList;
+    state.DayCountList->Clear();
+    state.LineList->Clear();
+
+    const qsizetype n = dates.Count();
+    qint64 run = 0;
+    QString current = n > 0 ? dates.Strings(0) : QString();
+    for (qsizetype i = 0; i < n; ++i) {
+        ++run;
+        const QString next = i + 1 < n ? dates.Strings(i + 1) : QString();
+        if (i + 1 == n || next != current) {
+            const QString count = IntToStr(run);
+            state.LineList->Add(current + u'\t' + count);
+            state.DayCountList->Add(count);
+            run = 0;
+        }
+        current = next;
+    }
+}

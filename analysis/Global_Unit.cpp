@@ -1,0 +1,21 @@
+#include "Global_Unit.h"
+
+void SharedState::CreateLists()
+{
+    LineList = std::make_unique<TStringList>();
+    DateList = std::make_unique<TStringList>();
+    DayCountList = std::make_unique<TStringList>();
+}
+
+void SharedState::ReleaseLists()
+{
+    LineList.reset();
+    DateList.reset();
+    DayCountList.reset();
+}
+
+SharedState &globalState()
+{
+    static SharedState state;
+    return state;
+}

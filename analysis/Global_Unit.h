@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/TStringList.h"
+
+#include <QString> // for QString
+
+#include <array>
+#include <memory>
+#include <vector>
+
+// The state an analysis run works on. The window and the CLI each use the one process-wide instance,
+// globalState(), so that a run sees what earlier runs left (the finder, above all); a test makes its own.
+struct SharedState
+{
+    // Created by the window's creation handler (or CreateLists) and released by its close handler.
+    std::unique_ptr<TStringList> LineList;
+    std::unique_ptr<TStringList> DateList;
+    std::unique_ptr<TStringList> DayCountList;
+
+    qint32 LineCount = 0;
+    // Written only when a file has a finder line, never emptied by a run.
+    QString FinderId;
+    QString FinderName;
+
+    // The finds-per-day distribution: rows of (finds per day, number of days).
+    std::vector<std::array<qint32, 2>> CountTable;
+    qint32 CountTableUsed = 0;
+    qint32 CountTableCapacity = 0;
+
+    void CreateLists();
+    void ReleaseLists();
+};
+
+SharedState &globalState();

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString> // for QString
+
+class TStringList;
+
+// What an analysis run does to the window: the operations of the main window it uses, so that the window
+// and the CLI (and a test's recorder) drive one and the same sequence.
+class RunView
+{
+public:
+    enum class Label { lblAnzZeilen, lblPQ, lblFinder, lblAnz, lblTage };
+    enum class Pane { RichEdit1, RichEdit2, RichEdit3 };
+    // Where the run lets waiting window messages through: after the finder is shown, after each date the
+    // scan adds, and after the find count is shown.
+    enum class MessagePoint { AfterFinder, AfterDate, AfterFindCount };
+
+    virtual ~RunView() = default;
+
+    virtual void SetLabel(Label label, const QString &text) = 0;
+    virtual void ClearPane(Pane pane) = 0;
+    // Every entry of the list, in order, as one batch.
+    virtual void AppendLines(Pane pane, const TStringList &lines) = 0;
+    virtual void AppendLine(Pane pane, const QString &line) = 0;
+    virtual qsizetype PaneLineCount(Pane pane) const = 0;
+    virtual void ProcessMessages(MessagePoint point) = 0;
+};

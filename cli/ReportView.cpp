@@ -1,0 +1,32 @@
+#include "ReportView.h"
+
+#include "platform/TStringList.h"
+
+void ReportView::SetLabel(Label label, const QString &text)
+{
+    m_labels[size_t(label)] = text;
+}
+
+void ReportView::ClearPane(Pane pane)
+{
+    m_panes[size_t(pane)].clear();
+}
+
+void ReportView::AppendLines(Pane pane, const TStringList &lines)
+{
+    QStringList &target = m_panes[size_t(pane)];
+    const qsizetype n = lines.Count();
+    target.reserve(target.size() + n);
+    for (qsizetype i = 0; i < n; ++i)
+        target.append(lines.Strings(i));
+}
+
+void ReportView::AppendLine(Pane pane, const QString &line)
+{
+    m_panes[size_t(pane)].append(line);
+}
+
+qsizetype ReportView::PaneLineCount(Pane pane) const
+{
+    return m_panes[size_t(pane)].size();
+}

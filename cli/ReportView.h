@@ -1,0 +1,27 @@
+#pragma once
+
+#include "analysis/RunView.h"
+
+#include <QString>     // for QString
+#include <QStringList> // for QStringList
+
+#include <array>
+
+// The window's labels and panes kept as texts: what a run shows, for a program without a window.
+class ReportView : public RunView
+{
+public:
+    void SetLabel(Label label, const QString &text) override;
+    void ClearPane(Pane pane) override;
+    void AppendLines(Pane pane, const TStringList &lines) override;
+    void AppendLine(Pane pane, const QString &line) override;
+    qsizetype PaneLineCount(Pane pane) const override;
+    void ProcessMessages(MessagePoint) override {}
+
+    const QString &label(Label label) const { return m_labels[size_t(label)]; }
+    const QStringList &pane(Pane pane) const { return m_panes[size_t(pane)]; }
+
+private:
+    std::array<QString, 5> m_labels;
+    std::array<QStringList, 3> m_panes;
+};

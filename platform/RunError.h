@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray> // for QByteArray
+#include <QString>    // for QString
+
+#include <exception>
+
+// The one error type of an analysis run. Whatever fails inside a run throws it with a message the user can
+// read; the run ends there and the program's run boundary (the window's open handler, the CLI's loop) shows it.
+class RunError : public std::exception
+{
+public:
+    explicit RunError(QString message);
+
+    const QString &message() const noexcept { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+    // The file could not be opened or read; names the file and the reason.
+    static RunError fileOpen(const QString &path, const QString &reason);
+    static RunError fileRead(const QString &path, const QString &reason);
+    // A list was asked for a position it does not hold. When the list holds the lines of a file, the message
+    // speaks of lines of that file, since that is what the user opened.
+    static RunError index(qsizetype position, qsizetype count, const QString &loadedFrom);
+    // A text that should hold a whole number does not.
+    static RunError conversion(const QString &text);
+    static RunError outOfMemory();
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};

@@ -1,0 +1,280 @@
+#include "TextFile.h"
+
+#include "RunError.h"
+
+#include <QFile>     // for QFile
+#include <QFileInfo> // for QFileInfo
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+QByteArray readAllBytes(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw RunError::fileOpen(path, QStringLiteral("Das ist ein Ordner, keine Datei"));
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Qt's own reason is English and terse; the common cases get a German one.
+        QString reason;
+        if (!info.exists())
+            reason = QStringLiteral("Die Datei existiert nicht");
+        else if (!info.isReadable())
+            reason = QStringLiteral("Keine Berechtigung, die Datei zu lesen");
+        else
+            reason = file.errorString();
+        throw RunError::fileOpen(path, reason);
+    }
+
+    QByteArray bytes;
+    const qint64 expected = file.size();
+    if (expected > 0 && !file.isSequential()) {
+        bytes.resize(qsizetype(expected));
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const qint64 got = file.read(bytes.data() + done, bytes.size() - done);
+            if (got < 0)
+                throw RunError::fileRead(path, file.errorString());
+            if (got == 0)
+                break; // the file shrank while we read it: keep what is there
+            done += qsizetype(got);
+        }
+        bytes.truncate(done);
+    }
+    // Whatever the size did not announce (a pipe, a file that is still growing).
+    const QByteArray rest = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw RunError::fileRead(path, file.errorString());
+    bytes.append(rest);
+    return bytes;
+}
+
+bool isValidUtf8(const unsigned char *s, qsizetype n)
+{
+    qsizetype i = 0;
+    while (i < n) {
+        // ASCII runs eight bytes at a time: exports are nearly all ASCII.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        qsizetype len;
+        unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0)
+                lo = 0xA0; // no overlong forms
+            else if (c == 0xED)
+                hi = 0x9F; // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0)
+                lo = 0x90;
+            else if (c == 0xF4)
+                hi = 0x8F; // nothing above U+10FFFF
+        } else {
+            return false;
+        }
+        if (i + len > n || s[i + 1] < lo || s[i + 1] > hi)
+            return false;
+        for (qsizetype k = 2; k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+        }
+        i += len;
+    }
+    return true;
+}
+
+// Windows-1252: Latin-1 except 0x80..0x9F; its five undefined bytes stand for the C1 control of their value.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString fromWindows1252(const char *s, qsizetype n)
+{
+    QString out(n, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        d[i] = (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : char16_t(c);
+    }
+    return out;
+}
+
+QString fromUtf16(const char *s, qsizetype n, bool bigEndian)
+{
+    const qsizetype units = n / 2; // an odd last byte is no character and is dropped
+    QString out(units, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    const auto *b = reinterpret_cast<const unsigned char *>(s);
+    for (qsizetype i = 0; i < units; ++i) {
+        const unsigned hi = bigEndian ? b[2 * i] : b[2 * i + 1];
+        const unsigned lo = bigEndian ? b[2 * i + 1] : b[2 * i];
+        d[i] = char16_t(hi << 8 | lo);
+    }
+    return out;
+}
+
+// Where each line starts, and where the last one ends. Bytes are searched with memchr, which is what keeps
+// a gigabyte file at memory speed; the next CR and the next LF are each remembered until passed, so a file
+// without CR is not searched for one on every line.
+void splitLines(const char *d, qsizetype size, std::vector<qsizetype> &starts, qsizetype &lastEnd)
+{
+    auto find = [&](char c, qsizetype from) -> qsizetype {
+        const void *hit = std::memchr(d + from, c, size_t(size - from));
+        return hit ? static_cast<const char *>(hit) - d : size;
+    };
+    qsizetype nextCr = find('\r', 0), nextLf = find('\n', 0);
+    qsizetype p = 0;
+    while (p < size) {
+        starts.push_back(p);
+        if (nextCr < p)
+            nextCr = find('\r', p);
+        if (nextLf < p)
+            nextLf = find('\n', p);
+        const qsizetype b = std::min(nextCr, nextLf);
+        if (b == size) {
+            lastEnd = size;
+            return;
+        }
+        lastEnd = b;
+        p = (d[b] == '\r' && b + 1 < size && d[b + 1] == '\n') ? b + 2 : b + 1;
+    }
+}
+
+void splitLines(const char16_t *d, qsizetype size, std::vector<qsizetype> &starts, qsizetype &lastEnd)
+{
+    qsizetype p = 0;
+    while (p < size) {
+        starts.push_back(p);
+        qsizetype b = p;
+        while (b < size && d[b] != u'\r' && d[b] != u'\n')
+            ++b;
+        lastEnd = b;
+        if (b == size)
+            return;
+        p = (d[b] == u'\r' && b + 1 < size && d[b + 1] == u'\n') ? b + 2 : b + 1;
+    }
+}
+
+bool startsWith(const QByteArray &bytes, std::string_view prefix)
+{
+    return bytes.size() >= qsizetype(prefix.size()) && std::memcmp(bytes.constData(), prefix.data(), prefix.size()) == 0;
+}
+
+} // namespace
+
+TextFile TextFile::load(const QString &path)
+{
+    return fromBytes(readAllBytes(path));
+}
+
+TextFile TextFile::fromBytes(QByteArray bytes)
+{
+    TextFile f;
+    if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF")) {
+        f.m_encoding = Encoding::Utf16;
+        f.m_text = fromUtf16(bytes.constData() + 2, bytes.size() - 2, bytes[0] == '\xFE');
+    } else if (startsWith(bytes, "\xEF\xBB\xBF")) {
+        bytes.remove(0, 3);
+        if (isValidUtf8(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size())) {
+            f.m_encoding = Encoding::Utf8;
+            f.m_bytes = std::move(bytes);
+        } else {
+            // Broken sequences become U+FFFD; decoding up front keeps every position exact.
+            f.m_encoding = Encoding::Utf16;
+            f.m_text = QString::fromUtf8(bytes);
+        }
+    } else {
+        const bool utf8 = isValidUtf8(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size());
+        f.m_encoding = utf8 ? Encoding::Utf8 : Encoding::Windows1252;
+        f.m_bytes = std::move(bytes);
+    }
+
+    if (f.m_encoding == Encoding::Utf16) {
+        const auto *d = reinterpret_cast<const char16_t *>(f.m_text.constData());
+        const qsizetype n = f.m_text.size();
+        f.m_size = std::find(d, d + n, u'\0') - d;
+        splitLines(d, f.m_size, f.m_starts, f.m_lastEnd);
+    } else {
+        const char *d = f.m_bytes.constData();
+        const void *nul = std::memchr(d, 0, size_t(f.m_bytes.size()));
+        f.m_size = nul ? static_cast<const char *>(nul) - d : f.m_bytes.size();
+        splitLines(d, f.m_size, f.m_starts, f.m_lastEnd);
+    }
+    return f;
+}
+
+qsizetype TextFile::lineEnd(qsizetype index) const
+{
+    if (index + 1 == lineCount())
+        return m_lastEnd;
+    const qsizetype next = m_starts[size_t(index + 1)];
+    auto at = [&](qsizetype i) -> char16_t {
+        return m_encoding == Encoding::Utf16 ? m_text[i].unicode() : char16_t(m_bytes[i]);
+    };
+    // A line holds no CR or LF, so a CR just before the LF that ends it belongs to the break.
+    if (at(next - 1) == u'\n' && next - 2 >= m_starts[size_t(index)] && at(next - 2) == u'\r')
+        return next - 2;
+    return next - 1;
+}
+
+QString TextFile::line(qsizetype index) const
+{
+    const qsizetype start = m_starts[size_t(index)];
+    const qsizetype length = lineEnd(index) - start;
+    switch (m_encoding) {
+    case Encoding::Utf8:
+        return QString::fromUtf8(m_bytes.constData() + start, length);
+    case Encoding::Windows1252:
+        return fromWindows1252(m_bytes.constData() + start, length);
+    case Encoding::Utf16:
+        break;
+    }
+    return m_text.mid(start, length);
+}
+
+qsizetype TextFile::findLineContaining(std::string_view needle, qsizetype from) const
+{
+    if (from < 0)
+        from = 0;
+    if (from >= lineCount())
+        return -1;
+    qsizetype hit;
+    if (m_encoding == Encoding::Utf16) {
+        hit = QStringView(m_text).first(m_size).indexOf(QLatin1StringView(needle.data(), qsizetype(needle.size())),
+                                                         m_starts[size_t(from)]);
+        if (hit < 0)
+            return -1;
+    } else {
+        const char *begin = m_bytes.constData();
+        const char *end = begin + m_size;
+        const char *found = std::search(begin + m_starts[size_t(from)], end,
+                                        std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+        if (found == end)
+            return -1;
+        hit = found - begin;
+    }
+    // The needle holds no line break, so a hit lies inside one line: the last one starting at or before it.
+    const auto it = std::upper_bound(m_starts.begin() + from, m_starts.end(), hit);
+    return qsizetype(it - m_starts.begin()) - 1;
+}

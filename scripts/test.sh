@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything into build/ and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib.sh
+
+need_packages "${BUILD_PACKAGES[@]}"
+
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
+cmake -S . -B build -G Ninja -DFUNDTAGE_WERROR="$werror"
+cmake --build build
+ctest --test-dir build --output-on-failure

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray> // for QByteArray
+#include <QString>    // for QString
+#include <QStringList> // for QStringList
+
+#include <ostream>
+
+// Readable failures: GoogleTest prints Qt's texts through these.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << '{';
+    for (qsizetype i = 0; i < list.size(); ++i)
+        *os << (i ? ", " : "") << '"' << list[i].toStdString() << '"';
+    *os << '}';
+}
+
+// A file for the test's own use, removed with the object.
+class TempFile
+{
+public:
+    explicit TempFile(const QByteArray &content);
+    ~TempFile();
+    TempFile(const TempFile &) = delete;
+    TempFile &operator=(const TempFile &) = delete;
+
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+};

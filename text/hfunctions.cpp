@@ -1,0 +1,109 @@
+#include "hfunctions.h"
+
+#include <QStringView> // for QStringView
+
+#include <array>
+
+QString TrimSpaces(QString text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && text[first] == u' ')
+        ++first;
+    qsizetype last = text.size();
+    while (last > first && text[last - 1] == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+namespace {
+
+int digitValue(QChar c, int base)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (base == 16 && u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (base == 16 && u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// The code point a numeric reference names, or 0 when it names none (no digits, not a number, beyond
+// U+10FFFF, a surrogate, or U+0000, which XML does not allow).
+char32_t numericReference(QStringView digits)
+{
+    int base = 10;
+    if (digits.startsWith(u'x')) {
+        base = 16;
+        digits = digits.sliced(1);
+    }
+    if (digits.isEmpty())
+        return 0;
+    char32_t value = 0;
+    for (const QChar c : digits) {
+        const int d = digitValue(c, base);
+        if (d < 0)
+            return 0;
+        value = value * char32_t(base) + char32_t(d);
+        if (value > 0x10FFFF)
+            return 0;
+    }
+    if (value >= 0xD800 && value <= 0xDFFF)
+        return 0;
+    return value;
+}
+
+} // namespace
+
+QString DecodeCharacterReferences(const QString &text)
+{
+    if (!text.contains(u'&'))
+        return text;
+
+    struct Named
+    {
+        QStringView name;
+        QChar character;
+    };
+    static constexpr std::array<Named, 5> named{{
+        {u"amp", u'&'},
+        {u"lt", u'<'},
+        {u"gt", u'>'},
+        {u"quot", u'"'},
+        {u"apos", u'\''},
+    }};
+
+    QString out;
+    out.reserve(text.size());
+    const QStringView all(text);
+    qsizetype i = 0;
+    while (i < all.size()) {
+        const qsizetype semicolon = all.at(i) == u'&' ? all.indexOf(u';', i + 1) : -1;
+        if (semicolon > i + 1) {
+            const QStringView body = all.sliced(i + 1, semicolon - i - 1);
+            bool done = false;
+            if (body.startsWith(u'#')) {
+                if (const char32_t cp = numericReference(body.sliced(1))) {
+                    out.append(QString::fromUcs4(&cp, 1));
+                    done = true;
+                }
+            } else {
+                for (const Named &n : named) {
+                    if (body == n.name) {
+                        out.append(n.character);
+                        done = true;
+                        break;
+                    }
+                }
+            }
+            if (done) {
+                i = semicolon + 1;
+                continue;
+            }
+        }
+        out.append(all.at(i));
+        ++i;
+    }
+    return out;
+}
