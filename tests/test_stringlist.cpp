@@ -1,0 +1,162 @@
+#include "TestSupport.h"
+#include "platform/RunError.h"
+#include "platform/TStringList.h"
+#include "platform/TextCollator.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+QStringList entries(const TStringList &list)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < list.Count(); ++i)
+        out.append(list.Strings(i));
+    return out;
+}
+
+// The placement rule as stated: binary search for the first entry that does not compare less, insert there.
+void insertAsStated(QStringList &list, const QString &text, const TextCollator &collator)
+{
+    qsizetype lo = 0, hi = list.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi) / 2;
+        if (collator.compare(list[mid], text) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    list.insert(lo, text);
+}
+
+class SortedPlacement : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(SortedPlacement, MatchesInsertingEachEntryOnArrival)
+{
+    const TextCollator collator{QLocale(QString::fromLatin1(GetParam()))};
+    const QStringList pool{u"2024-01-02"_qs, u"2023-12-31"_qs, u"2024-01-10"_qs, QString(), u"x"_qs, u"X"_qs,
+                           u"2024-01-0a"_qs, u"2024-01-0A"_qs, u"\u00E4"_qs, u"\u00C4"_qs, u"a"_qs, u"2024-1-2"_qs};
+    std::mt19937 random(42);
+    for (int round = 0; round < 200; ++round) {
+        TStringList list;
+        list.SetCollator(collator);
+        list.SetDuplicates(TStringList::Duplicates::Accept);
+        list.SetSorted(true);
+        QStringList expected;
+        const int n = int(random() % 30);
+        for (int k = 0; k < n; ++k) {
+            const QString &text = pool[random() % pool.size()];
+            list.Add(text);
+            insertAsStated(expected, text, collator);
+            if (random() % 5 == 0) { // a read in between places what has arrived so far
+                ASSERT_EQ(list.Count(), expected.size());
+            }
+        }
+        ASSERT_EQ(entries(list), expected) << "round " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SortedPlacement, ::testing::Values("de_DE", "en_US", "C"));
+
+TEST(SortedPlacement, EqualTextsStandNewestFirst)
+{
+    TStringList list;
+    list.SetDuplicates(TStringList::Duplicates::Accept);
+    list.SetSorted(true);
+    for (const char16_t *text : {u"ab", u"Ab", u"2024-05-01", u"aB", u""})
+        list.Add(QString::fromUtf16(text));
+    EXPECT_EQ(entries(list), (QStringList{QString(), u"2024-05-01"_qs, u"aB"_qs, u"Ab"_qs, u"ab"_qs}));
+}
+
+TEST(SortedPlacement, IgnoresEqualTextsUnlessDuplicatesAreAccepted)
+{
+    TStringList list;
+    list.SetSorted(true);
+    for (const char16_t *text : {u"b", u"x", u"X", u"a", u"b"})
+        list.Add(QString::fromUtf16(text));
+    EXPECT_EQ(entries(list), (QStringList{u"a"_qs, u"b"_qs, u"x"_qs}));
+}
+
+TEST(UnsortedList, KeepsTheOrderAdded)
+{
+    TStringList list;
+    for (const char16_t *text : {u"b", u"a", u"b"})
+        list.Add(QString::fromUtf16(text));
+    EXPECT_EQ(entries(list), (QStringList{u"b"_qs, u"a"_qs, u"b"_qs}));
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+}
+
+struct CompareCase
+{
+    const char *name;
+    const char *locale;
+    const char16_t *a;
+    const char16_t *b;
+    int sign;
+};
+
+void PrintTo(const CompareCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CollatorTest : public ::testing::TestWithParam<CompareCase>
+{
+};
+
+TEST_P(CollatorTest, OrdersAsTheDateListNeeds)
+{
+    const CompareCase &c = GetParam();
+    const TextCollator collator{QLocale(QString::fromLatin1(c.locale))};
+    const int result = collator.compare(QString::fromUtf16(c.a), QString::fromUtf16(c.b));
+    EXPECT_EQ((result > 0) - (result < 0), c.sign);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CollatorTest,
+    ::testing::Values(CompareCase{"de_days", "de_DE", u"2024-01-09", u"2024-01-10", -1},
+                      CompareCase{"de_months", "de_DE", u"2024-09-30", u"2024-10-01", -1},
+                      CompareCase{"de_years", "de_DE", u"2023-12-31", u"2024-01-01", -1},
+                      CompareCase{"de_empty_first", "de_DE", u"", u"0000-00-00", -1},
+                      CompareCase{"de_case_equal", "de_DE", u"x", u"X", 0},
+                      CompareCase{"de_umlaut_beside_its_letter", "de_DE", u"\u00E4b", u"ac", -1},
+                      CompareCase{"c_days", "C", u"2024-01-09", u"2024-01-10", -1},
+                      CompareCase{"c_years", "C", u"2023-12-31", u"2024-01-01", -1},
+                      CompareCase{"c_empty_first", "C", u"", u"0000-00-00", -1},
+                      CompareCase{"c_case_equal", "C", u"x", u"X", 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ListIndex, OutsideTheListIsTheIndexError)
+{
+    TStringList list;
+    list.Add(u"a"_qs);
+    for (const qsizetype position : {qsizetype(-1), qsizetype(1)}) {
+        try {
+            list.Strings(position);
+            ADD_FAILURE() << "no error at " << position;
+        } catch (const RunError &e) {
+            EXPECT_TRUE(e.message().contains(u"Listenindex")) << e.what();
+        }
+    }
+}
+
+TEST(ListIndex, ALoadedFileSpeaksOfItsLines)
+{
+    const TempFile file("eins\nzwei\n");
+    TStringList list;
+    list.LoadFromFile(file.path());
+    try {
+        list.Strings(2);
+        ADD_FAILURE() << "no error";
+    } catch (const RunError &e) {
+        EXPECT_TRUE(e.message().contains(u"nur 2 Zeilen")) << e.what();
+        EXPECT_TRUE(e.message().contains(u"Zeile 3")) << e.what();
+    }
+}
+
+} // namespace
