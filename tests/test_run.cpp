@@ -1,0 +1,193 @@
+#include "GpxFixture.h"
+#include "platform/TStringList.h"
+
+#include <QDir> // for QDir
+
+#include <gtest/gtest.h>
+
+using Label = RunView::Label;
+using Pane = RunView::Pane;
+
+namespace {
+
+// Writes down every window operation in the order the run makes it.
+class RecordingView : public RunView
+{
+public:
+    explicit RecordingView(const SharedState &state) : m_state(state) {}
+
+    void SetLabel(Label label, const QString &text) override
+    {
+        static const char *const names[] = {"lblAnzZeilen", "lblPQ", "lblFinder", "lblAnz", "lblTage"};
+        log.append(QStringLiteral("label %1 '%2'").arg(QLatin1StringView(names[int(label)]), text));
+    }
+    void ClearPane(Pane pane) override
+    {
+        // The dates are emptied before the panes are.
+        log.append(QStringLiteral("clear %1 (dates %2)").arg(name(pane)).arg(m_state.DateList->Count()));
+        m_lines[int(pane)] = 0;
+    }
+    void AppendLines(Pane pane, const TStringList &lines) override
+    {
+        QStringList all;
+        for (qsizetype i = 0; i < lines.Count(); ++i)
+            all.append(lines.Strings(i));
+        log.append(QStringLiteral("batch %1 [%2]").arg(name(pane), all.join(u'|')));
+        m_lines[int(pane)] += lines.Count();
+    }
+    void AppendLine(Pane pane, const QString &line) override
+    {
+        log.append(QStringLiteral("line %1 '%2'").arg(name(pane), line));
+        ++m_lines[int(pane)];
+    }
+    qsizetype PaneLineCount(Pane pane) const override { return m_lines[int(pane)]; }
+    void ProcessMessages(MessagePoint point) override
+    {
+        static const char *const names[] = {"AfterFinder", "AfterDate", "AfterFindCount"};
+        log.append(QStringLiteral("messages %1").arg(QLatin1StringView(names[int(point)])));
+    }
+
+    QStringList log;
+
+private:
+    static QString name(Pane pane) { return QStringLiteral("RichEdit%1").arg(int(pane) + 1); }
+
+    const SharedState &m_state;
+    qsizetype m_lines[3] = {};
+};
+
+const QStringList kReset{u"label lblAnzZeilen '0'"_qs, u"label lblPQ ''"_qs, u"label lblFinder ''"_qs,
+                         u"label lblAnz ''"_qs, u"label lblTage ''"_qs};
+
+QStringList clears(int dates)
+{
+    QStringList out;
+    for (int pane = 1; pane <= 3; ++pane)
+        out.append(QStringLiteral("clear RichEdit%1 (dates %2)").arg(pane).arg(dates));
+    return out;
+}
+
+// Runs the file twice through one state and returns what the second run did.
+QStringList secondRun(const QByteArray &content, QString *error = nullptr)
+{
+    SharedState state;
+    state.CreateLists();
+    const TempFile file(content);
+    RecordingView first(state);
+    try {
+        AnalysisRun(state, first, file.path());
+    } catch (const RunError &) {
+    }
+    RecordingView view(state);
+    try {
+        AnalysisRun(state, view, file.path());
+    } catch (const RunError &e) {
+        if (error)
+            *error = e.message();
+    }
+    return view.log;
+}
+
+TEST(AnalysisRunSequence, ShowsEachValueWhenItIsKnown)
+{
+    const QStringList lines = gpx::header() + gpx::log(u"2024-03-02T10:00:00Z"_qs) + gpx::log(u"2024-03-01T08:00:00Z"_qs) +
+                              gpx::log(u"2024-03-02T12:00:00Z"_qs);
+    const QStringList expected = kReset + clears(0) +
+                                 QStringList{
+                                     u"label lblAnzZeilen '28'"_qs,
+                                     u"label lblPQ 'Meine Funde'"_qs,
+                                     u"label lblFinder '4711 - Hans'"_qs,
+                                     u"messages AfterFinder"_qs,
+                                     u"messages AfterDate"_qs,
+                                     u"messages AfterDate"_qs,
+                                     u"messages AfterDate"_qs,
+                                     u"batch RichEdit1 [2024-03-01|2024-03-02|2024-03-02]"_qs,
+                                     u"label lblAnz '3'"_qs,
+                                     u"messages AfterFindCount"_qs,
+                                     u"batch RichEdit2 [2024-03-01\t1|2024-03-02\t2]"_qs,
+                                     u"line RichEdit3 '1\t1'"_qs,
+                                     u"line RichEdit3 '2\t1'"_qs,
+                                     u"label lblTage '2'"_qs,
+                                 };
+    EXPECT_EQ(secondRun(gpx::bytes(lines)), expected);
+}
+
+TEST(AnalysisRunSequence, AFileWithFewerThanThreeLinesStopsAfterTheLineCount)
+{
+    QString error;
+    EXPECT_EQ(secondRun("<gpx>\n</gpx>\n", &error), kReset + clears(0) + QStringList{u"label lblAnzZeilen '2'"_qs});
+    EXPECT_TRUE(error.contains(u"nur 2 Zeilen")) << error.toStdString();
+}
+
+TEST(AnalysisRunSequence, ALogStartInTheLastTwoLinesStopsTheScan)
+{
+    const QStringList lines = gpx::header() + gpx::log(u"2024-03-01T1"_qs) +
+                              QStringList{u"<groundspeak:log id=\"2\">"_qs, gpx::dateLine(u"2024-03-02T1"_qs)};
+    QString error;
+    const QStringList log = secondRun(gpx::bytes(lines), &error);
+    // The first run's date is gone before the panes are emptied; the second run adds it again, then fails.
+    const QStringList expected = kReset + clears(0) +
+                                 QStringList{u"label lblAnzZeilen '18'"_qs, u"label lblPQ 'Meine Funde'"_qs,
+                                             u"label lblFinder '4711 - Hans'"_qs, u"messages AfterFinder"_qs,
+                                             u"messages AfterDate"_qs};
+    EXPECT_EQ(log, expected);
+    EXPECT_TRUE(error.contains(u"Zeile 19")) << error.toStdString();
+}
+
+TEST(AnalysisRunFailures, AFileThatCannotBeOpenedLeavesTheEarlierLines)
+{
+    RunFixture f;
+    f.run(gpx::bytes(gpx::header() + gpx::log(u"2024-03-01T1"_qs)));
+    ASSERT_TRUE(f.error.isNull());
+    f.runPath(QDir::temp().filePath(u"fundtage-missing.gpx"_qs));
+    EXPECT_TRUE(f.error.contains(u"kann nicht geöffnet werden")) << f.error.toStdString();
+    EXPECT_EQ(f.label(Label::lblAnzZeilen), u"0"_qs);
+    EXPECT_EQ(f.state.LineCount, 16);
+    EXPECT_EQ(f.state.LineList->Count(), 1); // the per-day line of the earlier run
+    EXPECT_EQ(f.state.DateList->Count(), 0);
+    for (const Pane pane : {Pane::RichEdit1, Pane::RichEdit2, Pane::RichEdit3})
+        EXPECT_TRUE(f.pane(pane).isEmpty());
+}
+
+TEST(AnalysisRunFailures, AWholeFileOnOneLineIsTooShort)
+{
+    RunFixture f;
+    f.run(gpx::bytes(gpx::header() + gpx::log(u"2024-03-01T1"_qs)).replace('\n', ' '));
+    EXPECT_EQ(f.label(Label::lblAnzZeilen), u"1"_qs);
+    EXPECT_TRUE(f.error.contains(u"nur 1 Zeilen")) << f.error.toStdString();
+    EXPECT_TRUE(f.label(Label::lblPQ).isEmpty());
+}
+
+TEST(AnalysisRunResults, NoFindGivesEmptyPanesAndZeroCounts)
+{
+    RunFixture f;
+    f.run(gpx::bytes(gpx::header() + gpx::log(u"2024-03-01T1"_qs, u"Write note"_qs)));
+    ASSERT_TRUE(f.error.isNull());
+    EXPECT_EQ(f.label(Label::lblAnz), u"0"_qs);
+    EXPECT_EQ(f.label(Label::lblTage), u"0"_qs);
+    for (const Pane pane : {Pane::RichEdit1, Pane::RichEdit2, Pane::RichEdit3})
+        EXPECT_TRUE(f.pane(pane).isEmpty());
+}
+
+TEST(AnalysisRunResults, TheSecondFileReplacesEverythingButAKeptFinder)
+{
+    RunFixture f;
+    f.run(gpx::bytes(gpx::header() + gpx::log(u"2024-03-01T1"_qs) + gpx::log(u"2024-03-01T2"_qs)));
+    QStringList second = gpx::header(u"<name>Zweite</name>"_qs);
+    for (const QString &line : gpx::log(u"2025-01-01T1"_qs)) {
+        if (!line.contains(u"finder"))
+            second.append(line);
+    }
+    f.run(gpx::bytes(second));
+    ASSERT_TRUE(f.error.isNull());
+    EXPECT_EQ(f.label(Label::lblAnzZeilen), u"15"_qs);
+    EXPECT_EQ(f.label(Label::lblPQ), u"Zweite"_qs);
+    EXPECT_EQ(f.label(Label::lblFinder), u"4711 - Hans"_qs);
+    EXPECT_EQ(f.label(Label::lblAnz), u"1"_qs);
+    EXPECT_EQ(f.pane(Pane::RichEdit1), QStringList{u"2025-01-01"_qs});
+    EXPECT_EQ(f.pane(Pane::RichEdit2), QStringList{u"2025-01-01\t1"_qs});
+    EXPECT_EQ(f.pane(Pane::RichEdit3), QStringList{u"1\t1"_qs});
+    EXPECT_EQ(f.label(Label::lblTage), u"1"_qs);
+}
+
+} // namespace
