@@ -19,10 +19,13 @@ RunError RunError::fileRead(const QString &path, const QString &reason)
 RunError RunError::index(qsizetype position, qsizetype count, const QString &loadedFrom)
 {
     if (!loadedFrom.isEmpty() && position >= 0) {
-        return RunError(QStringLiteral("Die Datei „%1“ hat nur %2 Zeilen; gebraucht wird Zeile %3.\n"
+        const QString file = QDir::toNativeSeparators(loadedFrom);
+        const QString has = count == 0   ? QStringLiteral("„%1“ ist leer").arg(file)
+                            : count == 1 ? QStringLiteral("„%1“ hat nur eine Zeile").arg(file)
+                                         : QStringLiteral("„%1“ hat nur %2 Zeilen").arg(file).arg(count);
+        return RunError(QStringLiteral("Die Datei %1; gebraucht wird Zeile %2.\n"
                                        "Ist das ein GPX-Export mit Logeinträgen, ein Element je Zeile?")
-                            .arg(QDir::toNativeSeparators(loadedFrom))
-                            .arg(count)
+                            .arg(has)
                             .arg(position + 1));
     }
     return RunError(QStringLiteral("Listenindex außerhalb des gültigen Bereichs (%1); die Liste hat %2 Einträge.")

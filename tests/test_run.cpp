@@ -154,7 +154,7 @@ TEST(AnalysisRunFailures, AWholeFileOnOneLineIsTooShort)
     RunFixture f;
     f.run(gpx::bytes(gpx::header() + gpx::log(u"2024-03-01T1"_qs)).replace('\n', ' '));
     EXPECT_EQ(f.label(Label::lblAnzZeilen), u"1"_qs);
-    EXPECT_TRUE(f.error.contains(u"nur 1 Zeilen")) << f.error.toStdString();
+    EXPECT_TRUE(f.error.contains(u"nur eine Zeile;")) << f.error.toStdString();
     EXPECT_TRUE(f.label(Label::lblPQ).isEmpty());
 }
 
