@@ -24,8 +24,7 @@ constexpr std::array<QLatin1StringView, 3> kCountedTypes{
 };
 
 // The cutting rules count positions from 1, 0 meaning "not found"; these helpers keep that reading.
-template <typename Needle>
-qsizetype Pos(const QString &text, Needle needle)
+template <typename Needle> qsizetype Pos(const QString &text, Needle needle)
 {
     return text.indexOf(needle) + 1;
 }

@@ -11,16 +11,17 @@
 
 namespace {
 
-const char kUsage[] = "Aufruf: fundtage-cli [--json] DATEI...\n"
-                      "Wertet GPX-Exporte mit Logeinträgen aus, wie es das Fenster von Fundtage tut:\n"
-                      "Zeilen, Pocket Query, Finder, Funde mit ihren Daten, Funde pro Tag und deren Verteilung.\n"
-                      "Mehrere Dateien werden nacheinander ausgewertet wie nacheinander im Fenster geöffnet.\n"
-                      "\n"
-                      "  --json   je Datei ein JSON-Objekt auf einer Zeile\n"
-                      "  --help   diese Hilfe zeigen\n"
-                      "\n"
-                      "Rückgabewert: 0 alles ausgewertet, 1 eine Auswertung brach mit einem Fehler ab,\n"
-                      "2 falscher Aufruf.\n";
+const char kUsage[] =
+    "Aufruf: fundtage-cli [--json] DATEI...\n"
+    "Wertet GPX-Exporte mit Logeinträgen aus, wie es das Fenster von Fundtage tut:\n"
+    "Zeilen, Pocket Query, Finder, Funde mit ihren Daten, Funde pro Tag und deren Verteilung.\n"
+    "Mehrere Dateien werden nacheinander ausgewertet wie nacheinander im Fenster geöffnet.\n"
+    "\n"
+    "  --json   je Datei ein JSON-Objekt auf einer Zeile\n"
+    "  --help   diese Hilfe zeigen\n"
+    "\n"
+    "Rückgabewert: 0 alles ausgewertet, 1 eine Auswertung brach mit einem Fehler ab,\n"
+    "2 falscher Aufruf.\n";
 
 void write(std::FILE *stream, const QByteArray &bytes)
 {

@@ -28,9 +28,10 @@ RunError RunError::index(qsizetype position, qsizetype count, const QString &loa
                             .arg(has)
                             .arg(position + 1));
     }
-    return RunError(QStringLiteral("Listenindex außerhalb des gültigen Bereichs (%1); die Liste hat %2 Einträge.")
-                        .arg(position)
-                        .arg(count));
+    return RunError(
+        QStringLiteral("Listenindex außerhalb des gültigen Bereichs (%1); die Liste hat %2 Einträge.")
+            .arg(position)
+            .arg(count));
 }
 
 RunError RunError::conversion(const QString &text)

@@ -6,7 +6,8 @@
 #include <exception>
 
 // The one error type of an analysis run. Whatever fails inside a run throws it with a message the user can
-// read; the run ends there and the program's run boundary (the window's open handler, the CLI's loop) shows it.
+// read; the run ends there and the program's run boundary (the window's open handler, the CLI's loop) shows
+// it.
 class RunError : public std::exception
 {
 public:

@@ -44,9 +44,9 @@ private:
     void materialise();
     void place() const;
 
-    TextFile m_file;        // the lines of a loaded file, while nothing else has been added
+    TextFile m_file; // the lines of a loaded file, while nothing else has been added
     bool m_fromFile = false;
-    QString m_loadedFrom;   // for the index error's message
+    QString m_loadedFrom; // for the index error's message
     mutable std::vector<QString> m_items;
     mutable std::vector<QString> m_pending; // sorted list: added, not yet placed
     Duplicates m_duplicates = Duplicates::Ignore;

@@ -10,9 +10,9 @@
 // BE, UTF-8); without one, UTF-8 when every byte is valid UTF-8, else Windows-1252. Lines end at CR, LF or
 // CR LF; the first NUL ends the text; a line break at the very end adds no empty line.
 //
-// Files of 8-bit text (UTF-8 or Windows-1252, the usual case by far) stay in their bytes, and a line becomes a
-// QString only when it is asked for: a gigabyte export then costs its own size in memory, not three times that.
-// This is exact for the searches the analysis makes: their texts are ASCII, and in valid UTF-8 as in
+// Files of 8-bit text (UTF-8 or Windows-1252, the usual case by far) stay in their bytes, and a line becomes
+// a QString only when it is asked for: a gigabyte export then costs its own size in memory, not three times
+// that. This is exact for the searches the analysis makes: their texts are ASCII, and in valid UTF-8 as in
 // Windows-1252 an ASCII byte is always the whole character. Everything else is decoded up front.
 class TextFile
 {
@@ -37,8 +37,8 @@ private:
     qsizetype lineEnd(qsizetype index) const;
 
     Encoding m_encoding = Encoding::Utf8;
-    QByteArray m_bytes; // Utf8 and Windows1252: the file's bytes after the byte-order mark
-    QString m_text;     // Utf16: the decoded text
+    QByteArray m_bytes;   // Utf8 and Windows1252: the file's bytes after the byte-order mark
+    QString m_text;       // Utf16: the decoded text
     qsizetype m_size = 0; // up to the first NUL
     std::vector<qsizetype> m_starts;
     qsizetype m_lastEnd = 0;

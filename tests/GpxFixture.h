@@ -39,7 +39,9 @@ inline QString finderLine(const QString &id, const QString &name)
 // A whole log: start, date, type, finder, text, end.
 inline QStringList log(const QString &date, const QString &type = QStringLiteral("Found it"))
 {
-    return {QStringLiteral("    <groundspeak:log id=\"1\">"), dateLine(date), typeLine(type),
+    return {QStringLiteral("    <groundspeak:log id=\"1\">"),
+            dateLine(date),
+            typeLine(type),
             finderLine(QStringLiteral("4711"), QStringLiteral("Hans")),
             QStringLiteral("      <groundspeak:text encoded=\"False\">TFTC</groundspeak:text>"),
             QStringLiteral("    </groundspeak:log>")};

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray> // for QByteArray
-#include <QString>    // for QString
+#include <QByteArray>  // for QByteArray
+#include <QString>     // for QString
 #include <QStringList> // for QStringList
 
 #include <ostream>

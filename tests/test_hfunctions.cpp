@@ -26,16 +26,14 @@ TEST_P(TrimSpacesTest, RemovesOnlyOuterSpaces)
     EXPECT_EQ(TrimSpaces(QString::fromUtf16(GetParam().input)), QString::fromUtf16(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TrimSpacesTest,
-                         ::testing::Values(TextCase{"empty", u"", u""},
-                                           TextCase{"only_spaces", u"     ", u""},
-                                           TextCase{"single_space", u" ", u""},
-                                           TextCase{"inner_space_stays", u"  a b  ", u"a b"},
-                                           TextCase{"no_space_unchanged", u"abc", u"abc"},
-                                           TextCase{"single_char", u"x", u"x"},
-                                           TextCase{"tab_shields_spaces", u" \ta\t ", u"\ta\t"},
-                                           TextCase{"nbsp_stays", u"\u00A0a\u00A0", u"\u00A0a\u00A0"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrimSpacesTest,
+    ::testing::Values(TextCase{"empty", u"", u""}, TextCase{"only_spaces", u"     ", u""},
+                      TextCase{"single_space", u" ", u""}, TextCase{"inner_space_stays", u"  a b  ", u"a b"},
+                      TextCase{"no_space_unchanged", u"abc", u"abc"}, TextCase{"single_char", u"x", u"x"},
+                      TextCase{"tab_shields_spaces", u" \ta\t ", u"\ta\t"},
+                      TextCase{"nbsp_stays", u"\u00A0a\u00A0", u"\u00A0a\u00A0"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 class DecodeReferencesTest : public ::testing::TestWithParam<TextCase>
 {
@@ -58,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"unknown_name_stays", u"&nbsp;&AMP;", u"&nbsp;&AMP;"},
                       TextCase{"zero_stays", u"&#0;&#x0;", u"&#0;&#x0;"},
                       TextCase{"surrogate_stays", u"&#xD800;", u"&#xD800;"},
-                      TextCase{"beyond_unicode_stays", u"&#x110000;&#99999999999;", u"&#x110000;&#99999999999;"},
+                      TextCase{"beyond_unicode_stays", u"&#x110000;&#99999999999;",
+                               u"&#x110000;&#99999999999;"},
                       TextCase{"malformed_stays", u"&#; &#x; &#12a; &amp &;", u"&#; &#x; &#12a; &amp &;"},
                       TextCase{"upper_x_is_not_hex", u"&#X41;", u"&#X41;"},
                       TextCase{"bare_ampersand_before_reference", u"&&amp;", u"&&"}),

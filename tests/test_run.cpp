@@ -90,8 +90,8 @@ QStringList secondRun(const QByteArray &content, QString *error = nullptr)
 
 TEST(AnalysisRunSequence, ShowsEachValueWhenItIsKnown)
 {
-    const QStringList lines = gpx::header() + gpx::log(u"2024-03-02T10:00:00Z"_qs) + gpx::log(u"2024-03-01T08:00:00Z"_qs) +
-                              gpx::log(u"2024-03-02T12:00:00Z"_qs);
+    const QStringList lines = gpx::header() + gpx::log(u"2024-03-02T10:00:00Z"_qs) +
+                              gpx::log(u"2024-03-01T08:00:00Z"_qs) + gpx::log(u"2024-03-02T12:00:00Z"_qs);
     const QStringList expected = kReset + clears(0) +
                                  QStringList{
                                      u"label lblAnzZeilen '28'"_qs,
@@ -115,14 +115,16 @@ TEST(AnalysisRunSequence, ShowsEachValueWhenItIsKnown)
 TEST(AnalysisRunSequence, AFileWithFewerThanThreeLinesStopsAfterTheLineCount)
 {
     QString error;
-    EXPECT_EQ(secondRun("<gpx>\n</gpx>\n", &error), kReset + clears(0) + QStringList{u"label lblAnzZeilen '2'"_qs});
+    EXPECT_EQ(secondRun("<gpx>\n</gpx>\n", &error),
+              kReset + clears(0) + QStringList{u"label lblAnzZeilen '2'"_qs});
     EXPECT_TRUE(error.contains(u"nur 2 Zeilen")) << error.toStdString();
 }
 
 TEST(AnalysisRunSequence, ALogStartInTheLastTwoLinesStopsTheScan)
 {
-    const QStringList lines = gpx::header() + gpx::log(u"2024-03-01T1"_qs) +
-                              QStringList{u"<groundspeak:log id=\"2\">"_qs, gpx::dateLine(u"2024-03-02T1"_qs)};
+    const QStringList lines =
+        gpx::header() + gpx::log(u"2024-03-01T1"_qs) +
+        QStringList{u"<groundspeak:log id=\"2\">"_qs, gpx::dateLine(u"2024-03-02T1"_qs)};
     QString error;
     const QStringList log = secondRun(gpx::bytes(lines), &error);
     // The first run's date is gone before the panes are emptied; the second run adds it again, then fails.

@@ -34,14 +34,14 @@ TEST_P(QueryNameTest, CutsTheThirdLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QueryNameTest,
-    ::testing::Values(NameCase{"indented_with_spaces", u"    <name>Meine Funde</name>", u"Meine Funde"},
-                      NameCase{"tab_survives_trimming", u"\t<name>Meine Funde</name>", u">Meine Funde"},
-                      NameCase{"six_characters_go_whatever_they_are", u"xy<name>Meine Funde</name>", u"e>Meine Funde"},
-                      NameCase{"no_tag_gives_the_trimmed_line", u"  Funde 2024  ", u"Funde 2024"},
-                      NameCase{"no_start_tag_cut_before_end_tag", u"Funde</name>rest", u"Funde"},
-                      NameCase{"only_spaces", u"     ", u""},
-                      NameCase{"empty_element", u"<name></name>", u""},
-                      NameCase{"references_decoded", u"<name>Berg &amp; Tal &#228;</name>", u"Berg & Tal \u00E4"}),
+    ::testing::Values(
+        NameCase{"indented_with_spaces", u"    <name>Meine Funde</name>", u"Meine Funde"},
+        NameCase{"tab_survives_trimming", u"\t<name>Meine Funde</name>", u">Meine Funde"},
+        NameCase{"six_characters_go_whatever_they_are", u"xy<name>Meine Funde</name>", u"e>Meine Funde"},
+        NameCase{"no_tag_gives_the_trimmed_line", u"  Funde 2024  ", u"Funde 2024"},
+        NameCase{"no_start_tag_cut_before_end_tag", u"Funde</name>rest", u"Funde"},
+        NameCase{"only_spaces", u"     ", u""}, NameCase{"empty_element", u"<name></name>", u""},
+        NameCase{"references_decoded", u"<name>Berg &amp; Tal &#228;</name>", u"Berg & Tal \u00E4"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct FinderCase
@@ -73,12 +73,15 @@ TEST_P(FinderTest, TakesIdAndNameFromTheLine)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FinderTest,
     ::testing::Values(
-        FinderCase{"exported", u"  <groundspeak:finder id=\"4711\">Hans</groundspeak:finder>", u"4711", u"Hans"},
+        FinderCase{"exported", u"  <groundspeak:finder id=\"4711\">Hans</groundspeak:finder>", u"4711",
+                   u"Hans"},
         FinderCase{"no_text", u"<groundspeak:finder id=\"4711\"></groundspeak:finder>", u"4711", u""},
-        FinderCase{"no_quote", u"<groundspeak:finder>Hans</groundspeak:finder>", u"", u"groundspeak:finder>Hans"},
+        FinderCase{"no_quote", u"<groundspeak:finder>Hans</groundspeak:finder>", u"",
+                   u"groundspeak:finder>Hans"},
         FinderCase{"one_quote", u"<groundspeak:finder id=\"4711>Hans</groundspeak:finder>", u"", u"711>Hans"},
-        FinderCase{"references_decoded", u"<groundspeak:finder id=\"1&amp;2\">M&#252;ller &amp; Co</groundspeak:finder>",
-                   u"1&2", u"M\u00FCller & Co"}),
+        FinderCase{"references_decoded",
+                   u"<groundspeak:finder id=\"1&amp;2\">M&#252;ller &amp; Co</groundspeak:finder>", u"1&2",
+                   u"M\u00FCller & Co"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FinderSearch, StartsAtTheEleventhLineAndTakesTheFirst)
@@ -131,24 +134,33 @@ const QString kStart = QStringLiteral("<groundspeak:log id=\"9\">");
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogScanTest,
     ::testing::Values(
-        LogCase{"counted_types", gpx::log(u"2024-03-01T10:00:00Z"_qs) + gpx::log(u"2024-03-02T10:00:00Z"_qs, u"Attended"_qs) +
-                                     gpx::log(u"2024-03-03T10:00:00Z"_qs, u"Webcam Photo Taken"_qs),
+        LogCase{"counted_types",
+                gpx::log(u"2024-03-01T10:00:00Z"_qs) + gpx::log(u"2024-03-02T10:00:00Z"_qs, u"Attended"_qs) +
+                    gpx::log(u"2024-03-03T10:00:00Z"_qs, u"Webcam Photo Taken"_qs),
                 {u"2024-03-01"_qs, u"2024-03-02"_qs, u"2024-03-03"_qs}},
-        LogCase{"other_types_and_letter_case", gpx::log(u"2024-03-01T1"_qs, u"Didn't find it"_qs) +
-                                                   gpx::log(u"2024-03-01T1"_qs, u"found it"_qs) +
-                                                   gpx::log(u"2024-03-01T1"_qs, u"Found It"_qs),
+        LogCase{"other_types_and_letter_case",
+                gpx::log(u"2024-03-01T1"_qs, u"Didn't find it"_qs) +
+                    gpx::log(u"2024-03-01T1"_qs, u"found it"_qs) +
+                    gpx::log(u"2024-03-01T1"_qs, u"Found It"_qs),
                 {}},
-        LogCase{"dates_sorted_duplicates_kept", gpx::log(u"2024-05-01T1"_qs) + gpx::log(u"2023-01-01T1"_qs) + gpx::log(u"2024-05-01T2"_qs),
+        LogCase{"dates_sorted_duplicates_kept",
+                gpx::log(u"2024-05-01T1"_qs) + gpx::log(u"2023-01-01T1"_qs) + gpx::log(u"2024-05-01T2"_qs),
                 {u"2023-01-01"_qs, u"2024-05-01"_qs, u"2024-05-01"_qs}},
         LogCase{"date_without_time_is_empty", gpx::log(u"2024-03-01"_qs), {QString()}},
-        LogCase{"no_date_tag_not_counted", {kStart, u"<date>2024-03-01T1</date>"_qs, gpx::typeLine(u"Found it"_qs), u"x"_qs}, {}},
-        LogCase{"date_and_type_swapped", {kStart, gpx::typeLine(u"Found it"_qs), gpx::dateLine(u"2024-03-01T1"_qs)}, {}},
+        LogCase{"no_date_tag_not_counted",
+                {kStart, u"<date>2024-03-01T1</date>"_qs, gpx::typeLine(u"Found it"_qs), u"x"_qs},
+                {}},
+        LogCase{"date_and_type_swapped",
+                {kStart, gpx::typeLine(u"Found it"_qs), gpx::dateLine(u"2024-03-01T1"_qs)},
+                {}},
         LogCase{"text_after_date_tag_up_to_first_T",
-                {kStart, u"x<groundspeak:date>07.03.2024 Tag</groundspeak:date>"_qs, gpx::typeLine(u"Found it"_qs)},
+                {kStart, u"x<groundspeak:date>07.03.2024 Tag</groundspeak:date>"_qs,
+                 gpx::typeLine(u"Found it"_qs)},
                 {u"07.03.2024 "_qs}},
         LogCase{"log_lines_are_not_skipped",
                 {kStart, gpx::dateLine(u"2024-01-01T1"_qs) + kStart,
-                 gpx::typeLine(u"Found it"_qs) + gpx::dateLine(u"2024-02-02T1"_qs), gpx::typeLine(u"Attended"_qs)},
+                 gpx::typeLine(u"Found it"_qs) + gpx::dateLine(u"2024-02-02T1"_qs),
+                 gpx::typeLine(u"Attended"_qs)},
                 {u"2024-01-01"_qs, u"2024-02-02"_qs}}),
     [](const auto &info) { return std::string(info.param.name); });
 

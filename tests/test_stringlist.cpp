@@ -38,8 +38,9 @@ class SortedPlacement : public ::testing::TestWithParam<const char *>
 TEST_P(SortedPlacement, MatchesInsertingEachEntryOnArrival)
 {
     const TextCollator collator{QLocale(QString::fromLatin1(GetParam()))};
-    const QStringList pool{u"2024-01-02"_qs, u"2023-12-31"_qs, u"2024-01-10"_qs, QString(), u"x"_qs, u"X"_qs,
-                           u"2024-01-0a"_qs, u"2024-01-0A"_qs, u"\u00E4"_qs, u"\u00C4"_qs, u"a"_qs, u"2024-1-2"_qs};
+    const QStringList pool{u"2024-01-02"_qs, u"2023-12-31"_qs, u"2024-01-10"_qs, QString(),
+                           u"x"_qs,          u"X"_qs,          u"2024-01-0a"_qs, u"2024-01-0A"_qs,
+                           u"\u00E4"_qs,     u"\u00C4"_qs,     u"a"_qs,          u"2024-1-2"_qs};
     std::mt19937 random(42);
     for (int round = 0; round < 200; ++round) {
         TStringList list;

@@ -54,15 +54,15 @@ const QString d1 = QStringLiteral("2024-01-01"), d2 = QStringLiteral("2024-02-01
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TallyTest,
-    ::testing::Values(TallyCase{"empty", {}, {}},
-                      TallyCase{"single", {d1}, {d1 + u"\t1"_qs}},
-                      TallyCase{"first_day_twice", {d1, d1, d2}, {d1 + u"\t2"_qs, d2 + u"\t1"_qs}},
-                      TallyCase{"last_day_twice", {d2, d1, d2}, {d1 + u"\t1"_qs, d2 + u"\t2"_qs}},
-                      TallyCase{"one_day_many", {d1, d1, d1, d1, d1}, {d1 + u"\t5"_qs}},
-                      TallyCase{"arrival_order_does_not_matter", {d2, d1}, {d1 + u"\t1"_qs, d2 + u"\t1"_qs}},
-                      TallyCase{"empty_dates_first_as_one_run", {d1, QString(), QString()}, {u"\t2"_qs, d1 + u"\t1"_qs}},
-                      TallyCase{"letter_case_splits_runs", {u"x"_qs, u"X"_qs, u"x"_qs},
-                                {u"x\t1"_qs, u"X\t1"_qs, u"x\t1"_qs}}),
+    ::testing::Values(
+        TallyCase{"empty", {}, {}}, TallyCase{"single", {d1}, {d1 + u"\t1"_qs}},
+        TallyCase{"first_day_twice", {d1, d1, d2}, {d1 + u"\t2"_qs, d2 + u"\t1"_qs}},
+        TallyCase{"last_day_twice", {d2, d1, d2}, {d1 + u"\t1"_qs, d2 + u"\t2"_qs}},
+        TallyCase{"one_day_many", {d1, d1, d1, d1, d1}, {d1 + u"\t5"_qs}},
+        TallyCase{"arrival_order_does_not_matter", {d2, d1}, {d1 + u"\t1"_qs, d2 + u"\t1"_qs}},
+        TallyCase{"empty_dates_first_as_one_run", {d1, QString(), QString()}, {u"\t2"_qs, d1 + u"\t1"_qs}},
+        TallyCase{
+            "letter_case_splits_runs", {u"x"_qs, u"X"_qs, u"x"_qs}, {u"x\t1"_qs, u"X\t1"_qs, u"x\t1"_qs}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct DistributionCase
@@ -107,16 +107,16 @@ TEST_P(DistributionTest, CountsDaysPerNumberOfFinds)
     expectCompleteTable(state);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DistributionTest,
-    ::testing::Values(DistributionCase{"no_day", {}, {}},
-                      DistributionCase{"one_day_one_find", {u"1"_qs}, {u"1\t1"_qs}},
-                      DistributionCase{"ascending_whatever_the_order",
-                                       {u"3"_qs, u"1"_qs, u"3"_qs, u"2"_qs, u"3"_qs},
-                                       {u"1\t1"_qs, u"2\t1"_qs, u"3\t3"_qs}},
-                      DistributionCase{"largest_counted", {u"1999"_qs}, {u"1999\t1"_qs}},
-                      DistributionCase{"beyond_largest_left_out", {u"2000"_qs, u"5000"_qs}, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DistributionTest,
+                         ::testing::Values(DistributionCase{"no_day", {}, {}},
+                                           DistributionCase{"one_day_one_find", {u"1"_qs}, {u"1\t1"_qs}},
+                                           DistributionCase{"ascending_whatever_the_order",
+                                                            {u"3"_qs, u"1"_qs, u"3"_qs, u"2"_qs, u"3"_qs},
+                                                            {u"1\t1"_qs, u"2\t1"_qs, u"3\t3"_qs}},
+                                           DistributionCase{"largest_counted", {u"1999"_qs}, {u"1999\t1"_qs}},
+                                           DistributionCase{
+                                               "beyond_largest_left_out", {u"2000"_qs, u"5000"_qs}, {}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Distribution, ASecondRunShowsOnlyItsOwnRows)
 {
@@ -159,7 +159,8 @@ TEST(Distribution, ACountThatIsNoNumberEndsTheStageBeforeAnyRow)
     EXPECT_EQ(state.CountTableUsed, 0);
     EXPECT_EQ(state.CountTableCapacity, 1);
     ASSERT_EQ(state.CountTable.size(), 1u);
-    EXPECT_EQ(state.CountTable[0], (std::array<qint32, 2>{1, 1})); // the earlier run's first row, not yet rewritten
+    EXPECT_EQ(state.CountTable[0],
+              (std::array<qint32, 2>{1, 1})); // the earlier run's first row, not yet rewritten
     EXPECT_TRUE(failing.pane(RunView::Pane::RichEdit3).isEmpty());
     EXPECT_TRUE(failing.label(RunView::Label::lblTage).isNull());
 }
