@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Benchmark of fundtage-cli on synthetic finds exports of 1,000, 10,000 and 100,000 finds: wall time against
+# `grep -c` over the same file (one hyperfine run per size), and the CLI's peak memory (GNU time). Prints one
+# table; the targets on the largest file are a wall time of at most 4x grep's and a peak memory of at most
+# 2.5x the file's size, both growing linearly. Not part of CI: it needs a quiet machine and about 1 GB of disk.
+#
+#   scripts/bench.sh            all three sizes
+#   BENCH_SIZES="1000 10000" scripts/bench.sh
+#   BENCH_CMAKE_ARGS="-DFUNDTAGE_BUILD_WINDOW=OFF" scripts/bench.sh    without the window's benchmark
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib.sh
+
+need_packages "${BUILD_PACKAGES[@]}" hyperfine time
+
+build=build-bench
+out=bench/out
+sizes=(${BENCH_SIZES:-1000 10000 100000})
+# One locale for every command, so that a run is comparable with the next; the CLI's sorted order does not
+# depend on it for dates.
+export LC_ALL=C.UTF-8
+
+# shellcheck disable=SC2086 # BENCH_CMAKE_ARGS is a list of arguments
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${BENCH_CMAKE_ARGS:-} >/dev/null
+targets=(fundtage-cli fundtage-make-export)
+# The window's benchmark program is measured beside the CLI when the build knows it.
+if ninja -C "$build" -t targets all | grep -q '^fundtage-window-bench:'; then
+    targets+=(fundtage-window-bench)
+fi
+cmake --build "$build" -j2 --target "${targets[@]}"
+
+find_binary() { find "$build" -type f -name "$1" -perm -u+x -print -quit; }
+cli=$(find_binary fundtage-cli)
+generator=$(find_binary fundtage-make-export)
+window=""
+[ ${#targets[@]} -gt 2 ] && window=$(find_binary fundtage-window-bench)
+
+mkdir -p "$out"
+declare -A bytes ratio_time cli_mean grep_mean win_mean rss
+for n in "${sizes[@]}"; do
+    file="$out/finds-$n.gpx"
+    "$generator" "$n" "$file" >"$out/finds-$n.summary"
+    bytes[$n]=$(stat -c %s "$file")
+done
+
+for n in "${sizes[@]}"; do
+    file="$out/finds-$n.gpx"
+    cat "$file" >/dev/null # into the page cache: both sides then read from memory
+    commands=(-n cli "$cli --json $file >/dev/null" -n grep "grep -c '<groundspeak:log id' $file")
+    [ -n "$window" ] && commands+=(-n window "QT_QPA_PLATFORM=offscreen $window $file >/dev/null")
+    # --output=pipe: GNU grep notices a stdout of /dev/null and stops at the first match.
+    hyperfine --style basic --warmup 2 --min-runs 10 --output=pipe \
+        --export-csv "$out/hyperfine-$n.csv" "${commands[@]}"
+    mean() { awk -F, -v name="$1" '$1 == name { printf "%.6f", $2 }' "$out/hyperfine-$n.csv"; }
+    cli_mean[$n]=$(mean cli)
+    grep_mean[$n]=$(mean grep)
+    [ -n "$window" ] && win_mean[$n]=$(mean window)
+
+    # Peak resident memory in KiB; the largest of three runs.
+    peak=0
+    for _ in 1 2 3; do
+        kib=$(/usr/bin/time -f %M "$cli" --json "$file" 2>&1 >/dev/null | tail -n 1)
+        [ "$kib" -gt "$peak" ] && peak=$kib
+    done
+    rss[$n]=$peak
+done
+
+echo
+echo "Fundtage benchmark, $(nproc) cores, $(date -u +%Y-%m-%dT%H:%MZ)"
+printf '%9s %10s %10s %10s %7s' finds "file MB" "cli s" "grep s" "cli/grep"
+[ -n "$window" ] && printf ' %10s' "window s"
+printf ' %9s %8s\n' "peak MB" "RSS/file"
+for n in "${sizes[@]}"; do
+    awk -v n="$n" -v b="${bytes[$n]}" -v c="${cli_mean[$n]}" -v g="${grep_mean[$n]}" -v r="${rss[$n]}" \
+        -v w="${win_mean[$n]:-}" 'BEGIN {
+            printf "%9d %10.1f %10.3f %10.3f %7.2f", n, b / 1e6, c, g, c / g
+            if (w != "") printf " %10.3f", w
+            printf " %9.1f %8.2f\n", r * 1024 / 1e6, r * 1024 / b
+        }'
+done
+
+if [ -n "${bytes[10000]:-}" ] && [ -n "${bytes[100000]:-}" ]; then
+    awk -v b1="${bytes[10000]}" -v b2="${bytes[100000]}" -v c1="${cli_mean[10000]}" -v c2="${cli_mean[100000]}" \
+        -v g1="${grep_mean[10000]}" -v g2="${grep_mean[100000]}" -v r1="${rss[10000]}" -v r2="${rss[100000]}" \
+        'BEGIN {
+            printf "\ngrowth 10,000 -> 100,000 finds: file %.2fx, cli time %.2fx, grep time %.2fx, cli peak memory %.2fx\n",
+                b2 / b1, c2 / c1, g2 / g1, r2 / r1
+        }'
+    awk -v b="${bytes[100000]}" -v c="${cli_mean[100000]}" -v g="${grep_mean[100000]}" -v r="${rss[100000]}" \
+        'BEGIN {
+            t = c / g; m = r * 1024 / b
+            printf "targets on 100,000 finds: cli/grep %.2f (at most 4: %s), peak/file %.2f (at most 2.5: %s)\n",
+                t, t <= 4 ? "met" : "MISSED", m, m <= 2.5 ? "met" : "MISSED"
+        }'
+fi
