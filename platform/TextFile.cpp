@@ -6,10 +6,35 @@
 #include <QFileInfo> // for QFileInfo
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+// Asks for transparent huge pages behind a large buffer that is about to be filled. Filling fresh memory
+// faults in every 4 KiB page, and on a virtual machine those faults cost more than reading the file: for a
+// 370 MB export about a second of system time, against a few milliseconds with 2 MiB pages. Only a hint; the
+// content is the same either way.
+void adviseHugePages([[maybe_unused]] void *data, [[maybe_unused]] std::size_t size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::size_t kWorthIt = std::size_t(8) << 20;
+    if (size < kWorthIt)
+        return;
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
 
 QByteArray readAllBytes(const QString &path)
 {
@@ -34,6 +59,7 @@ QByteArray readAllBytes(const QString &path)
     const qint64 expected = file.size();
     if (expected > 0 && !file.isSequential()) {
         bytes.resize(qsizetype(expected));
+        adviseHugePages(bytes.data(), std::size_t(bytes.size()));
         qsizetype done = 0;
         while (done < bytes.size()) {
             const qint64 got = file.read(bytes.data() + done, bytes.size() - done);
@@ -100,6 +126,17 @@ bool isValidUtf8(const unsigned char *s, qsizetype n)
         i += len;
     }
     return true;
+}
+
+// QString::fromUtf8 drops a byte-order mark at the start of what it decodes. Only the file's first one is a
+// mark; anywhere else (a line that begins with one, a file that was joined from two) it is a character of the
+// text, U+FEFF, and positions counted in the line depend on it.
+QString fromUtf8KeepingBom(const char *s, qsizetype n)
+{
+    QString text = QString::fromUtf8(s, n);
+    if (n >= 3 && std::memcmp(s, "\xEF\xBB\xBF", 3) == 0)
+        text.prepend(QChar(0xFEFF));
+    return text;
 }
 
 // Windows-1252: Latin-1 except 0x80..0x9F; its five undefined bytes stand for the C1 control of their value.
@@ -178,7 +215,8 @@ void splitLines(const char16_t *d, qsizetype size, std::vector<qsizetype> &start
 
 bool startsWith(const QByteArray &bytes, std::string_view prefix)
 {
-    return bytes.size() >= qsizetype(prefix.size()) && std::memcmp(bytes.constData(), prefix.data(), prefix.size()) == 0;
+    return bytes.size() >= qsizetype(prefix.size()) &&
+           std::memcmp(bytes.constData(), prefix.data(), prefix.size()) == 0;
 }
 
 } // namespace
@@ -202,10 +240,11 @@ TextFile TextFile::fromBytes(QByteArray bytes)
         } else {
             // Broken sequences become U+FFFD; decoding up front keeps every position exact.
             f.m_encoding = Encoding::Utf16;
-            f.m_text = QString::fromUtf8(bytes);
+            f.m_text = fromUtf8KeepingBom(bytes.constData(), bytes.size());
         }
     } else {
-        const bool utf8 = isValidUtf8(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size());
+        const bool utf8 =
+            isValidUtf8(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size());
         f.m_encoding = utf8 ? Encoding::Utf8 : Encoding::Windows1252;
         f.m_bytes = std::move(bytes);
     }
@@ -244,7 +283,7 @@ QString TextFile::line(qsizetype index) const
     const qsizetype length = lineEnd(index) - start;
     switch (m_encoding) {
     case Encoding::Utf8:
-        return QString::fromUtf8(m_bytes.constData() + start, length);
+        return fromUtf8KeepingBom(m_bytes.constData() + start, length);
     case Encoding::Windows1252:
         return fromWindows1252(m_bytes.constData() + start, length);
     case Encoding::Utf16:
@@ -261,8 +300,8 @@ qsizetype TextFile::findLineContaining(std::string_view needle, qsizetype from) 
         return -1;
     qsizetype hit;
     if (m_encoding == Encoding::Utf16) {
-        hit = QStringView(m_text).first(m_size).indexOf(QLatin1StringView(needle.data(), qsizetype(needle.size())),
-                                                         m_starts[size_t(from)]);
+        hit = QStringView(m_text).first(m_size).indexOf(
+            QLatin1StringView(needle.data(), qsizetype(needle.size())), m_starts[size_t(from)]);
         if (hit < 0)
             return -1;
     } else {

@@ -1,0 +1,19 @@
+#include "FuzzTarget.h"
+
+// libFuzzer's hooks; which of the two runs is fuzzed is chosen when the program is built.
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    FuzzSetUp();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+#ifdef FUNDTAGE_FUZZ_TWO_RUNS
+    FuzzTwoRuns(data, size);
+#else
+    FuzzOneRun(data, size);
+#endif
+    return 0;
+}

@@ -1,0 +1,310 @@
+#include "FuzzTarget.h"
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/Global_Unit.h"
+#include "cli/ReportView.h"
+#include "platform/RunError.h"
+#include "platform/TextCollator.h"
+#include "text/hfunctions.h"
+
+#include <QByteArray>     // for QByteArray
+#include <QLocale>        // for QLocale
+#include <QString>        // for QString
+#include <QStringDecoder> // for QStringDecoder
+#include <QStringList>    // for QStringList
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+using Label = RunView::Label;
+using Pane = RunView::Pane;
+
+// The file a run opens lives in memory: an input then costs no disk, and nothing is left behind after a
+// crash.
+class MemoryFile
+{
+public:
+    MemoryFile() : m_fd(memfd_create("fundtage-fuzz", 0))
+    {
+        if (m_fd < 0) {
+            std::perror("memfd_create");
+            std::abort();
+        }
+    }
+
+    QString write(const std::uint8_t *data, std::size_t size)
+    {
+        if (ftruncate(m_fd, 0) != 0 || (size > 0 && pwrite(m_fd, data, size, 0) != ssize_t(size))) {
+            std::perror("memfd write");
+            std::abort();
+        }
+        return QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+    }
+
+private:
+    int m_fd;
+};
+
+struct Shown
+{
+    std::array<QString, 5> labels;
+    std::array<QStringList, 3> panes;
+    QString error;
+};
+
+// What a run must show, worked out from the rules with plain string operations on the whole decoded text.
+// It shares nothing with the loader's byte-level line index and search, nor with the list's deferred sorting,
+// so a shortcut there that changes a result shows up as a difference. The finder is carried between runs.
+class Model
+{
+public:
+    Shown run(const QByteArray &bytes, const QString &path);
+
+private:
+    QString m_finderId;
+    QString m_finderName;
+};
+
+QString decode(const QByteArray &bytes)
+{
+    // A second byte-order mark is text: it must reach the lines as U+FEFF. Stateless: a sequence cut off at
+    // the end is an error here, not the start of more input.
+    constexpr auto keepBom = QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QByteArray body = bytes.mid(2);
+        body.truncate(body.size() & ~qsizetype(1));
+        QStringDecoder utf16(bytes[0] == '\xFE' ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                             keepBom);
+        return utf16(body);
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder utf8(QStringConverter::Utf8, keepBom);
+        return utf8(bytes.mid(3));
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, keepBom);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder cp1252("windows-1252");
+    return cp1252(bytes);
+}
+
+QStringList splitLines(QString text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0)
+        text.truncate(nul);
+    QStringList lines;
+    QString current;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.append(current);
+            current.clear();
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            current.append(c);
+        }
+    }
+    if (!current.isEmpty())
+        lines.append(current);
+    return lines;
+}
+
+// QString::left() of a negative count gives the whole text; the rules want the empty one.
+QString before(const QString &text, qsizetype index)
+{
+    return index < 0 ? QString() : text.left(index);
+}
+
+Shown Model::run(const QByteArray &bytes, const QString &path)
+{
+    Shown e;
+    e.labels[size_t(Label::lblAnzZeilen)] = QStringLiteral("0");
+    const QStringList lines = splitLines(decode(bytes));
+    const qsizetype n = lines.size();
+    e.labels[size_t(Label::lblAnzZeilen)] = QString::number(n);
+    if (n < 3) {
+        e.error = RunError::index(2, n, path).message();
+        return e;
+    }
+
+    QString name = TrimSpaces(lines[2]);
+    if (name.contains(u"<name>"))
+        name = name.mid(6);
+    name = name.contains(u"</name>") ? before(name, name.indexOf(u"</name>")) : name;
+    e.labels[size_t(Label::lblPQ)] = DecodeCharacterReferences(name);
+
+    for (qsizetype i = 10; i < n; ++i) {
+        if (lines[i].contains(u"<groundspeak:finder")) {
+            QString line = lines[i];
+            line = line.mid(line.indexOf(u'"') + 1);
+            const qsizetype q = line.indexOf(u'"');
+            m_finderId = DecodeCharacterReferences(before(line, q));
+            line = line.mid(q < 0 ? 1 : q + 2);
+            m_finderName = DecodeCharacterReferences(before(line, line.indexOf(u'<')));
+            break;
+        }
+    }
+    e.labels[size_t(Label::lblFinder)] = m_finderId + QStringLiteral(" - ") + m_finderName;
+
+    static const std::array<QString, 3> counted{
+        QStringLiteral("<groundspeak:type>Found it</groundspeak:type>"),
+        QStringLiteral("<groundspeak:type>Attended</groundspeak:type>"),
+        QStringLiteral("<groundspeak:type>Webcam Photo Taken</groundspeak:type>"),
+    };
+    QStringList dates;
+    for (qsizetype i = 10; i < n; ++i) {
+        if (!lines[i].contains(u"<groundspeak:log id"))
+            continue;
+        if (i + 2 >= n) {
+            e.error = RunError::index(i + 2, n, path).message();
+            return e;
+        }
+        if (std::none_of(counted.begin(), counted.end(),
+                         [&](const QString &t) { return lines[i + 2].contains(t); }))
+            continue;
+        const qsizetype p = lines[i + 1].indexOf(u"<groundspeak:date>");
+        if (p < 0)
+            continue;
+        const QString rest = lines[i + 1].mid(p + 18);
+        dates.append(before(rest, rest.indexOf(u'T')));
+    }
+
+    // Each date placed on arrival ahead of those that compare equal to it.
+    const TextCollator collator;
+    QStringList sorted;
+    for (const QString &date : dates) {
+        const auto at =
+            std::lower_bound(sorted.begin(), sorted.end(), date,
+                             [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+        sorted.insert(at, date);
+    }
+    e.panes[size_t(Pane::RichEdit1)] = sorted;
+    e.labels[size_t(Label::lblAnz)] = QString::number(dates.size());
+
+    std::array<qint64, 2000> days{};
+    for (qsizetype i = 0; i < sorted.size();) {
+        qsizetype j = i;
+        while (j < sorted.size() && sorted[j] == sorted[i])
+            ++j;
+        e.panes[size_t(Pane::RichEdit2)].append(sorted[i] + u'\t' + QString::number(j - i));
+        if (j - i < 2000)
+            ++days[size_t(j - i)];
+        i = j;
+    }
+    for (int v = 1; v < 2000; ++v) {
+        if (days[size_t(v)] > 0)
+            e.panes[size_t(Pane::RichEdit3)].append(QString::number(v) + u'\t' +
+                                                    QString::number(days[size_t(v)]));
+    }
+    e.labels[size_t(Label::lblTage)] = QString::number(e.panes[size_t(Pane::RichEdit3)].size());
+    return e;
+}
+
+[[noreturn]] void fail(const char *what, const QString &expected, const QString &actual)
+{
+    std::fprintf(stderr, "Abweichung bei %s\nerwartet: %s\nerhalten: %s\n", what,
+                 expected.toUtf8().constData(), actual.toUtf8().constData());
+    std::abort();
+}
+
+void compare(const Shown &expected, const ReportView &view, const QString &error)
+{
+    static const char *const labelNames[] = {"lblAnzZeilen", "lblPQ", "lblFinder", "lblAnz", "lblTage"};
+    static const char *const paneNames[] = {"RichEdit1", "RichEdit2", "RichEdit3"};
+    if (error != expected.error)
+        fail("der Fehlermeldung", expected.error, error);
+    for (size_t i = 0; i < 5; ++i) {
+        if (view.label(Label(i)) != expected.labels[i])
+            fail(labelNames[i], expected.labels[i], view.label(Label(i)));
+    }
+    for (size_t i = 0; i < 3; ++i) {
+        if (view.pane(Pane(i)) != expected.panes[i])
+            fail(paneNames[i], expected.panes[i].join(u'\n'), view.pane(Pane(i)).join(u'\n'));
+    }
+}
+
+// The table's shape after a completed distribution is the same whatever the input.
+void checkTable(const SharedState &state)
+{
+    bool ok =
+        state.CountTableUsed == 1999 && state.CountTableCapacity == 2048 && state.CountTable.size() == 2048;
+    for (size_t r = 0; ok && r < state.CountTable.size(); ++r)
+        ok = r < 1999 ? state.CountTable[r][0] == qint32(r + 1)
+                      : state.CountTable[r] == std::array<qint32, 2>{0, 0};
+    if (!ok)
+        fail("CountTable", QStringLiteral("1999 von 2048 Zeilen"),
+             QStringLiteral("%1 von %2 Zeilen").arg(state.CountTableUsed).arg(state.CountTableCapacity));
+}
+
+void runAndCompare(SharedState &state, Model &model, MemoryFile &file, const std::uint8_t *data,
+                   std::size_t size)
+{
+    const QString path = file.write(data, size);
+    ReportView view;
+    QString error;
+    try {
+        AnalysisRun(state, view, path);
+    } catch (const RunError &e) {
+        error = e.message();
+        if (error.isEmpty())
+            fail("der Fehlermeldung", QStringLiteral("eine Meldung"), error);
+    }
+    compare(model.run(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), path), view, error);
+    if (error.isEmpty())
+        checkTable(state);
+}
+
+MemoryFile &memoryFile(int which)
+{
+    static MemoryFile files[2];
+    return files[which];
+}
+
+} // namespace
+
+void FuzzSetUp()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (!QStringDecoder("windows-1252").isValid()) {
+        std::fprintf(stderr, "Qt kennt windows-1252 nicht (ohne ICU gebaut?)\n");
+        std::abort();
+    }
+}
+
+void FuzzOneRun(const std::uint8_t *data, std::size_t size)
+{
+    SharedState state;
+    state.CreateLists();
+    Model model;
+    runAndCompare(state, model, memoryFile(0), data, size);
+    state.ReleaseLists();
+}
+
+void FuzzTwoRuns(const std::uint8_t *data, std::size_t size)
+{
+    // The seeds join their two files with this line; inputs without it are split in the middle.
+    constexpr std::string_view marker = "\nFUNDTAGE-NEXT\n";
+    const std::string_view all(reinterpret_cast<const char *>(data), size);
+    std::size_t firstSize = all.find(marker);
+    std::size_t secondStart = firstSize + marker.size();
+    if (firstSize == std::string_view::npos)
+        firstSize = secondStart = size / 2;
+
+    SharedState state;
+    state.CreateLists();
+    Model model;
+    runAndCompare(state, model, memoryFile(0), data, firstSize);
+    runAndCompare(state, model, memoryFile(1), data + secondStart, size - secondStart);
+    state.ReleaseLists();
+}
