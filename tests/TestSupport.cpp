@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/TStringList.h"
+
 #include <QFile>          // for QFile
 #include <QTemporaryFile> // for QTemporaryFile
 
@@ -16,4 +18,12 @@ TempFile::TempFile(const QByteArray &content)
 TempFile::~TempFile()
 {
     QFile::remove(m_path);
+}
+
+QStringList entriesOf(const TStringList &list)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < list.Count(); ++i)
+        out.append(list.Strings(i));
+    return out;
 }

@@ -5,6 +5,9 @@
 #include <QStringList> // for QStringList
 
 #include <ostream>
+#include <string>
+
+class TStringList;
 
 // Readable failures: GoogleTest prints Qt's texts through these.
 inline void PrintTo(const QString &text, std::ostream *os)
@@ -19,6 +22,15 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
         *os << (i ? ", " : "") << '"' << list[i].toStdString() << '"';
     *os << '}';
 }
+
+// Every entry of the list, in order.
+QStringList entriesOf(const TStringList &list);
+
+// Names a parameterised case after its `name` member, so that a failure says which row of the table failed.
+struct CaseName
+{
+    template <typename Info> std::string operator()(const Info &info) const { return info.param.name; }
+};
 
 // A file for the test's own use, removed with the object.
 class TempFile

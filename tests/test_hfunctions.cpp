@@ -12,11 +12,6 @@ struct TextCase
     const char16_t *expected;
 };
 
-void PrintTo(const TextCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class TrimSpacesTest : public ::testing::TestWithParam<TextCase>
 {
 };
@@ -32,8 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"single_space", u" ", u""}, TextCase{"inner_space_stays", u"  a b  ", u"a b"},
                       TextCase{"no_space_unchanged", u"abc", u"abc"}, TextCase{"single_char", u"x", u"x"},
                       TextCase{"tab_shields_spaces", u" \ta\t ", u"\ta\t"},
-                      TextCase{"nbsp_stays", u"\u00A0a\u00A0", u"\u00A0a\u00A0"}),
-    [](const auto &info) { return std::string(info.param.name); });
+                      TextCase{"nbsp_stays", u"\u00A0a\u00A0", u"\u00A0a\u00A0"}), CaseName());
 
 class DecodeReferencesTest : public ::testing::TestWithParam<TextCase>
 {
@@ -60,7 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
                                u"&#x110000;&#99999999999;"},
                       TextCase{"malformed_stays", u"&#; &#x; &#12a; &amp &;", u"&#; &#x; &#12a; &amp &;"},
                       TextCase{"upper_x_is_not_hex", u"&#X41;", u"&#X41;"},
-                      TextCase{"bare_ampersand_before_reference", u"&&amp;", u"&&"}),
-    [](const auto &info) { return std::string(info.param.name); });
+                      TextCase{"bare_ampersand_before_reference", u"&&amp;", u"&&"}), CaseName());
 
 } // namespace

@@ -15,11 +15,6 @@ struct NameCase
     const char16_t *expected;
 };
 
-void PrintTo(const NameCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class QueryNameTest : public ::testing::TestWithParam<NameCase>
 {
 };
@@ -41,8 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"no_tag_gives_the_trimmed_line", u"  Funde 2024  ", u"Funde 2024"},
         NameCase{"no_start_tag_cut_before_end_tag", u"Funde</name>rest", u"Funde"},
         NameCase{"only_spaces", u"     ", u""}, NameCase{"empty_element", u"<name></name>", u""},
-        NameCase{"references_decoded", u"<name>Berg &amp; Tal &#228;</name>", u"Berg & Tal \u00E4"}),
-    [](const auto &info) { return std::string(info.param.name); });
+        NameCase{"references_decoded", u"<name>Berg &amp; Tal &#228;</name>", u"Berg & Tal \u00E4"}), CaseName());
 
 struct FinderCase
 {
@@ -51,11 +45,6 @@ struct FinderCase
     const char16_t *id;
     const char16_t *finder;
 };
-
-void PrintTo(const FinderCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class FinderTest : public ::testing::TestWithParam<FinderCase>
 {
@@ -81,8 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         FinderCase{"one_quote", u"<groundspeak:finder id=\"4711>Hans</groundspeak:finder>", u"", u"711>Hans"},
         FinderCase{"references_decoded",
                    u"<groundspeak:finder id=\"1&amp;2\">M&#252;ller &amp; Co</groundspeak:finder>", u"1&2",
-                   u"M\u00FCller & Co"}),
-    [](const auto &info) { return std::string(info.param.name); });
+                   u"M\u00FCller & Co"}), CaseName());
 
 TEST(FinderSearch, StartsAtTheEleventhLineAndTakesTheFirst)
 {
@@ -110,11 +98,6 @@ struct LogCase
     QStringList body; // the lines from position 10 on
     QStringList dates;
 };
-
-void PrintTo(const LogCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class LogScanTest : public ::testing::TestWithParam<LogCase>
 {
@@ -161,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {kStart, gpx::dateLine(u"2024-01-01T1"_qs) + kStart,
                  gpx::typeLine(u"Found it"_qs) + gpx::dateLine(u"2024-02-02T1"_qs),
                  gpx::typeLine(u"Attended"_qs)},
-                {u"2024-01-01"_qs, u"2024-02-02"_qs}}),
-    [](const auto &info) { return std::string(info.param.name); });
+                {u"2024-01-01"_qs, u"2024-02-02"_qs}}), CaseName());
 
 TEST(LogScan, StartsAtTheEleventhLine)
 {

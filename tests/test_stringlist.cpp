@@ -9,14 +9,6 @@
 
 namespace {
 
-QStringList entries(const TStringList &list)
-{
-    QStringList out;
-    for (qsizetype i = 0; i < list.Count(); ++i)
-        out.append(list.Strings(i));
-    return out;
-}
-
 // The placement rule as stated: binary search for the first entry that does not compare less, insert there.
 void insertAsStated(QStringList &list, const QString &text, const TextCollator &collator)
 {
@@ -57,7 +49,7 @@ TEST_P(SortedPlacement, MatchesInsertingEachEntryOnArrival)
                 ASSERT_EQ(list.Count(), expected.size());
             }
         }
-        ASSERT_EQ(entries(list), expected) << "round " << round;
+        ASSERT_EQ(entriesOf(list), expected) << "round " << round;
     }
 }
 
@@ -70,7 +62,7 @@ TEST(SortedPlacement, EqualTextsStandNewestFirst)
     list.SetSorted(true);
     for (const char16_t *text : {u"ab", u"Ab", u"2024-05-01", u"aB", u""})
         list.Add(QString::fromUtf16(text));
-    EXPECT_EQ(entries(list), (QStringList{QString(), u"2024-05-01"_qs, u"aB"_qs, u"Ab"_qs, u"ab"_qs}));
+    EXPECT_EQ(entriesOf(list), (QStringList{QString(), u"2024-05-01"_qs, u"aB"_qs, u"Ab"_qs, u"ab"_qs}));
 }
 
 TEST(SortedPlacement, IgnoresEqualTextsUnlessDuplicatesAreAccepted)
@@ -79,7 +71,7 @@ TEST(SortedPlacement, IgnoresEqualTextsUnlessDuplicatesAreAccepted)
     list.SetSorted(true);
     for (const char16_t *text : {u"b", u"x", u"X", u"a", u"b"})
         list.Add(QString::fromUtf16(text));
-    EXPECT_EQ(entries(list), (QStringList{u"a"_qs, u"b"_qs, u"x"_qs}));
+    EXPECT_EQ(entriesOf(list), (QStringList{u"a"_qs, u"b"_qs, u"x"_qs}));
 }
 
 TEST(UnsortedList, KeepsTheOrderAdded)
@@ -87,7 +79,7 @@ TEST(UnsortedList, KeepsTheOrderAdded)
     TStringList list;
     for (const char16_t *text : {u"b", u"a", u"b"})
         list.Add(QString::fromUtf16(text));
-    EXPECT_EQ(entries(list), (QStringList{u"b"_qs, u"a"_qs, u"b"_qs}));
+    EXPECT_EQ(entriesOf(list), (QStringList{u"b"_qs, u"a"_qs, u"b"_qs}));
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
 }
@@ -100,11 +92,6 @@ struct CompareCase
     const char16_t *b;
     int sign;
 };
-
-void PrintTo(const CompareCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class CollatorTest : public ::testing::TestWithParam<CompareCase>
 {
@@ -129,8 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CompareCase{"c_days", "C", u"2024-01-09", u"2024-01-10", -1},
                       CompareCase{"c_years", "C", u"2023-12-31", u"2024-01-01", -1},
                       CompareCase{"c_empty_first", "C", u"", u"0000-00-00", -1},
-                      CompareCase{"c_case_equal", "C", u"x", u"X", 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+                      CompareCase{"c_case_equal", "C", u"x", u"X", 0}), CaseName());
 
 TEST(ListIndex, OutsideTheListIsTheIndexError)
 {

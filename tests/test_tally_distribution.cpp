@@ -6,25 +6,12 @@
 
 namespace {
 
-QStringList entries(const TStringList &list)
-{
-    QStringList out;
-    for (qsizetype i = 0; i < list.Count(); ++i)
-        out.append(list.Strings(i));
-    return out;
-}
-
 struct TallyCase
 {
     const char *name;
     QStringList arrivals; // in the order the scan adds them
     QStringList lines;
 };
-
-void PrintTo(const TallyCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class TallyTest : public ::testing::TestWithParam<TallyCase>
 {
@@ -43,11 +30,11 @@ TEST_P(TallyTest, GivesOneLinePerDay)
 
     TallyPerDay(state);
 
-    EXPECT_EQ(entries(*state.LineList), GetParam().lines);
+    EXPECT_EQ(entriesOf(*state.LineList), GetParam().lines);
     QStringList counts;
     for (const QString &line : GetParam().lines)
         counts.append(line.section(u'\t', 1));
-    EXPECT_EQ(entries(*state.DayCountList), counts);
+    EXPECT_EQ(entriesOf(*state.DayCountList), counts);
 }
 
 const QString d1 = QStringLiteral("2024-01-01"), d2 = QStringLiteral("2024-02-01");
@@ -62,8 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         TallyCase{"arrival_order_does_not_matter", {d2, d1}, {d1 + u"\t1"_qs, d2 + u"\t1"_qs}},
         TallyCase{"empty_dates_first_as_one_run", {d1, QString(), QString()}, {u"\t2"_qs, d1 + u"\t1"_qs}},
         TallyCase{
-            "letter_case_splits_runs", {u"x"_qs, u"X"_qs, u"x"_qs}, {u"x\t1"_qs, u"X\t1"_qs, u"x\t1"_qs}}),
-    [](const auto &info) { return std::string(info.param.name); });
+            "letter_case_splits_runs", {u"x"_qs, u"X"_qs, u"x"_qs}, {u"x\t1"_qs, u"X\t1"_qs, u"x\t1"_qs}}), CaseName());
 
 struct DistributionCase
 {
@@ -71,11 +57,6 @@ struct DistributionCase
     QStringList dayCounts;
     QStringList lines;
 };
-
-void PrintTo(const DistributionCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class DistributionTest : public ::testing::TestWithParam<DistributionCase>
 {
@@ -115,8 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DistributionTest,
                                                             {u"1\t1"_qs, u"2\t1"_qs, u"3\t3"_qs}},
                                            DistributionCase{"largest_counted", {u"1999"_qs}, {u"1999\t1"_qs}},
                                            DistributionCase{
-                                               "beyond_largest_left_out", {u"2000"_qs, u"5000"_qs}, {}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                                               "beyond_largest_left_out", {u"2000"_qs, u"5000"_qs}, {}}), CaseName());
 
 TEST(Distribution, ASecondRunShowsOnlyItsOwnRows)
 {

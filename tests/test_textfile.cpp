@@ -27,11 +27,6 @@ struct LoadCase
     QStringList lines;
 };
 
-void PrintTo(const LoadCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class LoadTest : public ::testing::TestWithParam<LoadCase>
 {
 };
@@ -59,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"empty_last_line_before_final_break", B("a\n\n"), {u"a"_qs, QString()}},
                       LoadCase{"lone_break", B("\n"), {QString()}}, LoadCase{"empty_file", QByteArray(), {}},
                       LoadCase{"nul_ends_text", B("a\nb\0c\nd"), {u"a"_qs, u"b"_qs}},
-                      LoadCase{"nul_first", B("\0abc\n"), {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+                      LoadCase{"nul_first", B("\0abc\n"), {}}), CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, LoadTest,
@@ -98,8 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"utf16_lone_surrogate_kept",
                  B("\xFF\xFE\x00\xD8"
                    "a\0"),
-                 {QString(QChar(0xD800)) + u'a'}}),
-    [](const auto &info) { return std::string(info.param.name); });
+                 {QString(QChar(0xD800)) + u'a'}}), CaseName());
 
 // Searching the bytes of a file must find exactly the lines that searching each decoded line finds.
 TEST(TextFileSearch, FindsTheSameLinesAsTheDecodedText)
