@@ -1,0 +1,93 @@
+// Times the window's whole analysis run (FileOpen1Accept) on a file, on the offscreen platform unless another
+// is asked for. Prints one line per run on stdout: the wall time in seconds. On stderr: what the run showed and
+// how often the window was painted while it ran, which shows that the scan lets it repaint.
+//
+// Usage: fundtage-window-bench FILE [RUNS]
+
+#include "Main_Unit.h"
+#include "Startup.h"
+
+#include "analysis/Global_Unit.h"
+
+#include <QApplication>  // for QApplication
+#include <QElapsedTimer> // for QElapsedTimer
+#include <QEvent>        // for QEvent
+#include <QLabel>        // for QLabel
+#include <QMessageBox>   // for QMessageBox
+
+#include <cstdio>
+
+namespace {
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QString LabelText(const TfrmMain &window, const char *name)
+{
+    const auto *label = window.findChild<QLabel *>(QString::fromLatin1(name));
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 2 || args.size() > 3) {
+        std::fputs("Aufruf: fundtage-window-bench DATEI [LÄUFE]\n", stderr);
+        return 2;
+    }
+    const QString file = args.at(1);
+    const int runs = args.size() == 3 ? args.at(2).toInt() : 1;
+    if (runs < 1) {
+        std::fputs("fundtage-window-bench: LÄUFE muss eine Zahl ab 1 sein\n", stderr);
+        return 2;
+    }
+
+    SetUpApplication(app);
+    TfrmMain window(globalState(), WindowFontFamily());
+    frmMain = &window;
+    QString error;
+    window.setMessageBoxHook([&error](QMessageBox &box) { error = box.text(); });
+    window.show();
+    QApplication::processEvents();
+
+    PaintCounter counter;
+    app.installEventFilter(&counter);
+    for (int run = 0; run < runs; ++run) {
+        counter.paints = 0;
+        QElapsedTimer timer;
+        timer.start();
+        window.FileOpen1Accept(file);
+        const qint64 ns = timer.nsecsElapsed();
+        std::printf("%.3f\n", double(ns) / 1e9);
+        std::fflush(stdout);
+        const QString summary =
+            QStringLiteral("Lauf %1: %2 s, Zeilen %3, Caches %4, Tage %5, Zeichnungen im Lauf %6%7\n")
+                .arg(run + 1)
+                .arg(double(ns) / 1e9, 0, 'f', 3)
+                .arg(LabelText(window, "lblAnzZeilen"), LabelText(window, "lblAnz"),
+                     LabelText(window, "lblTage"))
+                .arg(counter.paints)
+                .arg(error.isEmpty() ? QString() : QStringLiteral(", Fehler: ") + error);
+        std::fputs(summary.toLocal8Bit().constData(), stderr);
+        if (!error.isEmpty())
+            return 1;
+    }
+    window.close();
+    return 0;
+}

@@ -1,0 +1,327 @@
+#include "Main_Unit.h"
+
+#include "ui_Main_Unit.h"
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/Global_Unit.h"
+#include "platform/RunError.h"
+#include "platform/TStringList.h"
+
+#include <QApplication>  // for QApplication
+#include <QCloseEvent>   // for QCloseEvent
+#include <QFileDialog>   // for QFileDialog
+#include <QFileInfo>     // for QFileInfo
+#include <QFontMetricsF> // for QFontMetricsF
+#include <QMessageBox>   // for QMessageBox
+#include <QScreen>       // for QScreen
+#include <QStyle>        // for QStyle
+#include <QTextBlock>    // for QTextBlock
+#include <QTextCursor>   // for QTextCursor
+#include <QTextDocument> // for QTextDocument
+
+#include <exception>
+
+TfrmMain *frmMain = nullptr;
+
+namespace {
+
+// How long the scan may go on without letting the window repaint or follow the user: a dispatch per date
+// would cost more than the scan itself on a large export.
+constexpr qint64 kDispatchIntervalMs = 16;
+
+int Scaled(int designValue, qreal factor)
+{
+    return qRound(designValue * factor);
+}
+
+// A size limit of 0 or "none" means the same at any scale.
+int ScaledLimit(int designValue, qreal factor)
+{
+    return designValue == 0 || designValue == QWIDGETSIZE_MAX ? designValue : Scaled(designValue, factor);
+}
+
+void ScaleWidgets(QWidget *parent, qreal factor, const QFont &ownFont)
+{
+    for (QWidget *w : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = w->geometry();
+        const QSize minimum(ScaledLimit(w->minimumWidth(), factor), ScaledLimit(w->minimumHeight(), factor));
+        const QSize maximum(ScaledLimit(w->maximumWidth(), factor), ScaledLimit(w->maximumHeight(), factor));
+        // Limits first, widest range first, so that no old limit clamps the new size.
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(maximum);
+        w->setMinimumSize(minimum);
+        w->setGeometry(Scaled(g.x(), factor), Scaled(g.y(), factor), Scaled(g.width(), factor),
+                       Scaled(g.height(), factor));
+        if (w->testAttribute(Qt::WA_SetFont)) {
+            QFont font = w->font();
+            font.setFamily(ownFont.family());
+            font.setPixelSize(ownFont.pixelSize());
+            w->setFont(font);
+        }
+        // A pane's scroll bars and viewport are its own business.
+        if (!qobject_cast<QAbstractScrollArea *>(w))
+            ScaleWidgets(w, factor, ownFont);
+    }
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(SharedState &state, const QString &fontFamily, QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()), m_state(state)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // clBtnFace: the system's colour of button faces.
+    ui->centralWidget->setBackgroundRole(QPalette::Button);
+    ScaleLayout(fontFamily);
+    ui->centralWidget->installEventFilter(this);
+
+    connect(ui->FileOpen1, &QAction::triggered, this, &TfrmMain::FileOpen1Execute);
+    connect(ui->FileExit1, &QAction::triggered, this, &QWidget::close);
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+// The layout is designed at 120 pixels per inch with Tahoma. The window font follows the screen's logical
+// resolution; then everything is scaled by how wide "Anzahl Zeilen:" really renders against its design width,
+// since the texts collide along that axis and the fonts at hand differ in width from the design's.
+void TfrmMain::ScaleLayout(const QString &fontFamily)
+{
+    const int designPpi = property("PixelsPerInch").toInt();
+    const int designFontHeight = property("FontHeight").toInt();
+    const QSize designClient = size();
+    QPlainTextEdit *const panes[] = {ui->RichEdit1, ui->RichEdit2, ui->RichEdit3};
+    int designBottomGap[3];
+    for (int i = 0; i < 3; ++i)
+        designBottomGap[i] = designClient.height() - panes[i]->geometry().bottom() - 1;
+
+    QFont windowFont(fontFamily);
+    windowFont.setPixelSize(qMax(1, qRound(designFontHeight * logicalDpiY() / qreal(designPpi))));
+    ui->centralWidget->setFont(windowFont);
+    const qreal factor =
+        QFontMetricsF(windowFont).horizontalAdvance(ui->Label1->text()) / qreal(ui->Label1->width());
+
+    QFont ownFont(fontFamily);
+    ownFont.setPixelSize(qMax(1, Scaled(designFontHeight, factor)));
+    ScaleWidgets(ui->centralWidget, factor, ownFont);
+    for (int i = 0; i < 3; ++i)
+        m_paneBottomGap[i] = Scaled(designBottomGap[i], factor);
+    for (QLabel *l : ui->centralWidget->findChildren<QLabel *>())
+        l->adjustSize();
+
+    // The width is the client area's; the frame around it is the window manager's.
+    setFixedWidth(Scaled(designClient.width(), factor));
+    resize(width(), ui->MainMenu1->sizeHint().height() + Scaled(designClient.height(), factor));
+    if (const QScreen *s = screen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), s->availableGeometry()));
+}
+
+void TfrmMain::AnchorPanes()
+{
+    QPlainTextEdit *const panes[] = {ui->RichEdit1, ui->RichEdit2, ui->RichEdit3};
+    const int clientHeight = ui->centralWidget->height();
+    for (int i = 0; i < 3; ++i) {
+        const QRect g = panes[i]->geometry();
+        panes[i]->setGeometry(g.x(), g.y(), g.width(), qMax(0, clientHeight - m_paneBottomGap[i] - g.y()));
+    }
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->centralWidget && event->type() == QEvent::Resize)
+        AnchorPanes();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::FormCreate()
+{
+    m_state.CreateLists();
+    ResetLabels();
+}
+
+void TfrmMain::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    ui->FileOpen1->setEnabled(false);
+    m_state.ReleaseLists();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    // The run works on the lists that the close releases: the close waits for the run's end.
+    if (m_running) {
+        m_closeRequested = true;
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TfrmMain::ResetLabels()
+{
+    ::ResetLabels(*this);
+}
+
+void TfrmMain::FileOpen1Execute()
+{
+    if (m_running || m_closed)
+        return;
+    QString fileName;
+    if (m_nextFileName) {
+        fileName = *m_nextFileName;
+        m_nextFileName.reset();
+    } else {
+        QFileDialog dialog(this);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setNameFilter(QStringLiteral("GPX-Dateien (*.gpx)"));
+        dialog.setDefaultSuffix(QStringLiteral("gpx"));
+        if (dialog.exec() == QDialog::Accepted)
+            fileName = dialog.selectedFiles().value(0);
+    }
+    if (!fileName.isEmpty())
+        FileOpen1Accept(fileName);
+}
+
+void TfrmMain::FileOpen1Accept(const QString &fileName)
+{
+    if (m_running || m_closed)
+        return;
+    m_running = true;
+    // While the run lets messages through, a second run would empty the lists under this one.
+    ui->FileOpen1->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_sinceDispatch.invalidate();
+
+    bool failed = true;
+    QString error;
+    try {
+        AnalysisRun(m_state, *this, QFileInfo(fileName).absoluteFilePath());
+        failed = false;
+    } catch (const RunError &e) {
+        error = e.message();
+    } catch (const std::exception &e) {
+        error = QStringLiteral("Unerwarteter Fehler: %1").arg(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        error = QStringLiteral("Unbekannter Fehler.");
+    }
+
+    QApplication::restoreOverrideCursor();
+    ui->FileOpen1->setEnabled(true);
+    m_running = false;
+    if (failed)
+        ShowError(error);
+    if (m_closeRequested)
+        close();
+}
+
+void TfrmMain::ShowError(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok, this);
+    if (m_messageBoxHook)
+        m_messageBoxHook(box);
+    else
+        box.exec();
+}
+
+QLabel *TfrmMain::label(Label label) const
+{
+    switch (label) {
+    case Label::lblAnzZeilen:
+        return ui->lblAnzZeilen;
+    case Label::lblPQ:
+        return ui->lblPQ;
+    case Label::lblFinder:
+        return ui->lblFinder;
+    case Label::lblAnz:
+        return ui->lblAnz;
+    case Label::lblTage:
+        return ui->lblTage;
+    }
+    Q_UNREACHABLE();
+}
+
+QPlainTextEdit *TfrmMain::pane(Pane pane) const
+{
+    switch (pane) {
+    case Pane::RichEdit1:
+        return ui->RichEdit1;
+    case Pane::RichEdit2:
+        return ui->RichEdit2;
+    case Pane::RichEdit3:
+        return ui->RichEdit3;
+    }
+    Q_UNREACHABLE();
+}
+
+void TfrmMain::SetLabel(Label which, const QString &text)
+{
+    QLabel *l = label(which);
+    l->setText(text);
+    l->adjustSize();
+}
+
+void TfrmMain::ClearPane(Pane which)
+{
+    pane(which)->clear();
+}
+
+namespace {
+
+// Each line goes in followed by a line break, so the pane's text always ends with one. The run's own insertion
+// is kept out of the undo history: a user's undo would otherwise take back a whole run.
+void AppendText(QPlainTextEdit *edit, const QString &text)
+{
+    QTextDocument *doc = edit->document();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+    doc->setUndoRedoEnabled(true);
+}
+
+} // namespace
+
+void TfrmMain::AppendLines(Pane which, const TStringList &lines)
+{
+    const qsizetype n = lines.Count();
+    if (n == 0)
+        return;
+    QString text;
+    for (qsizetype i = 0; i < n; ++i) {
+        text += lines.Strings(i);
+        text += u'\n';
+    }
+    QPlainTextEdit *edit = pane(which);
+    edit->setUpdatesEnabled(false);
+    AppendText(edit, text);
+    edit->setUpdatesEnabled(true);
+    edit->viewport()->repaint();
+}
+
+void TfrmMain::AppendLine(Pane which, const QString &line)
+{
+    AppendText(pane(which), line + u'\n');
+}
+
+// Logical lines: a line that the pane wraps onto several display lines counts once. The text ends with a line
+// break, which leaves an empty last line that is not counted.
+qsizetype TfrmMain::PaneLineCount(Pane which) const
+{
+    const QTextDocument *doc = pane(which)->document();
+    const int blocks = doc->blockCount();
+    return doc->lastBlock().text().isEmpty() ? blocks - 1 : blocks;
+}
+
+void TfrmMain::ProcessMessages(MessagePoint point)
+{
+    if (point == MessagePoint::AfterDate && m_sinceDispatch.isValid() &&
+        m_sinceDispatch.elapsed() < kDispatchIntervalMs)
+        return;
+    QCoreApplication::processEvents();
+    m_sinceDispatch.start();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "analysis/RunView.h"
+
+#include <QElapsedTimer> // for QElapsedTimer
+#include <QMainWindow>   // for QMainWindow
+#include <QString>       // for QString
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QMessageBox;
+class QPlainTextEdit;
+struct SharedState;
+
+namespace Ui {
+class TfrmMain;
+}
+
+// The main window: five value labels, three panes, the menu "Datei", and the analysis run that opening a file
+// starts. It is the window the run shows its values in.
+class TfrmMain : public QMainWindow, public RunView
+{
+    Q_OBJECT
+
+public:
+    // `state` is the process's shared state in the program; a test gives its own. `fontFamily` is the window
+    // font's family; the layout is scaled to it.
+    explicit TfrmMain(SharedState &state, const QString &fontFamily, QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // The analysis run on `fileName`, as after the open dialog was accepted with it. Shows the error box when
+    // the run ends through an error; a close asked for meanwhile is carried out afterwards.
+    void FileOpen1Accept(const QString &fileName);
+    void ResetLabels();
+    bool runInProgress() const { return m_running; }
+
+    // Test seams. The next open request takes `fileName` instead of asking the user; an empty name stands for
+    // a cancelled dialog. A message box is handed to `hook` instead of being shown.
+    void setNextFileName(const QString &fileName) { m_nextFileName = fileName; }
+    void setMessageBoxHook(std::function<void(QMessageBox &)> hook) { m_messageBoxHook = std::move(hook); }
+
+    // RunView
+    void SetLabel(Label label, const QString &text) override;
+    void ClearPane(Pane pane) override;
+    void AppendLines(Pane pane, const TStringList &lines) override;
+    void AppendLine(Pane pane, const QString &line) override;
+    qsizetype PaneLineCount(Pane pane) const override;
+    void ProcessMessages(MessagePoint point) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ScaleLayout(const QString &fontFamily);
+    void AnchorPanes();
+    void FormCreate();
+    void FormClose();
+    void FileOpen1Execute();
+    void ShowError(const QString &message);
+    QLabel *label(Label label) const;
+    QPlainTextEdit *pane(Pane pane) const;
+
+    std::unique_ptr<Ui::TfrmMain> ui;
+    SharedState &m_state;
+    bool m_running = false;
+    bool m_closeRequested = false;
+    bool m_closed = false;
+    QElapsedTimer m_sinceDispatch;
+    // Distance of each pane's bottom edge from the bottom of the client area, kept when the height changes.
+    int m_paneBottomGap[3] = {};
+    std::optional<QString> m_nextFileName;
+    std::function<void(QMessageBox &)> m_messageBoxHook;
+};
+
+extern TfrmMain *frmMain;

@@ -1,0 +1,70 @@
+#include "Startup.h"
+
+#include <QApplication>  // for QApplication
+#include <QFileInfo>     // for QFileInfo
+#include <QFont>         // for QFont
+#include <QFontDatabase> // for QFontDatabase
+#include <QIcon>         // for QIcon
+#include <QLibraryInfo>  // for QLibraryInfo
+#include <QTranslator>   // for QTranslator
+
+QString DefaultTitle(const QString &executablePath)
+{
+    const QString name = QFileInfo(executablePath).fileName();
+    const QString stem = name.left(name.indexOf(u'.')); // left(-1) keeps a name without a full stop whole
+    if (stem.isEmpty())
+        return stem;
+    return stem.left(1) + stem.mid(1).toLower();
+}
+
+bool InstallGermanQtTranslation(QApplication &app)
+{
+    // Owned by the application, so it stays installed for the whole process.
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QApplication::installTranslator(translator);
+}
+
+namespace {
+
+const QString kTahoma = QStringLiteral("Tahoma");
+
+QString ChooseWindowFontFamily()
+{
+    if (QFontDatabase::hasFamily(kTahoma))
+        return kTahoma;
+#ifdef FUNDTAGE_WINE_FONT_DIR
+    // Wine's Tahoma has Tahoma's character widths, which the layout was designed for; fontconfig does not know
+    // it, since Debian puts it in Wine's own folder.
+    const QString dir = QStringLiteral(FUNDTAGE_WINE_FONT_DIR);
+    const int regular = QFontDatabase::addApplicationFont(dir + QStringLiteral("/tahoma.ttf"));
+    QFontDatabase::addApplicationFont(dir + QStringLiteral("/tahomabd.ttf"));
+    if (regular >= 0 && QFontDatabase::applicationFontFamilies(regular).contains(kTahoma))
+        return kTahoma;
+#endif
+    QFont sans;
+    sans.setStyleHint(QFont::SansSerif);
+    return sans.defaultFamily();
+}
+
+} // namespace
+
+QString WindowFontFamily()
+{
+    static const QString family = ChooseWindowFontFamily();
+    return family;
+}
+
+void SetUpApplication(QApplication &app)
+{
+    QApplication::setApplicationName(DefaultTitle(QApplication::applicationFilePath()));
+    InstallGermanQtTranslation(app);
+    WindowFontFamily();
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 72, 80, 96, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/fundtage-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+}
