@@ -11,6 +11,9 @@
 #include <cstring>
 #include <functional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -81,14 +84,27 @@ QByteArray readAllBytes(const QString &path)
 
 bool isValidUtf8(const unsigned char *s, qsizetype n)
 {
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    auto word = [s](qsizetype at) {
+        std::uint64_t w;
+        std::memcpy(&w, s + at, 8);
+        return w;
+    };
     qsizetype i = 0;
     while (i < n) {
-        // ASCII runs eight bytes at a time: exports are nearly all ASCII.
+        // Exports are ASCII with a non-ASCII letter every few dozen bytes: ASCII goes 32 bytes at a time,
+        // then straight to the first byte that is not ASCII, which is where a sequence can start.
+        while (i + 32 <= n && !((word(i) | word(i + 8) | word(i + 16) | word(i + 24)) & kHigh))
+            i += 32;
         while (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, s + i, 8);
-            if (word & 0x8080808080808080ULL)
+            const std::uint64_t high = word(i) & kHigh;
+            if (high) {
+                if constexpr (std::endian::native == std::endian::little)
+                    i += std::countr_zero(high) / 8;
+                else
+                    i += std::countl_zero(high) / 8;
                 break;
+            }
             i += 8;
         }
         if (i >= n)
@@ -180,6 +196,10 @@ void splitLines(const char *d, qsizetype size, std::vector<qsizetype> &starts, q
         const void *hit = std::memchr(d + from, c, size_t(size - from));
         return hit ? static_cast<const char *>(hit) - d : size;
     };
+    // Exports have lines of some 60 bytes. Reserving for lines of 32 leaves growing, and the copies it makes,
+    // to files of shorter lines; what is reserved and never written takes no memory.
+    starts.reserve(size_t(size / 32) + 1);
+    adviseHugePages(starts.data(), starts.capacity() * sizeof(qsizetype));
     qsizetype nextCr = find('\r', 0), nextLf = find('\n', 0);
     qsizetype p = 0;
     while (p < size) {
@@ -211,6 +231,33 @@ void splitLines(const char16_t *d, qsizetype size, std::vector<qsizetype> &start
             return;
         p = (d[b] == u'\r' && b + 1 < size && d[b + 1] == u'\n') ? b + 2 : b + 1;
     }
+}
+
+// The first occurrence of `needle` in [begin, end), or end.
+const char *findBytes(const char *begin, const char *end, std::string_view needle)
+{
+    const auto m = qsizetype(needle.size());
+    if (m < 2 || end - begin < m)
+        return std::search(begin, end, needle.begin(), needle.end());
+    const char *p = begin;
+#if defined(__SSE2__)
+    // Sixteen positions at a time, keeping those where the needle's first and its last byte both match;
+    // in export text almost no block keeps one, so the search runs at the speed of memory.
+    const __m128i first = _mm_set1_epi8(needle.front());
+    const __m128i last = _mm_set1_epi8(needle.back());
+    for (; p + 16 <= end - m + 1; p += 16) {
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 1));
+        auto candidates = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last))));
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const char *at = p + std::countr_zero(candidates);
+            if (std::memcmp(at + 1, needle.data() + 1, size_t(m - 2)) == 0)
+                return at;
+        }
+    }
+#endif
+    return std::search(p, end, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
 }
 
 bool startsWith(const QByteArray &bytes, std::string_view prefix)
@@ -307,13 +354,21 @@ qsizetype TextFile::findLineContaining(std::string_view needle, qsizetype from) 
     } else {
         const char *begin = m_bytes.constData();
         const char *end = begin + m_size;
-        const char *found = std::search(begin + m_starts[size_t(from)], end,
-                                        std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+        const char *found = findBytes(begin + m_starts[size_t(from)], end, needle);
         if (found == end)
             return -1;
         hit = found - begin;
     }
     // The needle holds no line break, so a hit lies inside one line: the last one starting at or before it.
-    const auto it = std::upper_bound(m_starts.begin() + from, m_starts.end(), hit);
+    // The scan's hits lie a few dozen lines on, so the search gallops from `from` rather than halving
+    // millions of lines; line `from` starts at or before the hit.
+    qsizetype lo = from, step = 1, hi = from + 1;
+    while (hi < lineCount() && m_starts[size_t(hi)] <= hit) {
+        lo = hi;
+        step *= 2;
+        hi = lo + step;
+    }
+    hi = std::min(hi, lineCount());
+    const auto it = std::upper_bound(m_starts.begin() + lo, m_starts.begin() + hi, hit);
     return qsizetype(it - m_starts.begin()) - 1;
 }
