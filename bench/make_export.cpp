@@ -35,10 +35,12 @@ public:
         return z ^ (z >> 31);
     }
     // Uniform in [lo, hi]; the modulo bias is far below anything the benchmark could notice.
-    std::int64_t range(std::int64_t lo, std::int64_t hi) { return lo + std::int64_t(next() % std::uint64_t(hi - lo + 1)); }
+    std::int64_t range(std::int64_t lo, std::int64_t hi)
+    {
+        return lo + std::int64_t(next() % std::uint64_t(hi - lo + 1));
+    }
     bool chance(int percent) { return range(0, 99) < percent; }
-    template <typename T, std::size_t N>
-    const T &pick(const std::array<T, N> &items)
+    template <typename T, std::size_t N> const T &pick(const std::array<T, N> &items)
     {
         return items[std::size_t(range(0, std::int64_t(N) - 1))];
     }
@@ -56,7 +58,7 @@ struct Date
     int year, month, day;
 };
 
-// Howard Hinnant's days_from_civil inverse: exact for the proleptic Gregorian calendar.
+// Howard Hinnant's civil_from_days: exact for the proleptic Gregorian calendar.
 Date civilFromDays(std::int64_t z)
 {
     z += 719468;
@@ -131,37 +133,48 @@ private:
     std::string m_buf;
 };
 
-// ---- Word material ------------------------------------------------------------------------------------------
+// ---- Word material
+// ------------------------------------------------------------------------------------------
 
 constexpr std::array<std::string_view, 24> kNamePlaces{
-    "Am Mühlbach", "Waldrand", "Alte Brücke", "Hünengrab", "Schloßblick", "Lindenallee", "Steinbruch",
-    "Kapellenweg", "Fuchsbau", "Wasserturm", "Römerstraße", "Grüner Weg", "Bahndamm", "Försterhaus",
-    "Hexenküche", "Kirchturm", "Rübenacker", "Quellgrund", "Bärenhöhle", "Aussichtsturm", "Weiher",
-    "Mühlenrad", "Feldkreuz", "Jägerstand",
+    "Am Mühlbach", "Waldrand",      "Alte Brücke", "Hünengrab",  "Schloßblick", "Lindenallee",
+    "Steinbruch",  "Kapellenweg",   "Fuchsbau",    "Wasserturm", "Römerstraße", "Grüner Weg",
+    "Bahndamm",    "Försterhaus",   "Hexenküche",  "Kirchturm",  "Rübenacker",  "Quellgrund",
+    "Bärenhöhle",  "Aussichtsturm", "Weiher",      "Mühlenrad",  "Feldkreuz",   "Jägerstand",
 };
 constexpr std::array<std::string_view, 12> kNameSuffixes{
     "", "", "", " #1", " #2", " #3", " - Teil 2", " reloaded", " (Nacht)", " - Rätsel", " Bonus", " mini",
 };
 constexpr std::array<std::string_view, 16> kOwners{
-    "Rotfuchs", "Team Dachs", "Müllerin", "Käpt'n Blaubär", "geoHans", "Die Hörnchen", "Waldläufer",
-    "OutdoorOma", "Schatzsucher77", "Björn &amp; Jule", "Kletteraffe", "Nachteule", "Pilzsammler",
-    "Zwergenkönig", "Tüftler", "Spürnase",
+    "Rotfuchs",    "Team Dachs",   "Müllerin",       "Käpt'n Blaubär",   "geoHans",     "Die Hörnchen",
+    "Waldläufer",  "OutdoorOma",   "Schatzsucher77", "Björn &amp; Jule", "Kletteraffe", "Nachteule",
+    "Pilzsammler", "Zwergenkönig", "Tüftler",        "Spürnase",
 };
-constexpr std::array<std::string_view, 6> kContainers{"Micro", "Small", "Regular", "Large", "Other", "Not chosen"};
+constexpr std::array<std::string_view, 6> kContainers{"Micro", "Small", "Regular",
+                                                      "Large", "Other", "Not chosen"};
 constexpr std::array<std::string_view, 9> kStates{
-    "Hessen", "Bayern", "Baden-Württemberg", "Nordrhein-Westfalen", "Niedersachsen", "Thüringen", "Sachsen",
-    "Rheinland-Pfalz", "Schleswig-Holstein",
+    "Hessen",    "Bayern",  "Baden-Württemberg", "Nordrhein-Westfalen", "Niedersachsen",
+    "Thüringen", "Sachsen", "Rheinland-Pfalz",   "Schleswig-Holstein",
 };
 constexpr std::array<std::string_view, 9> kDifficulties{"1", "1.5", "2", "2.5", "3", "3.5", "4", "4.5", "5"};
 constexpr std::array<std::string_view, 10> kAttributes{
-    "Dogs", "Bicycles", "Available at all times", "Recommended for kids", "Takes less than an hour",
-    "Scenic view", "Parking available", "Stealth required", "Flashlight required", "Tree climbing",
+    "Dogs",
+    "Bicycles",
+    "Available at all times",
+    "Recommended for kids",
+    "Takes less than an hour",
+    "Scenic view",
+    "Parking available",
+    "Stealth required",
+    "Flashlight required",
+    "Tree climbing",
 };
 constexpr std::array<std::string_view, 18> kSentences{
     "Der Weg führt an einem kleinen Bach entlang, über zwei Holzbrücken und an einer alten Mühle vorbei.",
     "Bitte achtet auf Muggel, besonders am Wochenende sind hier viele Spaziergänger mit Hunden unterwegs.",
     "Die Dose liegt in Bodennähe, ihr müsst weder klettern noch graben, und nichts muss zerstört werden.",
-    "Im Frühjahr blüht hier der Bärlauch, dann riecht der ganze Hang nach Knoblauch und es ist herrlich grün.",
+    "Im Frühjahr blüht hier der Bärlauch, dann riecht der ganze Hang nach Knoblauch und es ist herrlich "
+    "grün.",
     "Früher stand an dieser Stelle ein Gasthaus, in dem die Fuhrleute auf dem Weg zum Markt einkehrten.",
     "Parken könnt ihr am Wanderparkplatz, von dort sind es etwa fünfhundert Meter auf einem breiten Weg.",
     "Der Cache ist auch mit Kindern gut zu schaffen, ein Kinderwagen kommt allerdings nicht ganz bis hin.",
@@ -178,17 +191,22 @@ constexpr std::array<std::string_view, 18> kSentences{
     "Bitte versteckt die Dose wieder genau so, wie ihr sie gefunden habt, und tarnt sie gut.",
 };
 constexpr std::array<std::string_view, 12> kLogSentences{
-    "Schnell gefunden, danke für den Cache!", "TFTC - heute mit der ganzen Familie unterwegs gewesen.",
+    "Schnell gefunden, danke für den Cache!",
+    "TFTC - heute mit der ganzen Familie unterwegs gewesen.",
     "Nach kurzer Suche hatte ich die Dose in der Hand, das Logbuch war trocken.",
-    "Schöne Runde, der Weg hierher hat sich gelohnt.", "Die Tarnung ist wirklich gut, ich habe lange gebraucht.",
-    "Danke fürs Legen und Pflegen!", "Bei Nieselregen gefunden, in der Dose ist alles in Ordnung.",
-    "Zusammen mit Freunden auf einer größeren Tour geloggt.", "Ein Muggel kam vorbei, ich habe kurz gewartet.",
-    "Tolle Location, hier komme ich gern noch einmal her.", "Der Hinweis war Gold wert.",
+    "Schöne Runde, der Weg hierher hat sich gelohnt.",
+    "Die Tarnung ist wirklich gut, ich habe lange gebraucht.",
+    "Danke fürs Legen und Pflegen!",
+    "Bei Nieselregen gefunden, in der Dose ist alles in Ordnung.",
+    "Zusammen mit Freunden auf einer größeren Tour geloggt.",
+    "Ein Muggel kam vorbei, ich habe kurz gewartet.",
+    "Tolle Location, hier komme ich gern noch einmal her.",
+    "Der Hinweis war Gold wert.",
     "Im Logbuch ist kaum noch Platz, ein neues wäre bald nötig.",
 };
 constexpr std::array<std::string_view, 8> kHints{
-    "Unter dem Stein", "Magnetisch", "Am Zaunpfahl", "Baumwurzel, Nordseite", "Hinter dem Schild",
-    "In der Mauerritze", "Kein Hint nötig", "Auf Augenhöhe",
+    "Unter dem Stein",   "Magnetisch",        "Am Zaunpfahl",    "Baumwurzel, Nordseite",
+    "Hinter dem Schild", "In der Mauerritze", "Kein Hint nötig", "Auf Augenhöhe",
 };
 
 struct CacheKind
@@ -221,7 +239,8 @@ const CacheKind &pickKind(Random &rng)
     return kKinds[0];
 }
 
-// ---- The finds: on which day, at what time ------------------------------------------------------------------
+// ---- The finds: on which day, at what time
+// ------------------------------------------------------------------
 
 struct Find
 {
@@ -238,7 +257,8 @@ std::vector<std::int64_t> dayLoads(std::int64_t finds, Random &rng)
 
     const int bigDays = finds >= 20000 ? 2 : 1;
     for (int b = 0; b < bigDays && left > 0; ++b) {
-        const std::int64_t n = std::min<std::int64_t>({rng.range(150, 700), std::max<std::int64_t>(finds / 8, 1), left});
+        const std::int64_t n =
+            std::min<std::int64_t>({rng.range(150, 700), std::max<std::int64_t>(finds / 8, 1), left});
         loads.push_back(n);
         left -= n;
     }
@@ -289,9 +309,11 @@ std::vector<Find> makeFinds(std::int64_t finds, Random &rng, std::int64_t &days)
     std::vector<Find> out;
     out.reserve(std::size_t(finds));
     for (std::size_t i = 0; i < loads.size(); ++i) {
-        // A long day starts early and runs the finds one after another; a short one lies anywhere in daylight.
+        // A long day starts early and runs the finds one after another; a short one lies anywhere in
+        // daylight.
         std::int64_t second = loads[i] > 5 ? rng.range(5 * 3600, 8 * 3600) : rng.range(8 * 3600, 19 * 3600);
-        const std::int64_t step = loads[i] > 5 ? std::max<std::int64_t>(1, (23 * 3600 - second) / loads[i]) : 0;
+        const std::int64_t step =
+            loads[i] > 5 ? std::max<std::int64_t>(1, (23 * 3600 - second) / loads[i]) : 0;
         for (std::int64_t k = 0; k < loads[i]; ++k) {
             out.push_back({span[i], second});
             second = std::min<std::int64_t>(second + (step ? rng.range(1, step) : 0), 86399);
@@ -303,7 +325,8 @@ std::vector<Find> makeFinds(std::int64_t finds, Random &rng, std::int64_t &days)
     return out;
 }
 
-// ---- Writing ------------------------------------------------------------------------------------------------
+// ---- Writing
+// ------------------------------------------------------------------------------------------------
 
 constexpr std::string_view kFinderId = "4711";
 constexpr std::string_view kFinderName = "Jörg Müller";
@@ -323,7 +346,8 @@ std::string cacheCode(std::int64_t id)
 void writeHeader(Out &out)
 {
     out << R"(<?xml version="1.0" encoding="utf-8"?>)";
-    out.eol() << R"(<gpx xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema" version="1.0" creator="Groundspeak Pocket Query" xsi:schemaLocation="http://www.topografix.com/GPX/1/0 http://www.topografix.com/GPX/1/0/gpx.xsd http://www.groundspeak.com/cache/1/0/1 http://www.groundspeak.com/cache/1/0/1/cache.xsd" xmlns="http://www.topografix.com/GPX/1/0">)";
+    out.eol()
+        << R"(<gpx xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema" version="1.0" creator="Groundspeak Pocket Query" xsi:schemaLocation="http://www.topografix.com/GPX/1/0 http://www.topografix.com/GPX/1/0/gpx.xsd http://www.groundspeak.com/cache/1/0/1 http://www.groundspeak.com/cache/1/0/1/cache.xsd" xmlns="http://www.topografix.com/GPX/1/0">)";
     out.eol() << "  <name>Meine Funde – Bärbel &amp; Jörg</name>";
     out.eol() << "  <desc>Geocache file generated by Groundspeak</desc>";
     out.eol() << "  <author>Groundspeak</author>";
@@ -357,7 +381,8 @@ void writeLog(Out &out, Random &rng, std::int64_t logId, std::int64_t day, std::
     out.date(day) << "T";
     out.time(second) << "Z</groundspeak:date>";
     out.eol() << "          <groundspeak:type>" << type << "</groundspeak:type>";
-    out.eol() << R"(          <groundspeak:finder id=")" << kFinderId << R"(">)" << kFinderName << "</groundspeak:finder>";
+    out.eol() << R"(          <groundspeak:finder id=")" << kFinderId << R"(">)" << kFinderName
+              << "</groundspeak:finder>";
     out.eol() << R"(          <groundspeak:text encoded="False">)";
     writeTextLines(out, rng, kLogSentences, int(rng.range(1, 5)), 0);
     out << "</groundspeak:text>";
@@ -384,25 +409,27 @@ void writeCache(Out &out, Random &rng, std::int64_t index, const Find &find, std
     out.eol() << "    <time>";
     out.date(placed) << "T00:00:00</time>";
     out.eol() << "    <name>" << code << "</name>";
-    out.eol() << "    <desc>" << place << suffix << " by " << owner << ", " << kind.type << " (" << difficulty << "/"
-              << terrain << ")</desc>";
+    out.eol() << "    <desc>" << place << suffix << " by " << owner << ", " << kind.type << " (" << difficulty
+              << "/" << terrain << ")</desc>";
     out.eol() << "    <url>https://www.geocaching.com/seek/cache_details.aspx?wp=" << code << "</url>";
     out.eol() << "    <urlname>" << place << suffix << "</urlname>";
     out.eol() << "    <sym>Geocache Found</sym>";
     out.eol() << "    <type>Geocache|" << kind.type << "</type>";
-    out.eol() << R"(    <groundspeak:cache id=")" << cacheId
-              << R"(" available="True" archived="False" xmlns:groundspeak="http://www.groundspeak.com/cache/1/0/1">)";
+    out.eol()
+        << R"(    <groundspeak:cache id=")" << cacheId
+        << R"(" available="True" archived="False" xmlns:groundspeak="http://www.groundspeak.com/cache/1/0/1">)";
     out.eol() << "      <groundspeak:name>" << place << suffix << "</groundspeak:name>";
     out.eol() << "      <groundspeak:placed_by>" << owner << "</groundspeak:placed_by>";
-    out.eol() << R"(      <groundspeak:owner id=")" << 20000 + std::int64_t(owner.size()) * 37 << R"(">)" << owner
-              << "</groundspeak:owner>";
+    out.eol() << R"(      <groundspeak:owner id=")" << 20000 + std::int64_t(owner.size()) * 37 << R"(">)"
+              << owner << "</groundspeak:owner>";
     out.eol() << "      <groundspeak:type>" << kind.type << "</groundspeak:type>";
     out.eol() << "      <groundspeak:container>" << rng.pick(kContainers) << "</groundspeak:container>";
     out.eol() << "      <groundspeak:attributes>";
     for (int a = 0; a < 4; ++a) {
         const std::int64_t attr = rng.range(0, std::int64_t(kAttributes.size()) - 1);
-        out.eol() << R"(        <groundspeak:attribute id=")" << attr + 1 << R"(" inc=")" << (rng.chance(80) ? 1 : 0)
-                  << R"(">)" << kAttributes[std::size_t(attr)] << "</groundspeak:attribute>";
+        out.eol() << R"(        <groundspeak:attribute id=")" << attr + 1 << R"(" inc=")"
+                  << (rng.chance(80) ? 1 : 0) << R"(">)" << kAttributes[std::size_t(attr)]
+                  << "</groundspeak:attribute>";
     }
     out.eol() << "      </groundspeak:attributes>";
     out.eol() << "      <groundspeak:difficulty>" << difficulty << "</groundspeak:difficulty>";
@@ -420,19 +447,19 @@ void writeCache(Out &out, Random &rng, std::int64_t index, const Find &find, std
     out.eol();
 
     // Logs newest first: a note written after the find comes before it, an earlier visit after it.
-    const int second = rng.range(0, 99) < 12 ? int(rng.range(1, 4)) : 0;
+    const int extra = rng.range(0, 99) < 12 ? int(rng.range(1, 4)) : 0;
     const bool events = kind.logType == "Attended";
-    if (second == 1)
-        writeLog(out, rng, logId + 1, find.day + rng.range(0, 30), std::min<std::int64_t>(find.second + 600, 86399),
-                 "Write note");
+    if (extra == 1)
+        writeLog(out, rng, logId + 1, find.day + rng.range(0, 30),
+                 std::min<std::int64_t>(find.second + 600, 86399), "Write note");
     writeLog(out, rng, logId, find.day, find.second, kind.logType);
-    if (second == 2)
+    if (extra == 2)
         writeLog(out, rng, logId + 2, find.day - rng.range(1, 400), find.second,
                  events ? "Will Attend" : "Didn't find it");
-    if (second == 3)
+    if (extra == 3)
         writeLog(out, rng, logId + 3, find.day - rng.range(1, 400), find.second,
                  events ? "Will Attend" : "Needs Maintenance");
-    if (second == 4)
+    if (extra == 4)
         writeLog(out, rng, logId + 4, find.day, std::max<std::int64_t>(find.second - 900, 0), "Write note");
     logId += 5;
 

@@ -25,8 +25,9 @@ constexpr Utf8Case kSequences[] = {
     {"three_bytes", "\xE2\x82\xAC", true},
     {"four_bytes", "\xF0\x9F\x98\x80", true},
     {"stray_byte", "\xFF", false},
-    {"lead_without_continuation", "\xC3"
-                                  "A",
+    {"lead_without_continuation",
+     "\xC3"
+     "A",
      false},
     {"overlong", "\xE0\x80\x80", false},
     {"surrogate", "\xED\xA0\x80", false},
@@ -69,7 +70,8 @@ TEST(LoaderFastPaths, FindsTheNeedleWhereverItLies)
 {
     const std::string needle = "<groundspeak:log id";
     // Each differs from the needle in one byte: the second, one in the middle, the last but one.
-    const std::vector<std::string> decoys{"<Groundspeak:log id", "<groundspeak:lug id", "<groundspeak:log Id"};
+    const std::vector<std::string> decoys{"<Groundspeak:log id", "<groundspeak:lug id",
+                                          "<groundspeak:log Id"};
     std::vector<std::string> fillers = decoys;
     fillers.insert(fillers.end(), {"x", "\r\n"});
     for (const std::string &filler : fillers) {
@@ -87,7 +89,8 @@ TEST(LoaderFastPaths, FindsTheNeedleWhereverItLies)
                 searches.push_back(needle);
                 for (const std::string &searched : searches) {
                     for (const qsizetype from : {qsizetype(0), hit, hit + 1}) {
-                        ASSERT_EQ(file.findLineContaining(searched, from), lineContaining(file, searched, from))
+                        ASSERT_EQ(file.findLineContaining(searched, from),
+                                  lineContaining(file, searched, from))
                             << searched << " from line " << from << "; filler " << filler << ", offset "
                             << offset << ", " << after << " bytes after";
                     }
