@@ -64,8 +64,7 @@ def bitmap_entry(width, height, rows):
     return header + bytes(pixels) + bytes(mask)
 
 
-def main():
-    out, inputs = sys.argv[1], sys.argv[2:]
+def ico_bytes(inputs):
     images = []
     for path in inputs:
         width, height, rows, png = read_png_rgba(path)
@@ -77,7 +76,13 @@ def main():
         directory += struct.pack('<BBBBHHII', width % 256, height % 256, 0, 0, 1, 32, len(blob), offset)
         offset += len(blob)
         blobs += blob
-    open(out, 'wb').write(directory + blobs)
+    return directory + blobs
 
 
-main()
+def main():
+    out, inputs = sys.argv[1], sys.argv[2:]
+    open(out, 'wb').write(ico_bytes(inputs))
+
+
+if __name__ == '__main__':
+    main()

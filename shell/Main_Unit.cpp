@@ -72,8 +72,11 @@ TfrmMain::TfrmMain(SharedState &state, const QString &fontFamily, QWidget *paren
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    // clBtnFace: the system's colour of button faces.
-    ui->centralWidget->setBackgroundRole(QPalette::Button);
+    // clBtnFace: the system's colour of button faces. Given as the window colour, since a button background
+    // role would also turn the labels' text to the button text colour.
+    QPalette face = ui->centralWidget->palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    ui->centralWidget->setPalette(face);
     ScaleLayout(fontFamily);
     ui->centralWidget->installEventFilter(this);
 

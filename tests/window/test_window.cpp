@@ -13,7 +13,9 @@
 #include <QAction>          // for QAction
 #include <QApplication>     // for QApplication
 #include <QCloseEvent>      // for QCloseEvent
+#include <QFontInfo>        // for QFontInfo
 #include <QFontMetricsF>    // for QFontMetricsF
+#include <QImage>           // for QImage
 #include <QGroupBox>        // for QGroupBox
 #include <QLabel>           // for QLabel
 #include <QMenu>            // for QMenu
@@ -23,6 +25,7 @@
 #include <QTest>            // for QTest
 #include <QTimer>           // for QTimer
 
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -211,13 +214,29 @@ private slots:
         QFETCH(QColor, colour);
         QFETCH(bool, bold);
         Window w;
-        const QLabel *label = w.window.findChild<QLabel *>(name);
+        QLabel *label = w.window.findChild<QLabel *>(name);
         QVERIFY(label);
         QCOMPARE(label->text(), text);
         QCOMPARE(label->palette().color(QPalette::WindowText),
                  colour.isValid() ? colour : w.client()->palette().color(QPalette::WindowText));
-        QCOMPARE(label->font().bold(), bold);
+        QCOMPARE(QFontInfo(label->font()).bold(), bold);
         QCOMPARE(label->font().family(), WindowFontFamily());
+
+        // The text is drawn in that colour: some pixel of it comes close, antialiasing aside.
+        if (label->text().isEmpty()) {
+            label->setText(QStringLiteral("0"));
+            label->adjustSize();
+        }
+        const QColor expected = label->palette().color(QPalette::WindowText);
+        const QImage image = label->grab().toImage();
+        int nearest = INT_MAX;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                nearest = qMin(nearest, qAbs(c.red() - expected.red()) + qAbs(c.green() - expected.green()) +
+                                            qAbs(c.blue() - expected.blue()));
+            }
+        QVERIFY2(nearest <= 60, qPrintable(QString::number(nearest)));
     }
 
     void freshWindow()
