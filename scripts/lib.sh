@@ -20,3 +20,11 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev)
 
 # What the sanitizer builds and the fuzzers need on top: clang with its sanitizer and libFuzzer runtimes.
 SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
+
+# What the window program needs on top, to build and to run: Qt Widgets (with BUILD_PACKAGES' qt6-base-dev),
+# Qt's German translation and the free Tahoma.
+WINDOW_PACKAGES=(qt6-translations-l10n fonts-wine)
+# What the window's tests need on top: a display with a window manager and a hand on its keyboard, screenshots,
+# MinGW's windres for the Windows resources, the desktop entry's validator, and dpkg-dev for CPack's package.
+WINDOW_TEST_PACKAGES=(xvfb openbox xdotool imagemagick python3 binutils-mingw-w64-x86-64 desktop-file-utils
+                      dpkg-dev)
