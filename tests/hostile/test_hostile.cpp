@@ -1,0 +1,488 @@
+#include "TestSupport.h"
+#include "analysis/AnalysisRun.h"
+#include "analysis/Global_Unit.h"
+#include "cli/ReportView.h"
+#include "platform/RunError.h"
+
+#include <QByteArray>    // for QByteArray
+#include <QDir>          // for QDir
+#include <QFile>         // for QFile
+#include <QJsonDocument> // for QJsonDocument
+#include <QJsonObject>   // for QJsonObject
+#include <QProcess>      // for QProcess
+#include <QString>       // for QString
+#include <QStringList>   // for QStringList
+#include <QTemporaryDir> // for QTemporaryDir
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <functional>
+#include <random>
+
+using Label = RunView::Label;
+using Pane = RunView::Pane;
+
+namespace {
+
+// What the window shows when a run has ended, and the error that ended it (null when it completed).
+struct Shown
+{
+    QString lineCount, queryName, finder, findCount, days;
+    QStringList dates, perDay, distribution;
+    QString error;
+};
+
+bool operator==(const Shown &a, const Shown &b)
+{
+    return a.lineCount == b.lineCount && a.queryName == b.queryName && a.finder == b.finder &&
+           a.findCount == b.findCount && a.days == b.days && a.dates == b.dates && a.perDay == b.perDay &&
+           a.distribution == b.distribution && a.error == b.error;
+}
+
+void PrintTo(const Shown &s, std::ostream *os)
+{
+    *os << "\n  Zeilen " << s.lineCount.toStdString() << ", PQ \"" << s.queryName.toStdString()
+        << "\", Finder \"" << s.finder.toStdString() << "\", Funde " << s.findCount.toStdString() << ", Tage "
+        << s.days.toStdString() << "\n  Daten ";
+    PrintTo(s.dates, os);
+    *os << "\n  pro Tag ";
+    PrintTo(s.perDay, os);
+    *os << "\n  Verteilung ";
+    PrintTo(s.distribution, os);
+    *os << "\n  Fehler \"" << s.error.toStdString() << '"';
+}
+
+Shown shownBy(const ReportView &view, const QString &error)
+{
+    return {view.label(Label::lblAnzZeilen), view.label(Label::lblPQ),   view.label(Label::lblFinder),
+            view.label(Label::lblAnz),       view.label(Label::lblTage), view.pane(Pane::RichEdit1),
+            view.pane(Pane::RichEdit2),      view.pane(Pane::RichEdit3), error};
+}
+
+// The run ended before the query name: only the line count is shown.
+Shown endedEarly(const QString &lineCount, const QString &error)
+{
+    return {lineCount, {}, {}, {}, {}, {}, {}, {}, error};
+}
+
+QString openError(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden:\n%2.")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString shortFileError(const QString &path, const QString &has, int needed)
+{
+    return QStringLiteral("Die Datei „%1“ %2; gebraucht wird Zeile %3.\n"
+                          "Ist das ein GPX-Export mit Logeinträgen, ein Element je Zeile?")
+        .arg(QDir::toNativeSeparators(path), has)
+        .arg(needed);
+}
+
+// An export as small as the table needs: the ten header lines with the query name on the third, then three
+// counted logs on two days and one that does not count; the finder stands in the first log.
+QStringList exportLines(const QString &queryName = QStringLiteral("Mühle & mehr"),
+                        const QString &finderName = QStringLiteral("Jörg"))
+{
+    QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"),
+                      QStringLiteral("<gpx version=\"1.0\" creator=\"Groundspeak Pocket Query\">"),
+                      QStringLiteral("  <name>%1</name>").arg(queryName)};
+    while (lines.size() < 10)
+        lines.append(QStringLiteral("  <desc>Kopf</desc>"));
+    const auto log = [&](const char *date, const char *type, bool finder) {
+        lines.append(QStringLiteral("    <groundspeak:log id=\"1\">"));
+        lines.append(
+            QStringLiteral("      <groundspeak:date>%1</groundspeak:date>").arg(QLatin1StringView(date)));
+        lines.append(
+            QStringLiteral("      <groundspeak:type>%1</groundspeak:type>").arg(QLatin1StringView(type)));
+        if (finder)
+            lines.append(QStringLiteral("      <groundspeak:finder id=\"4711\">%1</groundspeak:finder>")
+                             .arg(finderName));
+        lines.append(QStringLiteral("    </groundspeak:log>"));
+    };
+    log("2024-04-02T10:00:00Z", "Found it", true);
+    log("2024-04-02T12:00:00Z", "Attended", false);
+    log("2024-03-30T08:00:00Z", "Webcam Photo Taken", false);
+    log("2024-03-29T08:00:00Z", "Didn't find it", false);
+    lines.append(QStringLiteral("</gpx>"));
+    return lines;
+}
+
+QByteArray utf8(const QStringList &lines)
+{
+    return lines.join(u'\n').toUtf8();
+}
+
+// The code units as they are, lone surrogates included.
+QByteArray utf16le(const QString &text)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+QByteArray utf16be(const QString &text)
+{
+    QByteArray bytes("\xFE\xFF");
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() >> 8));
+        bytes.append(char(c.unicode() & 0xFF));
+    }
+    return bytes;
+}
+
+// What the export above shows, with the names it was written with.
+Shown exportShown(const QString &queryName = QStringLiteral("Mühle & mehr"),
+                  const QString &finder = QStringLiteral("4711 - Jörg"))
+{
+    return {QString::number(exportLines().size()),
+            queryName,
+            finder,
+            QStringLiteral("3"),
+            QStringLiteral("2"),
+            {u"2024-03-30"_qs, u"2024-04-02"_qs, u"2024-04-02"_qs},
+            {u"2024-03-30\t1"_qs, u"2024-04-02\t2"_qs},
+            {u"1\t1"_qs, u"2\t1"_qs},
+            {}};
+}
+
+// Every row runs in a state that has just shown another export, as in a window that was already in use;
+// a file without finder line then shows that export's finder.
+const QString kEarlierFinder = QStringLiteral("42 - Hans");
+
+QByteArray earlierExport()
+{
+    QStringList lines = exportLines(QStringLiteral("Vorher"), QStringLiteral("Hans"));
+    lines.replaceInStrings(QStringLiteral("id=\"4711\""), QStringLiteral("id=\"42\""));
+    return utf8(lines);
+}
+
+// A deterministic stream of bytes, none of them in `excluded`.
+QByteArray randomBytes(qsizetype n, std::uint32_t seed, const QByteArray &excluded = {})
+{
+    std::mt19937 gen(seed);
+    QByteArray bytes(n, Qt::Uninitialized);
+    for (qsizetype i = 0; i < n; ++i) {
+        char c;
+        do
+            c = char(gen() & 0xFF);
+        while (excluded.contains(c));
+        bytes[i] = c;
+    }
+    return bytes;
+}
+
+// Only what this test needs of a zip archive: one entry, stored without compression.
+QByteArray zipArchive(const QByteArray &name, const QByteArray &content)
+{
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const char c : content) {
+        crc ^= std::uint8_t(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+    }
+    crc = ~crc;
+    auto le = [](QByteArray &out, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((v >> (8 * i)) & 0xFF));
+    };
+    auto entry = [&](QByteArray &out, bool central) {
+        out.append(central ? "PK\x01\x02" : "PK\x03\x04");
+        if (central)
+            le(out, 20, 2); // made by
+        le(out, 20, 2);     // needed to extract
+        le(out, 0, 2);      // flags
+        le(out, 0, 2);      // stored
+        le(out, 0, 4);      // time and date
+        le(out, crc, 4);
+        le(out, std::uint32_t(content.size()), 4);
+        le(out, std::uint32_t(content.size()), 4);
+        le(out, std::uint32_t(name.size()), 2);
+        le(out, 0, 2); // extra field
+        if (central)
+            out.append(QByteArray(14, '\0')); // comment, disk, attributes, offset 0
+        out.append(name);
+    };
+    QByteArray zip;
+    entry(zip, false);
+    zip.append(content);
+    const auto centralAt = std::uint32_t(zip.size());
+    QByteArray central;
+    entry(central, true);
+    zip.append(central);
+    zip.append("PK\x05\x06");
+    le(zip, 0, 4);
+    le(zip, 1, 2);
+    le(zip, 1, 2);
+    le(zip, std::uint32_t(central.size()), 4);
+    le(zip, centralAt, 4);
+    le(zip, 0, 2);
+    return zip;
+}
+
+struct HostileCase
+{
+    std::string name;
+    // Lays out what the user chose in `dir` and gives the path the run opens.
+    std::function<QString(const QDir &dir)> make;
+    std::function<Shown(const QString &path)> expected;
+    // false: the file cannot be opened, and LineCount keeps the earlier export's.
+    bool opens = true;
+};
+
+void PrintTo(const HostileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::function<QString(const QDir &)> file(std::function<QByteArray()> content)
+{
+    return [content](const QDir &dir) {
+        const QString path = dir.filePath(QStringLiteral("funde.gpx"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content());
+        return path;
+    };
+}
+
+std::vector<HostileCase> hostileCases()
+{
+    // Noise without line breaks, NUL, spaces, tags or references, and without the bytes where Windows-1252
+    // and Latin-1 differ, so that the third line's text is known.
+    QByteArray noise("\r\n\0 <&", 6);
+    for (int b = 0x80; b < 0xA0; ++b)
+        noise.append(char(b));
+    const auto empty = [](const QString &p) {
+        return endedEarly(u"0"_qs, shortFileError(p, u"ist leer"_qs, 3));
+    };
+    const auto oneLine = [](const QString &p) {
+        return endedEarly(u"1"_qs, shortFileError(p, u"hat nur eine Zeile"_qs, 3));
+    };
+    const int n = int(exportLines().size());
+    // The log's type line, two lines on, is past the end.
+    const auto endedInScan = [](const QString &p, int lines, int needed) {
+        Shown s = exportShown();
+        s.lineCount = QString::number(lines);
+        s.findCount = s.days = QString();
+        s.dates = s.perDay = s.distribution = QStringList();
+        s.error = shortFileError(p, QStringLiteral("hat nur %1 Zeilen").arg(lines), needed);
+        return s;
+    };
+
+    return {
+        {"missing_file", [](const QDir &dir) { return dir.filePath(u"fehlt.gpx"_qs); },
+         [](const QString &p) { return endedEarly(u"0"_qs, openError(p, u"Die Datei existiert nicht"_qs)); },
+         false},
+        {"folder",
+         [](const QDir &dir) {
+             dir.mkdir(u"ordner.gpx"_qs);
+             return dir.filePath(u"ordner.gpx"_qs);
+         },
+         [](const QString &p) {
+             return endedEarly(u"0"_qs, openError(p, u"Das ist ein Ordner, keine Datei"_qs));
+         },
+         false},
+        {"removed_after_choice",
+         [](const QDir &dir) {
+             const QString path = file([] { return utf8(exportLines()); })(dir);
+             QFile::remove(path);
+             return path;
+         },
+         [](const QString &p) { return endedEarly(u"0"_qs, openError(p, u"Die Datei existiert nicht"_qs)); },
+         false},
+        {"empty_file", file([] { return QByteArray(); }), empty},
+        {"utf8_bom_alone", file([] { return QByteArray("\xEF\xBB\xBF"); }), empty},
+        {"utf16le_bom_alone", file([] { return QByteArray("\xFF\xFE"); }), empty},
+        {"utf16be_bom_alone", file([] { return QByteArray("\xFE\xFF"); }), empty},
+        {"nul_bytes", file([] { return QByteArray(1 << 20, '\0'); }), empty},
+        // Binary files hold a NUL early; the text ends there, in the first line.
+        {"random_binary",
+         file([] { return randomBytes(100, 1, QByteArray("\r\n\0", 3)) + '\0' + randomBytes(1 << 20, 2); }),
+         oneLine},
+        // No NUL, five lines of noise: the noise is read as Windows-1252 text and counts nothing.
+        {"random_text_without_nul", file([noise] {
+             QByteArrayList lines;
+             for (std::uint32_t i = 0; i < 5; ++i)
+                 lines.append(randomBytes(100000, 10 + i, noise));
+             return lines.join("\r\n");
+         }),
+         [noise](const QString &) {
+             return Shown{u"5"_qs,
+                          QString::fromLatin1(randomBytes(100000, 12, noise)),
+                          kEarlierFinder,
+                          u"0"_qs,
+                          u"0"_qs,
+                          {},
+                          {},
+                          {},
+                          {}};
+         }},
+        // The local header's version field holds a NUL at byte 5.
+        {"zip_renamed_to_gpx", file([] { return zipArchive("funde.gpx", utf8(exportLines())); }), oneLine},
+        {"single_line_of_200_mb", file([] {
+             const QByteArray unit = utf8(exportLines()).replace('\n', ' ');
+             QByteArray bytes;
+             bytes.reserve(200 << 20);
+             while (bytes.size() < (200 << 20))
+                 bytes.append(unit);
+             return bytes;
+         }),
+         oneLine},
+        {"ten_million_empty_lines", file([] { return QByteArray(10'000'000, '\n'); }),
+         [](const QString &) {
+             return Shown{u"10000000"_qs, {}, kEarlierFinder, u"0"_qs, u"0"_qs, {}, {}, {}, {}};
+         }},
+        // The last byte is half a code unit and is dropped; taken for a character, it would add a line.
+        {"utf16le_odd_byte_count",
+         file([] { return utf16le(exportLines().join(u"\r\n") + u"\r\n"_qs) + 'x'; }),
+         [](const QString &) { return exportShown(); }},
+        {"utf16be_odd_byte_count", file([] { return utf16be(exportLines().join(u'\n') + u'\n') + 'x'; }),
+         [](const QString &) { return exportShown(); }},
+        // Lone surrogates are code units like any other: kept, not repaired.
+        {"utf16_lone_surrogates", file([] {
+             return utf16le(exportLines(u"Funde "_qs + QChar(0xDC00), u"J"_qs + QChar(0xD800)).join(u'\n'));
+         }),
+         [](const QString &) {
+             return exportShown(u"Funde "_qs + QChar(0xDC00), u"4711 - J"_qs + QChar(0xD800));
+         }},
+        // A surrogate written as UTF-8 is invalid UTF-8: the whole file reads as Windows-1252.
+        {"utf8_encoded_surrogate",
+         file([] { return utf8(exportLines(u"Funde"_qs)).replace("Funde", "Funde \xED\xA0\x80"); }),
+         [](const QString &) {
+             return exportShown(u"Funde \u00ED\u00A0\u20AC"_qs, u"4711 - J\u00C3\u00B6rg"_qs);
+         }},
+        {"invalid_utf8_without_bom", file([] {
+             return utf8(exportLines(u"Caf"_qs, u"J"_qs))
+                 .replace("Caf", "Caf\xE9 \x80\x81")
+                 .replace(">J<", ">J\xF6rg<");
+         }),
+         [](const QString &) { return exportShown(u"Café €\u0081"_qs, u"4711 - Jörg"_qs); }},
+        // With the mark the file is UTF-8 whatever it holds; what is broken becomes U+FFFD.
+        {"invalid_utf8_with_bom", file([] {
+             return "\xEF\xBB\xBF" + utf8(exportLines(u"Caf"_qs, u"J"_qs))
+                                         .replace("Caf", "Caf\xE9 \x80")
+                                         .replace(">J<", ">J\xF6rg<");
+         }),
+         [](const QString &) { return exportShown(u"Caf\uFFFD \uFFFD"_qs, u"4711 - J\uFFFDrg"_qs); }},
+        // Found by fuzzing: a third line that begins with U+FEFF (two files joined, the second with its mark)
+        // keeps it, and the six characters that go are U+FEFF and "<name".
+        {"bom_starts_third_line", file([] { return QByteArray("a\nb\n\xEF\xBB\xBF<name>X</name>\n"); }),
+         [](const QString &) {
+             return Shown{u"3"_qs, u">X"_qs, kEarlierFinder, u"0"_qs, u"0"_qs, {}, {}, {}, {}};
+         }},
+        {"log_start_in_last_line",
+         file([] { return utf8(exportLines() << u"    <groundspeak:log id=\"9\">"_qs); }),
+         [endedInScan, n](const QString &p) { return endedInScan(p, n + 1, n + 3); }},
+        {"log_start_in_second_last_line", file([] {
+             return utf8(exportLines()
+                         << u"    <groundspeak:log id=\"9\">"_qs
+                         << u"      <groundspeak:date>2024-05-01T00:00:00Z</groundspeak:date>"_qs);
+         }),
+         [endedInScan, n](const QString &p) { return endedInScan(p, n + 2, n + 3); }},
+    };
+}
+
+class HostileFiles : public ::testing::TestWithParam<HostileCase>
+{
+};
+
+TEST_P(HostileFiles, ShowTheirResultOrGermanErrorAndTheNextRunWorks)
+{
+    const HostileCase &c = GetParam();
+    // In memory where the system has it: the big rows then cost no disk writes.
+    QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                          ? QStringLiteral("/dev/shm/fundtage-hostile-XXXXXX")
+                          : QDir::tempPath() + u"/fundtage-hostile-XXXXXX"_qs);
+    ASSERT_TRUE(dir.isValid());
+
+    SharedState state;
+    state.CreateLists();
+    const auto run = [&state](const QString &path) {
+        ReportView view;
+        QString error;
+        try {
+            AnalysisRun(state, view, path);
+        } catch (const RunError &e) {
+            error = e.message();
+        }
+        return shownBy(view, error);
+    };
+
+    const TempFile earlier(earlierExport());
+    ASSERT_TRUE(run(earlier.path()).error.isNull());
+    const qint32 earlierLineCount = state.LineCount;
+
+    const QString path = c.make(QDir(dir.path()));
+    EXPECT_EQ(run(path), c.expected(path));
+    if (!c.opens) {
+        EXPECT_EQ(state.LineCount, earlierLineCount);
+    }
+
+    const TempFile next(utf8(exportLines()));
+    EXPECT_EQ(run(next.path()), exportShown());
+    state.ReleaseLists();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, ::testing::ValuesIn(hostileCases()), CaseName());
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FUNDTAGE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FUNDTAGE_ASAN 1
+#endif
+#endif
+
+// A file larger than the memory the process may have: the run ends with the out-of-memory message and the
+// next file in the same process is analysed in full. The limit is lowered for the CLI alone, and the file is
+// sparse, so the test needs neither the memory nor the disk it pretends to.
+TEST(HostileFilesLimited, LargerThanMemoryAllowsGivesOutOfMemoryAndTheNextRunWorks)
+{
+#ifdef FUNDTAGE_ASAN
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the lowered limit allows";
+#else
+    constexpr rlim_t kLimit = rlim_t(1) << 30;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString huge = dir.filePath(u"riesig.gpx"_qs);
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(3 * kLimit)));
+    }
+    const TempFile next(utf8(exportLines()));
+
+    QProcess cli;
+    cli.setChildProcessModifier([] {
+        const rlimit limit{kLimit, kLimit};
+        setrlimit(RLIMIT_AS, &limit);
+    });
+    cli.start(QStringLiteral(FUNDTAGE_CLI), {u"--json"_qs, huge, next.path()});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    const QList<QByteArray> reports = cli.readAllStandardOutput().split('\n');
+
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 1);
+    const QString outOfMemory =
+        u"Nicht genügend Arbeitsspeicher: die Datei ist zu groß, um sie auszuwerten."_qs;
+    EXPECT_EQ(err, u"fundtage-cli: "_qs + outOfMemory + u'\n');
+    ASSERT_GE(reports.size(), 2);
+    const QJsonObject first = QJsonDocument::fromJson(reports[0]).object();
+    const QJsonObject second = QJsonDocument::fromJson(reports[1]).object();
+    EXPECT_EQ(first.value(u"error"_qs).toString(), outOfMemory);
+    EXPECT_EQ(first.value(u"lineCount"_qs).toString(), u"0"_qs);
+    EXPECT_TRUE(second.value(u"error"_qs).isNull());
+    EXPECT_EQ(second.value(u"findCount"_qs).toString(), u"3"_qs);
+    EXPECT_EQ(second.value(u"finder"_qs).toString(), u"4711 - Jörg"_qs);
+    EXPECT_EQ(second.value(u"distributionRows"_qs).toString(), u"2"_qs);
+#endif
+}
+
+} // namespace
