@@ -11,3 +11,6 @@ werror=OFF
 cmake -S . -B build -G Ninja -DFUNDTAGE_WERROR="$werror"
 cmake --build build
 ctest --test-dir build --output-on-failure
+
+# The core once more under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz corpus replayed with it.
+scripts/sanitize.sh
