@@ -1,0 +1,179 @@
+// The window under stress: a run on a 100,000-finds export while every message point of the run brings open
+// requests, close requests and resizes. The run must go through to its end with its own file's results, the
+// close must wait for it and then happen, and the lists must live until then.
+
+#include "Main_Unit.h"
+#include "Startup.h"
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/Global_Unit.h"
+#include "cli/ReportView.h"
+
+#include <QAction>        // for QAction
+#include <QApplication>   // for QApplication
+#include <QCloseEvent>    // for QCloseEvent
+#include <QDir>           // for QDir
+#include <QFile>          // for QFile
+#include <QLabel>         // for QLabel
+#include <QMessageBox>    // for QMessageBox
+#include <QPlainTextEdit> // for QPlainTextEdit
+#include <QProcess>       // for QProcess
+#include <QTemporaryDir>  // for QTemporaryDir
+#include <QTest>          // for QTest
+#include <QTimer>         // for QTimer
+
+namespace {
+
+using Label = RunView::Label;
+using Pane = RunView::Pane;
+
+const char *const kLabelNames[] = {"lblAnzZeilen", "lblPQ", "lblFinder", "lblAnz", "lblTage"};
+const char *const kPaneNames[] = {"RichEdit1", "RichEdit2", "RichEdit3"};
+
+bool ListsExist(const SharedState &state)
+{
+    return state.LineList && state.DateList && state.DayCountList;
+}
+
+QString PaneText(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + u'\n';
+    return text;
+}
+
+// Counts the client area's resizes while a run is in progress.
+class ResizeCounter : public QObject
+{
+public:
+    explicit ResizeCounter(const TfrmMain &window) : m_window(window) {}
+    int duringRun = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && m_window.runInProgress())
+            ++duringRun;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const TfrmMain &m_window;
+};
+
+} // namespace
+
+class TestWindowStress : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void requestsAndResizesDuringALargeRun();
+};
+
+void TestWindowStress::requestsAndResizesDuringALargeRun()
+{
+    // The export is some 370 MB: in memory where the system has it.
+    QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                          ? QStringLiteral("/dev/shm/fundtage-stress-XXXXXX")
+                          : QDir::tempPath() + QStringLiteral("/fundtage-stress-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString big = dir.filePath(QStringLiteral("finds-100000.gpx"));
+    QProcess generator;
+    generator.start(QStringLiteral(FUNDTAGE_MAKE_EXPORT), {QStringLiteral("100000"), big});
+    QVERIFY(generator.waitForFinished(300000));
+    QCOMPARE(generator.exitCode(), 0);
+    // What a request that got through would open instead.
+    const QString other = dir.filePath(QStringLiteral("other.gpx"));
+    {
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<?xml?>\n<gpx>\n  <name>Andere</name>\n");
+    }
+
+    // What the run must show: the same analysis through the CLI's view.
+    ReportView report;
+    {
+        SharedState reportState;
+        reportState.CreateLists();
+        AnalysisRun(reportState, report, big);
+        QCOMPARE(report.label(Label::lblAnz), QStringLiteral("100000"));
+    }
+
+    SharedState state;
+    TfrmMain window(state, WindowFontFamily());
+    QStringList errors;
+    window.setMessageBoxHook([&](QMessageBox &box) { errors.append(box.text()); });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QAction *open = window.findChild<QAction *>(QStringLiteral("FileOpen1"));
+    QAction *exit = window.findChild<QAction *>(QStringLiteral("FileExit1"));
+    QWidget *client = window.centralWidget();
+    int gaps[3];
+    for (int i = 0; i < 3; ++i)
+        gaps[i] = client->height() -
+                  window.findChild<QPlainTextEdit *>(QString::fromLatin1(kPaneNames[i]))->geometry().bottom();
+    ResizeCounter resizes(window);
+    client->installEventFilter(&resizes);
+
+    // Fires whenever the run lets messages through; each time, every kind of request arrives.
+    int points = 0;
+    bool listsMissingDuringRun = false;
+    const int height = window.height();
+    QTimer stress;
+    stress.setInterval(0);
+    connect(&stress, &QTimer::timeout, &window, [&] {
+        if (!window.runInProgress())
+            return;
+        ++points;
+        listsMissingDuringRun |= !ListsExist(state);
+        window.setNextFileName(other);
+        open->trigger();
+        QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(window.windowHandle(), &close);
+        exit->trigger();
+        window.resize(window.width(), height + (points % 2 ? 120 : -80));
+        listsMissingDuringRun |= !ListsExist(state);
+    });
+    stress.start();
+    window.setNextFileName(big);
+    open->trigger();
+    stress.stop();
+
+    QVERIFY(points >= 2); // after the finder and after the find count, at least
+    QVERIFY(resizes.duringRun > 0);
+    QVERIFY(!listsMissingDuringRun);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(window.findChild<QLabel *>(QString::fromLatin1(kLabelNames[i]))->text(),
+                 report.label(Label(i)));
+    for (int i = 0; i < 3; ++i) {
+        const auto *pane = window.findChild<QPlainTextEdit *>(QString::fromLatin1(kPaneNames[i]));
+        QCOMPARE(pane->toPlainText(), PaneText(report.pane(Pane(i))));
+        // Each resize kept the pane's bottom edge at its distance from the client area's.
+        QCOMPARE(client->height() - pane->geometry().bottom(), gaps[i]);
+    }
+
+    // The deferred close has happened and released the lists; later requests change nothing.
+    QVERIFY(!window.isVisible());
+    QVERIFY(!state.LineList && !state.DateList && !state.DayCountList);
+    window.setNextFileName(other);
+    open->trigger();
+    window.close();
+    QVERIFY(!state.LineList && !state.DateList && !state.DayCountList);
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblAnz"))->text(), QStringLiteral("100000"));
+    QVERIFY(errors.isEmpty());
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    SetUpApplication(app);
+    QApplication::setQuitOnLastWindowClosed(false);
+    TestWindowStress test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_window_stress.moc"
