@@ -64,7 +64,11 @@ int main(int argc, char *argv[])
     QString error;
     window.setMessageBoxHook([&error](QMessageBox &box) { error = box.text(); });
     window.show();
-    QApplication::processEvents();
+    // As in use, the window has been shown and painted before a file is opened.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
 
     PaintCounter counter;
     app.installEventFilter(&counter);

@@ -301,7 +301,12 @@ void TfrmMain::AppendLines(Pane which, const TStringList &lines)
     }
     QPlainTextEdit *edit = pane(which);
     edit->setUpdatesEnabled(false);
+    // A scroll bar that appears narrows the text and so lays out every line once more, which costs more than
+    // the insertion on a large export: the bar is made room for before, and stays if the text needs it.
+    const Qt::ScrollBarPolicy policy = edit->verticalScrollBarPolicy();
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AppendText(edit, text);
+    edit->setVerticalScrollBarPolicy(policy);
     edit->setUpdatesEnabled(true);
     edit->viewport()->repaint();
 }

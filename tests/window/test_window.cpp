@@ -21,6 +21,7 @@
 #include <QMenu>            // for QMenu
 #include <QMessageBox>      // for QMessageBox
 #include <QPlainTextEdit>   // for QPlainTextEdit
+#include <QScrollBar>       // for QScrollBar
 #include <QTemporaryDir>    // for QTemporaryDir
 #include <QTest>            // for QTest
 #include <QTimer>           // for QTimer
@@ -494,6 +495,30 @@ private slots:
         }
     }
 
+    // The run lets the window process its messages after the finder is shown and after the find count is
+    // shown: a posted call that posts itself again sees the labels at each of those points.
+    void messagesDuringRun()
+    {
+        Window w;
+        w.showActive();
+        QStringList seen; // lblFinder|lblAnz at each dispatch
+        bool tallyShown = false;
+        std::function<void()> look = [&] {
+            if (!w.window.runInProgress())
+                return;
+            seen.append(w.label("lblFinder")->text() + u'|' + w.label("lblAnz")->text());
+            tallyShown = tallyShown || !w.pane("RichEdit2")->toPlainText().isEmpty();
+            QTimer::singleShot(0, &w.window, look);
+        };
+        QTimer::singleShot(0, &w.window, look);
+        w.open(Fixture("finds.gpx"));
+        QVERIFY(!w.window.runInProgress());
+        QVERIFY2(seen.contains(u"4711 - Jörg & Anna|"_s), qPrintable(seen.join(u", ")));
+        QVERIFY2(seen.contains(u"4711 - Jörg & Anna|6"_s), qPrintable(seen.join(u", ")));
+        // From the tally on, nothing is processed until the run has ended.
+        QVERIFY(!tallyShown);
+    }
+
     void closeWithoutRun()
     {
         Window w;
@@ -542,15 +567,21 @@ private slots:
         QTest::addColumn<QStringList>("single");
         QTest::addColumn<QString>("text");
         QTest::addColumn<qsizetype>("count");
-        QTest::newRow("empty pane") << QStringList() << QStringList() << QString() << qsizetype(0);
+        QTest::addColumn<bool>("scrolls"); // the vertical scroll bar shows only when the text needs it
+        QTest::newRow("empty pane") << QStringList() << QStringList() << QString() << qsizetype(0) << false;
         QTest::newRow("empty batch adds nothing")
-            << QStringList() << QStringList{u"1\t1"_s} << u"1\t1\n"_s << qsizetype(1);
+            << QStringList() << QStringList{u"1\t1"_s} << u"1\t1\n"_s << qsizetype(1) << false;
         QTest::newRow("lines after a batch")
-            << QStringList{u"a"_s, u"b"_s} << QStringList{u"c"_s} << u"a\nb\nc\n"_s << qsizetype(3);
+            << QStringList{u"a"_s, u"b"_s} << QStringList{u"c"_s} << u"a\nb\nc\n"_s << qsizetype(3) << false;
         QTest::newRow("empty lines count")
-            << QStringList{QString(), QString()} << QStringList{QString()} << u"\n\n\n"_s << qsizetype(3);
-        QTest::newRow("a wrapped line counts once")
-            << QStringList{QString(400, u'x')} << QStringList() << QString(400, u'x') + u'\n' << qsizetype(1);
+            << QStringList{QString(), QString()} << QStringList{QString()} << u"\n\n\n"_s << qsizetype(3) << false;
+        QTest::newRow("a wrapped line counts once") << QStringList{QString(400, u'x')} << QStringList()
+                                                    << QString(400, u'x') + u'\n' << qsizetype(1) << false;
+        QStringList many;
+        for (int i = 0; i < 300; ++i)
+            many.append(QString::number(i));
+        QTest::newRow("a batch taller than the pane") << many << QStringList() << PaneText(many) << qsizetype(300)
+                                                      << true;
     }
     void paneOperations()
     {
@@ -558,6 +589,7 @@ private slots:
         QFETCH(QStringList, single);
         QFETCH(QString, text);
         QFETCH(qsizetype, count);
+        QFETCH(bool, scrolls);
         Window w;
         w.showActive();
         TStringList lines;
@@ -570,7 +602,8 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(w.pane("RichEdit3")->toPlainText(), text);
         QCOMPARE(w.window.PaneLineCount(Pane::RichEdit3), count);
-        if (text.size() > 100)
+        QCOMPARE(w.pane("RichEdit3")->verticalScrollBar()->isVisible(), scrolls);
+        if (text.startsWith(u"xxx"))
             QVERIFY(w.pane("RichEdit3")->document()->lineCount() > 1); // it did wrap
     }
 };
