@@ -1,6 +1,6 @@
 // Times the window's whole analysis run (FileOpen1Accept) on a file, on the offscreen platform unless another
-// is asked for. Prints one line per run on stdout: the wall time in seconds. On stderr: what the run showed and
-// how often the window was painted while it ran, which shows that the scan lets it repaint.
+// is asked for. Prints one line per run on stdout: the wall time in seconds. On stderr: what the run showed
+// and how often the window was painted while it ran, which shows that the scan lets it repaint.
 //
 // Usage: fundtage-window-bench FILE [RUNS]
 

@@ -275,8 +275,8 @@ void TfrmMain::ClearPane(Pane which)
 
 namespace {
 
-// Each line goes in followed by a line break, so the pane's text always ends with one. The run's own insertion
-// is kept out of the undo history: a user's undo would otherwise take back a whole run.
+// Each line goes in followed by a line break, so the pane's text always ends with one. The run's own
+// insertion is kept out of the undo history: a user's undo would otherwise take back a whole run.
 void AppendText(QPlainTextEdit *edit, const QString &text)
 {
     QTextDocument *doc = edit->document();

@@ -37,8 +37,8 @@ QString ChooseWindowFontFamily()
     if (QFontDatabase::hasFamily(kTahoma))
         return kTahoma;
 #ifdef FUNDTAGE_WINE_FONT_DIR
-    // Wine's Tahoma has Tahoma's character widths, which the layout was designed for; fontconfig does not know
-    // it, since Debian puts it in Wine's own folder.
+    // Wine's Tahoma has Tahoma's character widths, which the layout was designed for; fontconfig does not
+    // know it, since Debian puts it in Wine's own folder.
     const QString dir = QStringLiteral(FUNDTAGE_WINE_FONT_DIR);
     const int regular = QFontDatabase::addApplicationFont(dir + QStringLiteral("/tahoma.ttf"));
     QFontDatabase::addApplicationFont(dir + QStringLiteral("/tahomabd.ttf"));

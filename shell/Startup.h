@@ -6,7 +6,8 @@ class QString;
 // What the program sets up before it creates its window; shared by the program, its tests and the benchmark.
 
 // The application title the program leaves unset, so the default applies: the executable's file name without
-// its folder and without everything from the first full stop on, every character after the first in lower case.
+// its folder and without everything from the first full stop on, every character after the first in lower
+// case.
 QString DefaultTitle(const QString &executablePath);
 
 // Qt's own texts (key names such as "Strg", the file dialog, the message box buttons) in German, whatever the

@@ -10,21 +10,21 @@
 #include "platform/RunError.h"
 #include "platform/TStringList.h"
 
-#include <QAction>          // for QAction
-#include <QApplication>     // for QApplication
-#include <QCloseEvent>      // for QCloseEvent
-#include <QFontInfo>        // for QFontInfo
-#include <QFontMetricsF>    // for QFontMetricsF
-#include <QImage>           // for QImage
-#include <QGroupBox>        // for QGroupBox
-#include <QLabel>           // for QLabel
-#include <QMenu>            // for QMenu
-#include <QMessageBox>      // for QMessageBox
-#include <QPlainTextEdit>   // for QPlainTextEdit
-#include <QScrollBar>       // for QScrollBar
-#include <QTemporaryDir>    // for QTemporaryDir
-#include <QTest>            // for QTest
-#include <QTimer>           // for QTimer
+#include <QAction>        // for QAction
+#include <QApplication>   // for QApplication
+#include <QCloseEvent>    // for QCloseEvent
+#include <QFontInfo>      // for QFontInfo
+#include <QFontMetricsF>  // for QFontMetricsF
+#include <QGroupBox>      // for QGroupBox
+#include <QImage>         // for QImage
+#include <QLabel>         // for QLabel
+#include <QMenu>          // for QMenu
+#include <QMessageBox>    // for QMessageBox
+#include <QPlainTextEdit> // for QPlainTextEdit
+#include <QScrollBar>     // for QScrollBar
+#include <QTemporaryDir>  // for QTemporaryDir
+#include <QTest>          // for QTest
+#include <QTimer>         // for QTimer
 
 #include <climits>
 #include <functional>
@@ -178,13 +178,20 @@ private slots:
     {
         QTest::addColumn<QString>("executable");
         QTest::addColumn<QString>("title");
-        QTest::newRow("upper-case name and extension") << "ABC.EXE" << "Abc";
-        QTest::newRow("cut at the first full stop") << "Funde.Tool.exe" << "Funde";
-        QTest::newRow("folder dropped, full stop in folder") << "/opt/v1.2/Fundtage" << "Fundtage";
-        QTest::newRow("Linux program name stays") << "/usr/bin/fundtage" << "fundtage";
-        QTest::newRow("first character kept as it is") << "fUNDTAGE.exe" << "fundtage";
-        QTest::newRow("umlauts lowered too") << "ÜBERSICHT.EXE" << "Übersicht";
-        QTest::newRow("name that starts with a full stop") << "/tmp/.hidden" << "";
+        QTest::newRow("upper-case name and extension") << "ABC.EXE"
+                                                       << "Abc";
+        QTest::newRow("cut at the first full stop") << "Funde.Tool.exe"
+                                                    << "Funde";
+        QTest::newRow("folder dropped, full stop in folder") << "/opt/v1.2/Fundtage"
+                                                             << "Fundtage";
+        QTest::newRow("Linux program name stays") << "/usr/bin/fundtage"
+                                                  << "fundtage";
+        QTest::newRow("first character kept as it is") << "fUNDTAGE.exe"
+                                                       << "fundtage";
+        QTest::newRow("umlauts lowered too") << "ÜBERSICHT.EXE"
+                                             << "Übersicht";
+        QTest::newRow("name that starts with a full stop") << "/tmp/.hidden"
+                                                           << "";
     }
     void defaultTitle()
     {
@@ -199,14 +206,22 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("colour"); // invalid: the window's text colour
         QTest::addColumn<bool>("bold");
-        QTest::newRow("Label1") << "Label1" << "Anzahl Zeilen:" << QColor() << false;
-        QTest::newRow("lblAnzZeilen") << "lblAnzZeilen" << "0" << QColor(255, 0, 0) << false;
-        QTest::newRow("lblPQ") << "lblPQ" << "" << QColor(0, 128, 0) << false;
-        QTest::newRow("lblFinder") << "lblFinder" << "" << QColor(128, 0, 128) << false;
-        QTest::newRow("Label3") << "Label3" << "Caches:" << QColor(0, 0, 255) << false;
-        QTest::newRow("lblAnz") << "lblAnz" << "" << QColor(0, 0, 255) << false;
-        QTest::newRow("Label2") << "Label2" << "Tage:" << QColor(200, 0, 0) << true;
-        QTest::newRow("lblTage") << "lblTage" << "" << QColor(200, 0, 0) << true;
+        QTest::newRow("Label1") << "Label1"
+                                << "Anzahl Zeilen:" << QColor() << false;
+        QTest::newRow("lblAnzZeilen") << "lblAnzZeilen"
+                                      << "0" << QColor(255, 0, 0) << false;
+        QTest::newRow("lblPQ") << "lblPQ"
+                               << "" << QColor(0, 128, 0) << false;
+        QTest::newRow("lblFinder") << "lblFinder"
+                                   << "" << QColor(128, 0, 128) << false;
+        QTest::newRow("Label3") << "Label3"
+                                << "Caches:" << QColor(0, 0, 255) << false;
+        QTest::newRow("lblAnz") << "lblAnz"
+                                << "" << QColor(0, 0, 255) << false;
+        QTest::newRow("Label2") << "Label2"
+                                << "Tage:" << QColor(200, 0, 0) << true;
+        QTest::newRow("lblTage") << "lblTage"
+                                 << "" << QColor(200, 0, 0) << true;
     }
     void freshLabels()
     {
@@ -304,7 +319,9 @@ private slots:
         QFETCH(QString, family);
         SharedState state;
         TfrmMain window(state, family);
-        const auto label = [&](const char *name) { return window.findChild<QLabel *>(QString::fromLatin1(name)); };
+        const auto label = [&](const char *name) {
+            return window.findChild<QLabel *>(QString::fromLatin1(name));
+        };
         // The scale the window should have chosen: the caption's rendered width against its design width.
         const qreal factor =
             QFontMetricsF(label("Label1")->font()).horizontalAdvance(QStringLiteral("Anzahl Zeilen:")) / 106;
@@ -341,16 +358,16 @@ private slots:
             << QStringList{Fixture("finds.gpx"),
                            WriteFile(QStringLiteral("nofinder.gpx"),
                                      Header("Zweite") + Log("2023-12-24") + Log("2023-12-24") + "</gpx>\n")};
-        QTest::newRow("second run with a finder replaces it")
-            << QStringList{Fixture("finds.gpx"),
-                           WriteFile(QStringLiteral("otherfinder.gpx"),
-                                     Header("Dritte") + Log("2022-02-02") +
-                                         "          <groundspeak:finder id=\"99\">Zweiter</groundspeak:finder>\n")};
+        QTest::newRow("second run with a finder replaces it") << QStringList{
+            Fixture("finds.gpx"),
+            WriteFile(QStringLiteral("otherfinder.gpx"),
+                      Header("Dritte") + Log("2022-02-02") +
+                          "          <groundspeak:finder id=\"99\">Zweiter</groundspeak:finder>\n")};
         // A pane that kept the last run's text would show it here: the second file yields fewer lines.
-        QTest::newRow("second run on a smaller file")
-            << QStringList{Fixture("finds.gpx"), WriteFile(QStringLiteral("one.gpx"), Header("Eins") + Log("2020-05-05"))};
-        QTest::newRow("query name that looks like markup")
-            << QStringList{WriteFile(QStringLiteral("markup.gpx"), Header("<b>fett</b> &amp; <i>schief</i>"))};
+        QTest::newRow("second run on a smaller file") << QStringList{
+            Fixture("finds.gpx"), WriteFile(QStringLiteral("one.gpx"), Header("Eins") + Log("2020-05-05"))};
+        QTest::newRow("query name that looks like markup") << QStringList{
+            WriteFile(QStringLiteral("markup.gpx"), Header("<b>fett</b> &amp; <i>schief</i>"))};
     }
     void run()
     {
@@ -400,8 +417,10 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("lines");
         QTest::newRow("empty file") << WriteFile(QStringLiteral("empty.gpx"), "") << "0";
-        QTest::newRow("one line") << WriteFile(QStringLiteral("oneline.gpx"), "<gpx><name>x</name></gpx>") << "1";
-        QTest::newRow("two lines") << WriteFile(QStringLiteral("twolines.gpx"), "<?xml?>\r\n<gpx>\r\n") << "2";
+        QTest::newRow("one line") << WriteFile(QStringLiteral("oneline.gpx"), "<gpx><name>x</name></gpx>")
+                                  << "1";
+        QTest::newRow("two lines") << WriteFile(QStringLiteral("twolines.gpx"), "<?xml?>\r\n<gpx>\r\n")
+                                   << "2";
         QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("fehlt.gpx")) << "0";
     }
     void failedRun()
@@ -444,7 +463,8 @@ private slots:
         const auto action = [](TfrmMain &window, const char *name) {
             window.findChild<QAction *>(QString::fromLatin1(name))->trigger();
         };
-        QTest::newRow("open action") << Request([=](TfrmMain &window) { action(window, "FileOpen1"); }) << false;
+        QTest::newRow("open action") << Request([=](TfrmMain &window) { action(window, "FileOpen1"); })
+                                     << false;
         QTest::newRow("Ctrl+O") << Request([](TfrmMain &window) {
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_O,
                             Qt::ControlModifier);
@@ -469,7 +489,8 @@ private slots:
             seen = true;
             running = w.window.runInProgress();
             openEnabled = w.action("FileOpen1")->isEnabled();
-            busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            busy =
+                QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
             // Should the request start a run, it would take this file.
             w.window.setNextFileName(other);
             request(w.window);
@@ -573,15 +594,15 @@ private slots:
             << QStringList() << QStringList{u"1\t1"_s} << u"1\t1\n"_s << qsizetype(1) << false;
         QTest::newRow("lines after a batch")
             << QStringList{u"a"_s, u"b"_s} << QStringList{u"c"_s} << u"a\nb\nc\n"_s << qsizetype(3) << false;
-        QTest::newRow("empty lines count")
-            << QStringList{QString(), QString()} << QStringList{QString()} << u"\n\n\n"_s << qsizetype(3) << false;
+        QTest::newRow("empty lines count") << QStringList{QString(), QString()} << QStringList{QString()}
+                                           << u"\n\n\n"_s << qsizetype(3) << false;
         QTest::newRow("a wrapped line counts once") << QStringList{QString(400, u'x')} << QStringList()
                                                     << QString(400, u'x') + u'\n' << qsizetype(1) << false;
         QStringList many;
         for (int i = 0; i < 300; ++i)
             many.append(QString::number(i));
-        QTest::newRow("a batch taller than the pane") << many << QStringList() << PaneText(many) << qsizetype(300)
-                                                      << true;
+        QTest::newRow("a batch taller than the pane")
+            << many << QStringList() << PaneText(many) << qsizetype(300) << true;
     }
     void paneOperations()
     {
