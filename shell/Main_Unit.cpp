@@ -28,6 +28,7 @@ namespace {
 // How long the scan may go on without letting the window repaint or follow the user: a dispatch per date
 // would cost more than the scan itself on a large export.
 constexpr qint64 kDispatchIntervalMs = 16;
+constexpr int kDatesPerClockReading = 16;
 
 int Scaled(int designValue, qreal factor)
 {
@@ -327,9 +328,14 @@ qsizetype TfrmMain::PaneLineCount(Pane which) const
 
 void TfrmMain::ProcessMessages(MessagePoint point)
 {
-    if (point == MessagePoint::AfterDate && m_sinceDispatch.isValid() &&
-        m_sinceDispatch.elapsed() < kDispatchIntervalMs)
-        return;
+    if (point == MessagePoint::AfterDate && m_sinceDispatch.isValid()) {
+        // A clock reading per date showed in profiles of a large export; every 16th date is often enough.
+        if (++m_datesSinceClock < kDatesPerClockReading)
+            return;
+        m_datesSinceClock = 0;
+        if (m_sinceDispatch.elapsed() < kDispatchIntervalMs)
+            return;
+    }
     QCoreApplication::processEvents();
     m_sinceDispatch.start();
 }

@@ -70,6 +70,7 @@ private:
     bool m_closeRequested = false;
     bool m_closed = false;
     QElapsedTimer m_sinceDispatch;
+    int m_datesSinceClock = 0;
     // Distance of each pane's bottom edge from the bottom of the client area, kept when the height changes.
     int m_paneBottomGap[3] = {};
     std::optional<QString> m_nextFileName;
