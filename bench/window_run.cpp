@@ -16,6 +16,7 @@
 #include <QMessageBox>   // for QMessageBox
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -37,6 +38,14 @@ QString LabelText(const TfrmMain &window, const char *name)
 {
     const auto *label = window.findChild<QLabel *>(QString::fromLatin1(name));
     return label ? label->text() : QString();
+}
+
+// The process's processor time, which a loaded machine disturbs less than the wall time.
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 } // namespace
@@ -75,15 +84,19 @@ int main(int argc, char *argv[])
     for (int run = 0; run < runs; ++run) {
         counter.paints = 0;
         QElapsedTimer timer;
+        const double cpuStart = CpuSeconds();
         timer.start();
         window.FileOpen1Accept(file);
         const qint64 ns = timer.nsecsElapsed();
+        const double cpu = CpuSeconds() - cpuStart;
         std::printf("%.3f\n", double(ns) / 1e9);
         std::fflush(stdout);
         const QString summary =
-            QStringLiteral("Lauf %1: %2 s, Zeilen %3, Caches %4, Tage %5, Zeichnungen im Lauf %6%7\n")
+            QStringLiteral(
+                "Lauf %1: %2 s (Prozessor %3 s), Zeilen %4, Caches %5, Tage %6, Zeichnungen im Lauf %7%8\n")
                 .arg(run + 1)
                 .arg(double(ns) / 1e9, 0, 'f', 3)
+                .arg(cpu, 0, 'f', 3)
                 .arg(LabelText(window, "lblAnzZeilen"), LabelText(window, "lblAnz"),
                      LabelText(window, "lblTage"))
                 .arg(counter.paints)
