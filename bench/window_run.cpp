@@ -14,6 +14,7 @@
 #include <QEvent>        // for QEvent
 #include <QLabel>        // for QLabel
 #include <QMessageBox>   // for QMessageBox
+#include <QWindow>       // for QWindow
 
 #include <cstdio>
 #include <ctime>
@@ -76,8 +77,9 @@ int main(int argc, char *argv[])
     // As in use, the window has been shown and painted before a file is opened.
     QElapsedTimer settle;
     settle.start();
-    while (settle.elapsed() < 300)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && settle.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents();
 
     PaintCounter counter;
     app.installEventFilter(&counter);
