@@ -17,6 +17,7 @@
 #include <QWindow>       // for QWindow
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -108,5 +109,8 @@ int main(int argc, char *argv[])
             return 1;
     }
     window.close();
-    return 0;
+    // What is measured ends with the last run: taking apart the window and its panes' documents is left out,
+    // so that timing the whole process (as scripts/bench.sh does) adds only the start-up to the runs.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
