@@ -13,6 +13,7 @@
 #include <QAction>        // for QAction
 #include <QApplication>   // for QApplication
 #include <QCloseEvent>    // for QCloseEvent
+#include <QFileDialog>    // for QFileDialog
 #include <QFontInfo>      // for QFontInfo
 #include <QFontMetricsF>  // for QFontMetricsF
 #include <QGroupBox>      // for QGroupBox
@@ -409,6 +410,43 @@ private slots:
         w.open(QString());
         QCOMPARE(w.label("lblAnz")->text(), QStringLiteral("6"));
         QCOMPARE(w.pane("RichEdit2")->toPlainText(), before);
+        QVERIFY(w.errors.isEmpty());
+    }
+
+    // The real open dialog, answered as a user would: its filter and default suffix, accepted or cancelled.
+    void openDialog_data()
+    {
+        QTest::addColumn<QString>("typed"); // empty: the user cancels
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("full path") << Fixture("finds.gpx") << "144";
+        QTest::newRow("name without suffix gets .gpx")
+            << QStringLiteral(FUNDTAGE_TEST_DATA "/finds") << "144";
+        QTest::newRow("cancelled") << QString() << "0";
+    }
+    void openDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, lines);
+        Window w;
+        w.showActive();
+        QStringList filters;
+        QString suffix;
+        QTimer::singleShot(0, &w.window, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            filters = dialog->nameFilters();
+            suffix = dialog->defaultSuffix();
+            if (typed.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(typed);
+            static_cast<QDialog *>(dialog)->accept(); // what its "Öffnen" button does
+        });
+        w.action("FileOpen1")->trigger();
+        QCOMPARE(filters, QStringList{u"GPX-Dateien (*.gpx)"_s});
+        QCOMPARE(suffix, u"gpx"_s);
+        QCOMPARE(w.label("lblAnzZeilen")->text(), lines);
         QVERIFY(w.errors.isEmpty());
     }
 
