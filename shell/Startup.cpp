@@ -61,6 +61,8 @@ QString WindowFontFamily()
 void SetUpApplication(QApplication &app)
 {
     QApplication::setApplicationName(DefaultTitle(QApplication::applicationFilePath()));
+    // Lets a desktop match the window with the installed fundtage.desktop and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("fundtage"));
     InstallGermanQtTranslation(app);
     WindowFontFamily();
     QIcon icon;
