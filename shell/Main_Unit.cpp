@@ -88,9 +88,12 @@ TfrmMain::TfrmMain(SharedState &state, const QString &fontFamily, QWidget *paren
 
 TfrmMain::~TfrmMain() = default;
 
-// The layout is designed at 120 pixels per inch with Tahoma. The window font follows the screen's logical
-// resolution; then everything is scaled by how wide "Anzahl Zeilen:" really renders against its design width,
-// since the texts collide along that axis and the fonts at hand differ in width from the design's.
+// The layout is designed at 120 pixels per inch with Tahoma. The window font, and the labels' own fonts with
+// it, follow the screen's logical resolution; then every position and size is scaled by how wide the fixed
+// captions really render against their design widths (where the labels sized themselves to them), the widest
+// ratio deciding, since the texts collide along that axis and the fonts at hand differ in width from Tahoma.
+// Scaling the own fonts by that ratio too, as VCL does, lets "Caches:" run into its value with a font wider
+// than Tahoma: their text would grow as fast as the room for it.
 void TfrmMain::ScaleLayout(const QString &fontFamily)
 {
     const int designPpi = property("PixelsPerInch").toInt();
@@ -104,11 +107,16 @@ void TfrmMain::ScaleLayout(const QString &fontFamily)
     QFont windowFont(fontFamily);
     windowFont.setPixelSize(qMax(1, qRound(designFontHeight * logicalDpiY() / qreal(designPpi))));
     ui->centralWidget->setFont(windowFont);
-    const qreal factor =
-        QFontMetricsF(windowFont).horizontalAdvance(ui->Label1->text()) / qreal(ui->Label1->width());
+    qreal factor = 0;
+    for (const QLabel *caption : {ui->Label1, ui->Label3, ui->Label2}) {
+        QFont font = windowFont;
+        font.setBold(caption->font().bold());
+        factor =
+            qMax(factor, QFontMetricsF(font).horizontalAdvance(caption->text()) / qreal(caption->width()));
+    }
 
     QFont ownFont(fontFamily);
-    ownFont.setPixelSize(qMax(1, Scaled(designFontHeight, factor)));
+    ownFont.setPixelSize(windowFont.pixelSize());
     ScaleWidgets(ui->centralWidget, factor, ownFont);
     for (int i = 0; i < 3; ++i)
         m_paneBottomGap[i] = Scaled(designBottomGap[i], factor);

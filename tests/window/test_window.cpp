@@ -323,9 +323,12 @@ private slots:
         const auto label = [&](const char *name) {
             return window.findChild<QLabel *>(QString::fromLatin1(name));
         };
-        // The scale the window should have chosen: the caption's rendered width against its design width.
-        const qreal factor =
-            QFontMetricsF(label("Label1")->font()).horizontalAdvance(QStringLiteral("Anzahl Zeilen:")) / 106;
+        // The scale the window should have chosen: the widest of the fixed captions against its design width.
+        const std::pair<const char *, int> captions[] = {{"Label1", 106}, {"Label3", 59}, {"Label2", 47}};
+        qreal factor = 0;
+        for (const auto &[name, designWidth] : captions)
+            factor = qMax(factor, QFontMetricsF(label(name)->font()).horizontalAdvance(label(name)->text()) /
+                                      designWidth);
         QVERIFY2(factor > 0.3, qPrintable(QString::number(factor)));
         const auto near = [](int actual, qreal expected) { return qAbs(actual - expected) <= 1; };
 
@@ -344,8 +347,9 @@ private slots:
         QVERIFY(near(pane->x(), 504 * factor));
         QVERIFY(near(pane->width(), 201 * factor));
         QCOMPARE(pane->maximumWidth(), pane->width());
-        // Own fonts scale with the layout, the window font with the resolution alone.
-        QVERIFY(near(label("lblTage")->font().pixelSize(), 17 * factor));
+        // Own fonts are the window font's size, which follows the resolution alone.
+        QCOMPARE(label("lblTage")->font().pixelSize(), label("Label1")->font().pixelSize());
+        QCOMPARE(label("Label3")->font().pixelSize(), label("Label1")->font().pixelSize());
     }
 
     void run_data()
