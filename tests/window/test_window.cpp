@@ -305,7 +305,7 @@ private slots:
     }
 
     // Whatever font the window gets, the layout is scaled so that every caption ends before the value label
-    // beside it, as in the design. Run once more at 144 dpi by ctest.
+    // beside it, as the layout intends. Run once more at 144 dpi by ctest.
     void layout_data()
     {
         QTest::addColumn<QString>("family");
