@@ -1,5 +1,7 @@
 #include "ReportView.h"
 
+#include "analysis/AnalysisRun.h"
+#include "platform/RunError.h"
 #include "platform/TStringList.h"
 
 void ReportView::SetLabel(Label label, const QString &text)
@@ -29,4 +31,14 @@ void ReportView::AppendLine(Pane pane, const QString &line)
 qsizetype ReportView::PaneLineCount(Pane pane) const
 {
     return m_panes[size_t(pane)].size();
+}
+
+QString ReportRun(SharedState &state, ReportView &view, const QString &path)
+{
+    try {
+        AnalysisRun(state, view, path);
+    } catch (const RunError &e) {
+        return e.message();
+    }
+    return QString();
 }

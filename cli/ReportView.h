@@ -7,6 +7,8 @@
 
 #include <array>
 
+struct SharedState;
+
 // The window's labels and panes kept as texts: what a run shows, for a program without a window.
 class ReportView : public RunView
 {
@@ -25,3 +27,7 @@ private:
     std::array<QString, 5> m_labels;
     std::array<QStringList, 3> m_panes;
 };
+
+// One analysis run over the file at `path`, shown in `view`. Returns the message of the error that ended the
+// run, or a null text when it completed.
+QString ReportRun(SharedState &state, ReportView &view, const QString &path);

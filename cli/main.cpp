@@ -1,8 +1,6 @@
 #include "Report.h"
 #include "ReportView.h"
-#include "analysis/AnalysisRun.h"
 #include "analysis/Global_Unit.h"
-#include "platform/RunError.h"
 
 #include <QCoreApplication> // for QCoreApplication
 #include <QStringList>      // for QStringList
@@ -69,11 +67,8 @@ int main(int argc, char *argv[])
     int status = 0;
     for (const QString &file : files) {
         ReportView view;
-        QString error;
-        try {
-            AnalysisRun(state, view, file);
-        } catch (const RunError &e) {
-            error = e.message();
+        const QString error = ReportRun(state, view, file);
+        if (!error.isNull()) {
             write(stderr, (QStringLiteral("fundtage-cli: ") + error + u'\n').toUtf8());
             status = 1;
         }

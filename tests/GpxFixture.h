@@ -1,10 +1,8 @@
 #pragma once
 
 #include "TestSupport.h"
-#include "analysis/AnalysisRun.h"
 #include "analysis/Global_Unit.h"
 #include "cli/ReportView.h"
-#include "platform/RunError.h"
 
 #include <QStringList> // for QStringList
 
@@ -72,12 +70,7 @@ struct RunFixture
     void runPath(const QString &path)
     {
         view = ReportView();
-        error = QString();
-        try {
-            AnalysisRun(state, view, path);
-        } catch (const RunError &e) {
-            error = e.message();
-        }
+        error = ReportRun(state, view, path);
     }
 
     const QString &label(RunView::Label l) const { return view.label(l); }

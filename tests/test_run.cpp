@@ -1,4 +1,6 @@
 #include "GpxFixture.h"
+#include "analysis/AnalysisRun.h"
+#include "platform/RunError.h"
 #include "platform/TStringList.h"
 
 #include <QDir> // for QDir

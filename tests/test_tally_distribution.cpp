@@ -1,6 +1,7 @@
 #include "GpxFixture.h"
 #include "analysis/DayTally.h"
 #include "analysis/Distribution.h"
+#include "platform/RunError.h"
 
 #include <gtest/gtest.h>
 

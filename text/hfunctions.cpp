@@ -77,9 +77,14 @@ QString DecodeCharacterReferences(const QString &text)
     QString out;
     out.reserve(text.size());
     const QStringView all(text);
+    // The next semicolon is looked for once and kept until passed: searching anew at every "&" would take
+    // quadratic time on a long line of them.
+    qsizetype nextSemicolon = all.indexOf(u';');
     qsizetype i = 0;
     while (i < all.size()) {
-        const qsizetype semicolon = all.at(i) == u'&' ? all.indexOf(u';', i + 1) : -1;
+        if (nextSemicolon >= 0 && nextSemicolon <= i)
+            nextSemicolon = all.indexOf(u';', i + 1);
+        const qsizetype semicolon = all.at(i) == u'&' ? nextSemicolon : -1;
         if (semicolon > i + 1) {
             const QStringView body = all.sliced(i + 1, semicolon - i - 1);
             bool done = false;

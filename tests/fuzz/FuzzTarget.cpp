@@ -1,6 +1,5 @@
 #include "FuzzTarget.h"
 
-#include "analysis/AnalysisRun.h"
 #include "analysis/Global_Unit.h"
 #include "cli/ReportView.h"
 #include "platform/RunError.h"
@@ -252,14 +251,9 @@ void runAndCompare(SharedState &state, Model &model, MemoryFile &file, const std
 {
     const QString path = file.write(data, size);
     ReportView view;
-    QString error;
-    try {
-        AnalysisRun(state, view, path);
-    } catch (const RunError &e) {
-        error = e.message();
-        if (error.isEmpty())
-            fail("der Fehlermeldung", QStringLiteral("eine Meldung"), error);
-    }
+    const QString error = ReportRun(state, view, path);
+    if (!error.isNull() && error.isEmpty())
+        fail("der Fehlermeldung", QStringLiteral("eine Meldung"), error);
     compare(model.run(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), path), view, error);
     if (error.isEmpty())
         checkTable(state);

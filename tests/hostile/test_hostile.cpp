@@ -1,8 +1,6 @@
 #include "TestSupport.h"
-#include "analysis/AnalysisRun.h"
 #include "analysis/Global_Unit.h"
 #include "cli/ReportView.h"
-#include "platform/RunError.h"
 
 #include <QByteArray>    // for QByteArray
 #include <QDir>          // for QDir
@@ -376,6 +374,9 @@ std::vector<HostileCase> hostileCases()
          [](const QString &) {
              return Shown{u"3"_qs, u">X"_qs, kEarlierFinder, u"0"_qs, u"0"_qs, {}, {}, {}, {}};
          }},
+        // A name of millions of "&" with no reference among them: decoding must stay linear, not hang.
+        {"ampersands_in_query_name", file([] { return utf8(exportLines(QString(4 << 20, u'&'))); }),
+         [](const QString &) { return exportShown(QString(4 << 20, u'&')); }},
         {"log_start_in_last_line",
          file([] { return utf8(exportLines() << u"    <groundspeak:log id=\"9\">"_qs); }),
          [endedInScan, n](const QString &p) { return endedInScan(p, n + 1, n + 3); }},
@@ -405,12 +406,7 @@ TEST_P(HostileFiles, ShowTheirResultOrGermanErrorAndTheNextRunWorks)
     state.CreateLists();
     const auto run = [&state](const QString &path) {
         ReportView view;
-        QString error;
-        try {
-            AnalysisRun(state, view, path);
-        } catch (const RunError &e) {
-            error = e.message();
-        }
+        const QString error = ReportRun(state, view, path);
         return shownBy(view, error);
     };
 
