@@ -673,6 +673,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
+    SetUpBeforeApplication();
     QApplication app(argc, argv);
     SetUpApplication(app);
     // Each test closes its own window; the application lives on.

@@ -169,6 +169,7 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
 
 int main(int argc, char *argv[])
 {
+    SetUpBeforeApplication();
     QApplication app(argc, argv);
     SetUpApplication(app);
     QApplication::setQuitOnLastWindowClosed(false);
