@@ -211,12 +211,16 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     const bool onViewport = watched->parent() && qobject_cast<QPlainTextEdit *>(watched->parent()) &&
                             static_cast<QPlainTextEdit *>(watched->parent())->viewport() == watched;
     if (onPane && event->type() == QEvent::KeyPress) {
-        // A combination with Alt is a command, never text for a pane. Ctrl+Alt with a character is AltGr on
-        // Windows, which types that character.
+        // A combination with Alt is a command, never text for a pane.
         const auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers mods = key->modifiers();
+#ifdef Q_OS_WIN
+        // Ctrl+Alt with a character is AltGr there, which types that character.
         const bool altGr =
             (mods & Qt::ControlModifier) && !key->text().isEmpty() && key->text().at(0).isPrint();
+#else
+        const bool altGr = false;
+#endif
         const bool edits = !key->text().isEmpty() || key->key() == Qt::Key_Backspace ||
                            key->key() == Qt::Key_Delete || key->key() == Qt::Key_Return ||
                            key->key() == Qt::Key_Enter || key->key() == Qt::Key_Insert;
