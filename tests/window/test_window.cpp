@@ -344,7 +344,9 @@ private slots:
             // design.
             const int fontPixels = qRound(17 * window.logicalDpiY() * ratio / 120);
             const qreal expected = 733.0 * fontPixels / 17;
-            if (ratio != qFloor(ratio))
+            // A screen's own resolution comes out at a whole ratio; a scale factor that the user forces does
+            // not.
+            if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") && ratio != qFloor(ratio))
                 QEXPECT_FAIL("", "Qt rounds a font's logical pixel size, which a fractional ratio scales",
                              Continue);
             QVERIFY2(
