@@ -14,6 +14,8 @@
 #include <QFileInfo>     // for QFileInfo
 #include <QFontMetricsF> // for QFontMetricsF
 #include <QGridLayout>   // for QGridLayout
+#include <QGroupBox>     // for QGroupBox
+#include <QImage>        // for QImage
 #include <QKeyEvent>     // for QKeyEvent
 #include <QLabel>        // for QLabel
 #include <QMessageBox>   // for QMessageBox
@@ -76,6 +78,17 @@ void ScaleWidgets(QWidget *parent, qreal factor, const QFont &ownFont)
     }
 }
 
+// The colour a group box like `box` shows inside its frame, read off a bare one drawn by the same style.
+QColor GroupBoxInside(const QGroupBox &box)
+{
+    QGroupBox bare;
+    bare.setPalette(box.palette());
+    bare.setFont(box.font());
+    bare.resize(box.size());
+    const QImage image = bare.grab().toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(SharedState &state, const QString &fontFamily, QWidget *parent)
@@ -94,6 +107,15 @@ TfrmMain::TfrmMain(SharedState &state, const QString &fontFamily, QWidget *paren
     // other.
     for (QLabel *l : ui->centralWidget->findChildren<QLabel *>())
         l->setAutoFillBackground(true);
+    // The style may tint a group box's inside; the labels in it paint that tint, so that only their text
+    // shows.
+    QPalette inside = ui->GroupBox1->palette();
+    inside.setColor(QPalette::Window, GroupBoxInside(*ui->GroupBox1));
+    for (QLabel *l : ui->GroupBox1->findChildren<QLabel *>()) {
+        QPalette own = l->palette();
+        own.setColor(QPalette::Window, inside.color(QPalette::Window));
+        l->setPalette(own);
+    }
     ScaleLayout(fontFamily);
     ui->centralWidget->installEventFilter(this);
     setAcceptDrops(true);

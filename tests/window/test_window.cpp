@@ -954,6 +954,12 @@ private slots:
         QLabel *caches = w.label("Label3");
         QWidget *box = w.window.findChild<QWidget *>(u"GroupBox1"_s);
         const QRect cachesArea = caches->geometry();
+        // A label's own background is the colour around it: inside the label and beside it alike.
+        const QImage all = box->grab().toImage();
+        const qreal ratio = all.devicePixelRatio();
+        const auto pixel = [&](int x, int y) { return all.pixelColor(qRound(x * ratio), qRound(y * ratio)); };
+        const int gap = w.label("lblAnzZeilen")->geometry().right() + 3; // no label there
+        QCOMPARE(pixel(cachesArea.left() + 1, cachesArea.top() + 1), pixel(gap, cachesArea.top() + 1));
         const QImage alone = box->grab(cachesArea).toImage();
         const QString longFinder = u"1234567 - Müller & Söhne Geocaching-Verein"_s;
         w.window.SetLabel(Label::lblFinder, longFinder);
