@@ -1,5 +1,8 @@
 #include "Startup.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QApplication>  // for QApplication
 #include <QFileInfo>     // for QFileInfo
 #include <QFont>         // for QFont
@@ -63,6 +66,17 @@ void SetUpBeforeApplication()
 {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+    // A fractional scale factor set in the environment is not rounded by that policy; it would put frame
+    // lines between device pixels and scale fonts whose size Qt rounds in logical pixels. It is split the
+    // same way: its whole part stays the scale factor, the rest raises the logical resolution (from the usual
+    // 96).
+    bool isNumber = false;
+    const double forced = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&isNumber);
+    if (isNumber && forced > 0 && forced != std::floor(forced) && !qEnvironmentVariableIsSet("QT_FONT_DPI")) {
+        const double whole = std::max(1.0, std::floor(forced));
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(whole));
+        qputenv("QT_FONT_DPI", QByteArray::number(qRound(96 * forced / whole)));
+    }
 }
 
 void SetUpApplication(QApplication &app)

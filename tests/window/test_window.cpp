@@ -339,16 +339,13 @@ private slots:
         // The one factor, read off the window's width.
         const qreal factor = client->width() / 733.0;
         const qreal ratio = window.devicePixelRatioF();
+        // A whole device pixel ratio: every frame line falls on whole pixels.
+        QCOMPARE(ratio, qreal(qFloor(ratio)));
         if (family == u"Tahoma") {
             // The design's rule: the font's height in device pixels, a whole number, against its 17 at
             // design.
             const int fontPixels = qRound(17 * window.logicalDpiY() * ratio / 120);
             const qreal expected = 733.0 * fontPixels / 17;
-            // A screen's own resolution comes out at a whole ratio; a scale factor that the user forces does
-            // not.
-            if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") && ratio != qFloor(ratio))
-                QEXPECT_FAIL("", "Qt rounds a font's logical pixel size, which a fractional ratio scales",
-                             Continue);
             QVERIFY2(
                 qAbs(client->width() * ratio - expected) <= 1.5,
                 qPrintable(
