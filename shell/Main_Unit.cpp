@@ -69,7 +69,7 @@ void ScaleWidgets(QWidget *parent, qreal factor, const QFont &ownFont)
         if (w->testAttribute(Qt::WA_SetFont)) {
             QFont font = w->font();
             font.setFamily(ownFont.family());
-            font.setPointSizeF(ownFont.pointSizeF());
+            font.setPixelSize(ownFont.pixelSize());
             w->setFont(font);
         }
         // A pane's scroll bars and viewport are its own business.
@@ -147,12 +147,8 @@ void TfrmMain::ScaleLayout(const QString &fontFamily)
     for (int i = 0; i < 3; ++i)
         designBottomGap[i] = designClient.height() - panes[i]->geometry().bottom() - 1;
 
-    // The height in device pixels is a whole number, as on the design's platform; at a fractional device
-    // pixel ratio that is a fractional logical size, which only a point size can carry.
-    const qreal ratio = devicePixelRatioF();
-    const int devicePixels = qMax(1, qRound(designFontHeight * logicalDpiY() * ratio / designPpi));
     QFont windowFont(fontFamily);
-    windowFont.setPointSizeF(devicePixels / ratio * 72.0 / logicalDpiY());
+    windowFont.setPixelSize(qMax(1, qRound(designFontHeight * logicalDpiY() / qreal(designPpi))));
     ui->centralWidget->setFont(windowFont);
     qreal factor = 0;
     for (const QLabel *caption : {ui->Label1, ui->Label3, ui->Label2}) {
@@ -163,7 +159,7 @@ void TfrmMain::ScaleLayout(const QString &fontFamily)
     }
 
     QFont ownFont(fontFamily);
-    ownFont.setPointSizeF(windowFont.pointSizeF());
+    ownFont.setPixelSize(windowFont.pixelSize());
     ScaleWidgets(ui->centralWidget, factor, ownFont);
     for (int i = 0; i < 3; ++i)
         m_paneBottomGap[i] = Scaled(designBottomGap[i], factor);

@@ -400,8 +400,8 @@ private slots:
             QVERIFY2(w->parentWidget()->rect().contains(w->geometry()), qPrintable(w->objectName()));
         }
         // Own fonts are the window font's size, which follows the resolution alone.
-        QCOMPARE(label("lblTage")->font().pointSizeF(), label("Label1")->font().pointSizeF());
-        QCOMPARE(label("Label3")->font().pointSizeF(), label("Label1")->font().pointSizeF());
+        QCOMPARE(label("lblTage")->font().pixelSize(), label("Label1")->font().pixelSize());
+        QCOMPARE(label("Label3")->font().pixelSize(), label("Label1")->font().pixelSize());
     }
 
     // Too tall for the screen (offscreen: 800 x 600) at a high resolution: the window is as tall as the
