@@ -8,24 +8,26 @@
 #include "platform/RunError.h"
 #include "platform/TStringList.h"
 
-#include <QApplication>  // for QApplication
-#include <QCloseEvent>   // for QCloseEvent
-#include <QFileDialog>   // for QFileDialog
-#include <QFileInfo>     // for QFileInfo
-#include <QFontMetricsF> // for QFontMetricsF
-#include <QGridLayout>   // for QGridLayout
-#include <QGroupBox>     // for QGroupBox
-#include <QImage>        // for QImage
-#include <QKeyEvent>     // for QKeyEvent
-#include <QLabel>        // for QLabel
-#include <QMessageBox>   // for QMessageBox
-#include <QMimeData>     // for QMimeData
-#include <QScreen>       // for QScreen
-#include <QStyle>        // for QStyle
-#include <QTextBlock>    // for QTextBlock
-#include <QTextCursor>   // for QTextCursor
-#include <QTextDocument> // for QTextDocument
-#include <QTimer>        // for QTimer
+#include <QAbstractTextDocumentLayout> // for QAbstractTextDocumentLayout
+#include <QApplication>                // for QApplication
+#include <QCloseEvent>                 // for QCloseEvent
+#include <QFileDialog>                 // for QFileDialog
+#include <QFileInfo>                   // for QFileInfo
+#include <QFontMetricsF>               // for QFontMetricsF
+#include <QGridLayout>                 // for QGridLayout
+#include <QGroupBox>                   // for QGroupBox
+#include <QImage>                      // for QImage
+#include <QKeyEvent>                   // for QKeyEvent
+#include <QLabel>                      // for QLabel
+#include <QMessageBox>                 // for QMessageBox
+#include <QMimeData>                   // for QMimeData
+#include <QScreen>                     // for QScreen
+#include <QStyle>                      // for QStyle
+#include <QTextBlock>                  // for QTextBlock
+#include <QTextCursor>                 // for QTextCursor
+#include <QTextDocument>               // for QTextDocument
+#include <QTextLayout>                 // for QTextLayout
+#include <QTimer>                      // for QTimer
 
 #include <exception>
 
@@ -495,6 +497,12 @@ void TfrmMain::AppendLines(Pane which, const TStringList &lines)
     const Qt::ScrollBarPolicy policy = edit->verticalScrollBarPolicy();
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AppendText(edit, text);
+    // A block not yet laid out counts as one line; told its lines, the scroll bar spans all of them at once.
+    QTextDocument *doc = edit->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        if (block.layout()->lineCount() == 0)
+            block.setLineCount(int(block.text().count(QChar::LineSeparator)) + 1);
+    emit doc->documentLayout()->documentSizeChanged(doc->documentLayout()->documentSize());
     edit->setVerticalScrollBarPolicy(policy);
     edit->setUpdatesEnabled(true);
     edit->viewport()->repaint();

@@ -805,14 +805,15 @@ private slots:
         QCOMPARE(edit->toPlainText(), filled);
     }
 
-    // A pane's text, copied or read back, has a line break after each line however the batch was stored.
+    // A pane's text, copied or read back, has a line break after each line, and the pane scrolls over each
+    // line, however the batch was stored.
     void copiedText()
     {
         Window w;
         w.showActive();
         TStringList list;
         QStringList lines;
-        for (int i = 0; i < 150; ++i)
+        for (int i = 0; i < 1000; ++i)
             lines.append(QString::number(i));
         for (const QString &line : lines)
             list.Add(line);
@@ -820,7 +821,11 @@ private slots:
         QPlainTextEdit *edit = w.pane("RichEdit1");
         edit->selectAll();
         QCOMPARE(edit->textCursor().selection().toPlainText(), PaneText(lines));
-        QCOMPARE(w.window.PaneLineCount(Pane::RichEdit1), qsizetype(150));
+        QCOMPARE(w.window.PaneLineCount(Pane::RichEdit1), qsizetype(1000));
+        // The scroll bar reaches over every line, not over the blocks they are kept in.
+        QApplication::processEvents();
+        const QScrollBar *bar = edit->verticalScrollBar();
+        QVERIFY2(bar->maximum() + bar->pageStep() >= 1000, qPrintable(QString::number(bar->maximum())));
     }
 
     // No combination with Alt edits a pane; the same keys without Alt do.
