@@ -27,5 +27,5 @@ WINDOW_PACKAGES=(qt6-translations-l10n fonts-wine)
 # What the window's tests need on top: a display with a window manager and a hand on its keyboard, screenshots,
 # MinGW's windres for the Windows resources, the desktop entry's validator, and dpkg-dev and file for CPack's
 # package.
-WINDOW_TEST_PACKAGES=(xvfb openbox xdotool xclip imagemagick python3 binutils-mingw-w64-x86-64 desktop-file-utils
+WINDOW_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick python3 binutils-mingw-w64-x86-64 desktop-file-utils
                       dpkg-dev file)

@@ -199,12 +199,26 @@ void TfrmMain::PlaceOnScreen()
     setGeometry(outer.left() + margins.left(), outer.top() + margins.top(), width(), height);
 }
 
-void TfrmMain::moveEvent(QMoveEvent *event)
+void TfrmMain::showEvent(QShowEvent *event)
 {
-    QMainWindow::moveEvent(event);
-    // Once the frame is known: placed again if the estimate let the window reach over the screen's edge.
-    if (m_placedWithFrame || !isVisible() || frameGeometry() == geometry())
+    QMainWindow::showEvent(event);
+    if (!m_placedWithFrame)
+        QTimer::singleShot(0, this, &TfrmMain::PlaceWithFrame);
+}
+
+// The window manager frames the window some moments after it is shown, and tells no event: looked for a
+// second at most. Once the frame is known, the window is placed again if the estimate let it reach over the
+// screen's edge.
+void TfrmMain::PlaceWithFrame()
+{
+    constexpr int kWaits = 20;
+    constexpr int kWaitMs = 50;
+    if (m_placedWithFrame)
         return;
+    if (frameGeometry() == geometry() && ++m_frameWaits < kWaits) {
+        QTimer::singleShot(kWaitMs, this, &TfrmMain::PlaceWithFrame);
+        return;
+    }
     m_placedWithFrame = true;
     if (const QScreen *s = screen()) {
         const QRect area = s->availableGeometry();

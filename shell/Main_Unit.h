@@ -54,7 +54,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -62,6 +62,7 @@ protected:
 private:
     void ScaleLayout(const QString &fontFamily);
     void PlaceOnScreen();
+    void PlaceWithFrame();
     void AnchorPanes();
     QString DroppedFile(const QMimeData *data) const;
     bool TakeDrag(QDropEvent *event);
@@ -84,6 +85,7 @@ private:
     // The client height the layout asks for; the screen may allow less.
     int m_designClientHeight = 0;
     bool m_placedWithFrame = false;
+    int m_frameWaits = 0;
     // Where the open dialog starts: the folder of the last file opened, for this process only.
     QString m_lastFolder;
     std::optional<QString> m_nextFileName;

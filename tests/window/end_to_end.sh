@@ -4,6 +4,7 @@
 # 2. `fundtage`: Ctrl+O, the fixture's path typed into the open dialog, Enter, the run, Alt+F4; the dates
 #    pane must hold the CLI's dates, the program must end with exit code 0, and the home folder must be as
 #    before (the dialog keeps no history there).
+# 3. At 192 dpi, where the window is taller than the 1024-pixel screen: frame, title bar included, on the screen.
 #
 # Usage: end_to_end.sh PROGRAM CLI FIXTURE [SCREENSHOT.png]
 # With SCREENSHOT, the window after the first run is saved there, frame included.
@@ -14,7 +15,7 @@ cli=$2
 fixture=$(readlink -f "$3")
 screenshot=${4:-}
 
-for tool in Xvfb openbox xdotool xclip import python3; do
+for tool in Xvfb openbox xdotool xclip xprop xwininfo import python3; do
     if ! command -v "$tool" >/dev/null; then
         echo "übersprungen: $tool fehlt (scripts/test.sh installiert es)"
         exit 77
@@ -83,7 +84,7 @@ start() {
     # Qt's own file dialog and theme, whatever desktop the machine would otherwise suggest.
     env -u XDG_CURRENT_DESKTOP -u QT_QPA_PLATFORMTHEME -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME \
         -u XDG_CACHE_HOME QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
-        "$program" "$@" >"$work/program.log" 2>&1 &
+        ${program_env:-} "$program" "$@" >"$work/program.log" 2>&1 &
     program_pid=$!
     pids+=("$program_pid")
     wait_for 150 xdotool search --onlyvisible --name '^Anzahl Funde pro Tag$' || fail "kein Fenster"
@@ -143,4 +144,20 @@ close_window
 find "$work/home" -printf '%P %s %T@\n' | sort >"$work/home.after"
 diff "$work/home.before" "$work/home.after" >"$work/home.diff" ||
     fail "das Programm hat im Home-Ordner geschrieben: $(cat "$work/home.diff")"
-echo "Ende zu Ende: fundtage DATEI zeigt die Funde pro Tag; Strg+O, Datei, Enter, Lauf, Alt+F4, Rückgabewert 0; Home-Ordner unverändert"
+
+# Whether the window's frame lies within the screen's 1024 rows.
+frame_on_screen() {
+    local y height extents top bottom
+    y=$(xwininfo -id "$window" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    height=$(xwininfo -id "$window" | sed -n 's/^ *Height: *//p')
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p')
+    [ -n "$extents" ] || return 1
+    top=$(echo "$extents" | cut -d, -f3 | tr -d ' ')
+    bottom=$(echo "$extents" | cut -d, -f4 | tr -d ' ')
+    echo "Rahmen von $((y - top)) bis $((y + height + bottom))" >"$work/frame.txt"
+    [ $((y - top)) -ge 0 ] && [ $((y + height + bottom)) -le 1024 ]
+}
+program_env="QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=192" start
+wait_for 30 frame_on_screen || fail "bei 192 dpi ragt das Fenster über den Bildschirm: $(cat "$work/frame.txt" 2>/dev/null)"
+close_window
+echo "Ende zu Ende: fundtage DATEI zeigt die Funde pro Tag; Strg+O, Datei, Enter, Lauf, Alt+F4, Rückgabewert 0; Home-Ordner unverändert; bei 192 dpi auf dem Bildschirm"
