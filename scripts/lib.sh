@@ -29,3 +29,5 @@ WINDOW_PACKAGES=(qt6-translations-l10n fonts-wine)
 # package.
 WINDOW_TEST_PACKAGES=(xvfb openbox xdotool imagemagick python3 binutils-mingw-w64-x86-64 desktop-file-utils
                       dpkg-dev file)
+# What the report page's test needs: a real browser to render it and ImageMagick to look at the screenshots.
+REPORT_TEST_PACKAGES=(chromium imagemagick)

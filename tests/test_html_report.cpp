@@ -81,6 +81,11 @@ struct PageCase
     QStringList dates;
 };
 
+void PrintTo(const PageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class HtmlReportTest : public ::testing::TestWithParam<PageCase>
 {
 };
@@ -160,6 +165,11 @@ struct WriteCase
     std::function<QString(const QDir &)> target;
     bool written;
 };
+
+void PrintTo(const WriteCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class WriteReportTest : public ::testing::TestWithParam<WriteCase>
 {

@@ -43,6 +43,11 @@ struct StatisticsCase
     const char *expected; // a JSON object with the keys the case is about
 };
 
+void PrintTo(const StatisticsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class StatisticsTest : public ::testing::TestWithParam<StatisticsCase>
 {
 };
@@ -118,6 +123,11 @@ struct ExportShape
     QDate alsoFrom; // ... and of a second stretch, years later
     int alsoDays;
 };
+
+void PrintTo(const ExportShape &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 // What the figures must be, worked out day by day without the module's shortcuts.
 QJsonObject referenceStatistics(const std::vector<QDate> &dated, int undated)
