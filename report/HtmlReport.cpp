@@ -294,14 +294,14 @@ QString monthSection(const FindStatistics &s)
 // One year as weeks in columns and Monday to Sunday in rows, one square per day.
 QString yearCalendar(int year, const std::map<qint64, qint64> &findsOnDay, const Shades &shades)
 {
-    constexpr int cell = 12, pitch = 14, left = 34, top = 18;
+    constexpr int cell = 12, pitch = 14, left = 24, top = 34;
     const QDate jan1(year, 1, 1);
     const int offset = jan1.dayOfWeek() - 1;
     const int daysInYear = jan1.daysInYear();
     const int weeks = (offset + daysInYear + 6) / 7;
     QString svg =
         QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %1 %2\" width=\"%1\" "
-                       "height=\"%2\" role=\"img\"><text class=\"t\" x=\"0\" y=\"12\">%3</text>")
+                       "height=\"%2\" role=\"img\"><text class=\"t\" x=\"0\" y=\"13\">%3</text>")
             .arg(left + weeks * pitch)
             .arg(top + 7 * pitch)
             .arg(year);
@@ -311,7 +311,7 @@ QString yearCalendar(int year, const std::map<qint64, qint64> &findsOnDay, const
                    .arg(WeekdayShortName(row));
     for (int m = 1; m <= 12; ++m) {
         const int week = (offset + QDate(year, m, 1).dayOfYear() - 1) / 7;
-        svg += QStringLiteral("<text x=\"%1\" y=\"12\">%2</text>")
+        svg += QStringLiteral("<text x=\"%1\" y=\"29\">%2</text>")
                    .arg(left + week * pitch)
                    .arg(MonthName(m - 1).left(3));
     }
