@@ -42,9 +42,34 @@ svg .h0{fill:var(--l0)}svg .h1{fill:var(--l1)}svg .h2{fill:var(--l2)}svg .h3{fil
 // recent years are the ones worth the space.
 constexpr int kMaxCalendarYears = 40;
 
+// Markup characters as references; characters that XML does not allow (C0 controls other than TAB, LF and
+// CR, lone surrogates, U+FFFE and U+FFFF) as U+FFFD, so that a name from any file keeps the page well-formed.
 QString esc(const QString &text)
 {
-    return text.toHtmlEscaped();
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
+            out += text[i];
+            out += text[++i];
+        } else if (c == u'<') {
+            out += QStringLiteral("&lt;");
+        } else if (c == u'>') {
+            out += QStringLiteral("&gt;");
+        } else if (c == u'&') {
+            out += QStringLiteral("&amp;");
+        } else if (c == u'"') {
+            out += QStringLiteral("&quot;");
+        } else if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || QChar::isSurrogate(c) ||
+                   c >= 0xFFFE) {
+            out += QChar(QChar::ReplacementCharacter);
+        } else {
+            out += QChar(c);
+        }
+    }
+    return out;
 }
 
 QString num(qint64 value)

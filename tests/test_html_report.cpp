@@ -79,6 +79,7 @@ struct PageCase
     QString finder;
     QString queryName;
     QStringList dates;
+    QString shownFinder; // when it differs from `finder`
 };
 
 void PrintTo(const PageCase &c, std::ostream *os)
@@ -98,7 +99,7 @@ TEST_P(HtmlReportTest, IsWellFormedSelfContainedAndComplete)
     ASSERT_TRUE(parsed.error.isEmpty()) << parsed.error.toStdString();
 
     EXPECT_EQ(parsed.sectionIds, kSections);
-    EXPECT_EQ(parsed.h1, u"Funde von "_qs + c.finder);
+    EXPECT_EQ(parsed.h1, u"Funde von "_qs + (c.shownFinder.isNull() ? c.finder : c.shownFinder));
     EXPECT_EQ(parsed.subtitle, c.queryName);
     // Nothing runs and nothing is fetched: no script, no event handler, no source or link to follow.
     for (const char *element : {"script", "link", "img", "iframe", "object", "a"})
@@ -118,12 +119,19 @@ const PageCase kPageCases[] = {
     {"HostileNamesStayText",
      u"4711 - <script>alert(\"x\")</script> & Co"_qs,
      u"Funde & <b>mehr</b> 'hier'"_qs,
-     {u"2024-03-15"_qs, u"2024-04-02"_qs, u"2024-04-02"_qs}},
-    {"NoDatedFind", u"4711 - Hans"_qs, u"Leer"_qs, {u""_qs, u"2024-13-01"_qs}},
+     {u"2024-03-15"_qs, u"2024-04-02"_qs, u"2024-04-02"_qs},
+     {}},
+    {"CharactersXmlForbidsReplaced",
+     u"4711 - A\u0001B"_qs + QChar(0xD800) + u"C\U0001F600\uFFFF"_qs,
+     u"Q"_qs,
+     {u"2024-03-15"_qs},
+     u"4711 - A\uFFFDB\uFFFDC\U0001F600\uFFFD"_qs},
+    {"NoDatedFind", u"4711 - Hans"_qs, u"Leer"_qs, {u""_qs, u"2024-13-01"_qs}, {}},
     {"SeveralYears",
      u"4711 - Hans"_qs,
      u"Meine Funde"_qs,
-     {u"2019-12-31"_qs, u"2020-02-29"_qs, u"2024-01-01"_qs, u"2024-07-14"_qs}},
+     {u"2019-12-31"_qs, u"2020-02-29"_qs, u"2024-01-01"_qs, u"2024-07-14"_qs},
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(HtmlReport, HtmlReportTest, ::testing::ValuesIn(kPageCases), CaseName());
