@@ -1,8 +1,9 @@
 // fundtage-report-cost FILE [REPEATS]
 //
 // One analysis run over FILE as the CLI makes it, then the statistics over its dates and the report page from
-// them, each REPEATS times (default 20). Prints the median time of each in milliseconds and the page's size:
-// the work that --stats and --html add to a run, without the noise of a process start on a busy machine.
+// them, each REPEATS times (default 20). Prints the median time of each in milliseconds, the time of the
+// statistics' first computation (the one a CLI run makes, on memory not yet touched) and the page's size: the
+// work that --stats and --html add to a run, without the noise of a process start on a busy machine.
 
 #include "Report.h"
 #include "ReportView.h"
@@ -53,12 +54,14 @@ int main(int argc, char *argv[])
         return 1;
     }
     FindStatistics stats;
+    const double firstMs = medianMs(1, [&] { stats = ComputeStatistics(*state.DateList); });
     const double statsMs = medianMs(repeats, [&] { stats = ComputeStatistics(*state.DateList); });
     const RunSummary summary = SummaryOf(args[1], view);
     QByteArray page;
     const double pageMs = medianMs(repeats, [&] { page = HtmlReport(summary, stats); });
-    std::printf("statistics %.3f ms, page %.3f ms, page %lld bytes, %lld finds\n", statsMs, pageMs,
-                static_cast<long long>(page.size()), static_cast<long long>(stats.finds));
+    std::printf("statistics %.3f ms, page %.3f ms, page %lld bytes, %lld finds, first statistics %.3f ms\n",
+                statsMs, pageMs, static_cast<long long>(page.size()), static_cast<long long>(stats.finds),
+                firstMs);
     state.ReleaseLists();
     return 0;
 }

@@ -38,13 +38,14 @@ int usageError(const QString &problem)
     return 2;
 }
 
-// Takes "--html PATH" out of the arguments before the options are read. Returns false when PATH is missing.
+// Takes "--html PATH" out of the arguments before the options are read. Returns false when PATH is missing;
+// an option in its place counts as missing, so that "--html --json" does not write a report named "--json".
 bool takeHtmlOption(QStringList &args, QString &path)
 {
     for (qsizetype i = 0; i < args.size() && args[i] != u"--"; ++i) {
         if (args[i] != u"--html")
             continue;
-        if (i + 1 >= args.size())
+        if (i + 1 >= args.size() || (args[i + 1].startsWith(u'-') && args[i + 1].size() > 1))
             return false;
         path = args[i + 1];
         args.remove(i, 2);

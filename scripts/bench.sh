@@ -115,19 +115,22 @@ fi
 
 echo
 echo "Statistics and report page: fastest run (s) and processor time (s) of the CLI without them, with --stats"
-echo "and with --html; the work they add inside one process (ms, median of 20)"
-printf '%9s %8s %8s %8s %8s %8s %8s %9s %9s %8s\n' finds plain stats html "cpu" "cpu st" "cpu ht" "stats ms" "page ms" "page MB"
+echo "and with --html; the work they add inside one process (ms: median of 20, and the statistics' first time)"
+printf '%9s %8s %8s %8s %8s %8s %8s %9s %9s %9s %8s\n' finds plain stats html "cpu" "cpu st" "cpu ht" \
+    "stats ms" "1st ms" "page ms" "page MB"
+# fields of fundtage-report-cost's line: the statistics' median, the page's median, the statistics' first time
+cost_fields() { awk '{ print $2, $5, $14 }' <<<"$1"; }
 for n in "${sizes[@]}"; do
-    read -r _ st _ _ pg _ _ _ _ <<<"${in_process[$n]}"
+    read -r st pg first < <(cost_fields "${in_process[$n]}")
     awk -v n="$n" -v p="${report_fastest[plain$n]}" -v s="${report_fastest[stats$n]}" -v h="${report_fastest[html$n]}" \
         -v cp="${report_cpu[plain$n]}" -v cs="${report_cpu[stats$n]}" -v ch="${report_cpu[html$n]}" \
-        -v st="$st" -v pg="$pg" -v b="${page[$n]}" \
-        'BEGIN { printf "%9d %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %9.2f %9.2f %8.2f\n", n, p, s, h, cp, cs, ch, st, pg, b / 1e6 }'
+        -v st="$st" -v pg="$pg" -v first="$first" -v b="${page[$n]}" \
+        'BEGIN { printf "%9d %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %9.2f %9.2f %9.2f %8.2f\n", n, p, s, h, cp, cs, ch, st, first, pg, b / 1e6 }'
 done
 if [ -n "${page[100000]:-}" ]; then
-    read -r _ st _ _ pg _ _ _ _ <<<"${in_process[100000]}"
+    read -r _ _ first < <(cost_fields "${in_process[100000]}")
     awk -v p="${report_fastest[plain100000]}" -v h="${report_fastest[html100000]}" -v cp="${report_cpu[plain100000]}" \
-        -v cs="${report_cpu[stats100000]}" -v st="$st" -v b="${page[100000]}" \
+        -v cs="${report_cpu[stats100000]}" -v st="$first" -v b="${page[100000]}" \
         'BEGIN {
             c = st / 1000 / p * 100; k = (cs - cp) / cp * 100; d = h - p
             printf "targets on 100,000 finds: statistics %.2f %% of the fastest plain run (processor time %+.1f %%; at most 5: %s),", c, k, c <= 5 ? "met" : "MISSED"
