@@ -15,8 +15,8 @@ need_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# What the core, the CLI and their tests need to build.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev)
+# What the core, the CLI and their tests need to build and run (python3 drives the CLI's output tests).
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev python3)
 
 # What the sanitizer builds and the fuzzers need on top: clang with its sanitizer and libFuzzer runtimes.
 SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)

@@ -1,0 +1,77 @@
+#include "Options.h"
+
+#include "Version.h"
+
+#include <QByteArray> // for QByteArray
+
+namespace {
+
+const char kUsage[] =
+    "Aufruf: fundtage-cli [OPTION]... DATEI...\n"
+    "Wertet GPX-Exporte mit Logeinträgen aus, wie es das Fenster von Fundtage tut:\n"
+    "Zeilen, Pocket Query, Finder, Funde mit ihren Daten, Funde pro Tag und deren Verteilung.\n"
+    "Mehrere Dateien werden nacheinander ausgewertet wie nacheinander im Fenster geöffnet:\n"
+    "eine Datei ohne Finderzeile zeigt den Finder der Datei davor.\n"
+    "DATEI - liest die Standardeingabe.\n"
+    "\n"
+    "  --json           je Datei ein JSON-Objekt auf einer Zeile\n"
+    "  --stats          Fundstatistik als Text nach jedem Bericht\n"
+    "  --html DATEI     Bericht mit Diagrammen als HTML-Seite schreiben\n"
+    "  --independent    jede Datei für sich auswerten, ohne etwas aus der Datei davor\n"
+    "  --               alles Weitere sind Dateien, auch wenn es mit - beginnt\n"
+    "  -h, --help       diese Hilfe zeigen\n"
+    "  -V, --version    die Version zeigen\n"
+    "\n"
+    "Rückgabewert: 0 alles ausgewertet, 1 eine Auswertung brach mit einem Fehler ab\n"
+    "oder die Ausgabe ließ sich nicht schreiben, 2 falscher Aufruf.\n";
+
+Options only(Options::Action action)
+{
+    Options options;
+    options.action = action;
+    return options;
+}
+
+Options usageError(const QString &problem)
+{
+    Options options = only(Options::Action::UsageError);
+    options.problem = problem;
+    return options;
+}
+
+} // namespace
+
+Options parseOptions(const QStringList &args)
+{
+    Options options;
+    bool optionsEnded = false;
+    for (const QString &arg : args) {
+        if (optionsEnded || arg == u"-" || !arg.startsWith(u'-'))
+            options.files.append(arg);
+        else if (arg == u"--")
+            optionsEnded = true;
+        else if (arg == u"--json")
+            options.json = true;
+        else if (arg == u"--independent")
+            options.independent = true;
+        else if (arg == u"-h" || arg == u"--help")
+            return only(Options::Action::Help);
+        else if (arg == u"-V" || arg == u"--version")
+            return only(Options::Action::Version);
+        else
+            return usageError(QStringLiteral("unbekannte Option „%1“").arg(arg));
+    }
+    if (options.files.isEmpty())
+        return usageError(QStringLiteral("keine Datei angegeben"));
+    return options;
+}
+
+QByteArray usageText()
+{
+    return QByteArray(kUsage);
+}
+
+QByteArray versionText()
+{
+    return QByteArrayLiteral("fundtage-cli " FUNDTAGE_VERSION "\n");
+}
