@@ -25,7 +25,7 @@ SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
 # Qt's German translation and the free Tahoma.
 WINDOW_PACKAGES=(qt6-translations-l10n fonts-wine)
 # What the window's tests need on top: a display with a window manager and a hand on its keyboard, screenshots,
-# MinGW's windres for the Windows resources, the desktop entry's validator, and dpkg-dev and file for CPack's
-# package.
+# MinGW's windres for the Windows resources, the desktop entry's validator, dpkg-dev and file for CPack's
+# package, and Debian's checks of the package: lintian, man-db's lexgrog for the manual pages, appstreamcli.
 WINDOW_TEST_PACKAGES=(xvfb openbox xdotool imagemagick python3 binutils-mingw-w64-x86-64 desktop-file-utils
-                      dpkg-dev file)
+                      dpkg-dev file lintian man-db appstream)
