@@ -10,11 +10,11 @@
 #include "text/hfunctions.h"
 
 #include <QByteArray>       // for QByteArray
-#include <QLocale>          // for QLocale
 #include <QString>          // for QString
 #include <QStringDecoder>   // for QStringDecoder
 #include <QStringList>      // for QStringList
 #include <QXmlStreamReader> // for QXmlStreamReader
+#include <QtGlobal>         // for qputenv
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -289,7 +289,7 @@ MemoryFile &memoryFile(int which)
 
 void FuzzSetUp()
 {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    qputenv("LC_ALL", "de_DE.UTF-8"); // the collation locale, and with it the date order
     if (!QStringDecoder("windows-1252").isValid()) {
         std::fprintf(stderr, "Qt kennt windows-1252 nicht (ohne ICU gebaut?)\n");
         std::abort();
