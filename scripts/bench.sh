@@ -2,7 +2,9 @@
 # Benchmark of fundtage-cli on synthetic finds exports of 1,000, 10,000 and 100,000 finds: wall time against
 # `grep -c` over the same file (one hyperfine run per size), and the CLI's peak memory (GNU time). Prints one
 # table; the targets on the largest file are a wall time of at most 4x grep's and a peak memory of at most
-# 2.5x the file's size, both growing linearly. Not part of CI: it needs a quiet machine and about 1 GB of disk.
+# 2.5x the file's size, both growing linearly. A second hyperfine run per size weighs the statistics
+# (--stats against the plain text run: at most 5 % more) and the report page (--html: under 1 s more, the page
+# under 2 MB). Not part of CI: it needs a quiet machine and about 1 GB of disk.
 #
 #   scripts/bench.sh            all three sizes
 #   BENCH_SIZES="1000 10000" scripts/bench.sh
@@ -22,7 +24,7 @@ export LC_ALL=C.UTF-8
 
 # shellcheck disable=SC2086 # BENCH_CMAKE_ARGS is a list of arguments
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${BENCH_CMAKE_ARGS:-} >/dev/null
-targets=(fundtage-cli fundtage-make-export)
+targets=(fundtage-cli fundtage-make-export fundtage-report-cost)
 # The window's benchmark program is measured beside the CLI when the build knows it.
 if ninja -C "$build" -t targets all | grep -q '^fundtage-window-bench:'; then
     targets+=(fundtage-window-bench)
@@ -32,11 +34,12 @@ cmake --build "$build" -j2 --target "${targets[@]}"
 find_binary() { find "$build" -type f -name "$1" -perm -u+x -print -quit; }
 cli=$(find_binary fundtage-cli)
 generator=$(find_binary fundtage-make-export)
+cost=$(find_binary fundtage-report-cost)
 window=""
-[ ${#targets[@]} -gt 2 ] && window=$(find_binary fundtage-window-bench)
+[ ${#targets[@]} -gt 3 ] && window=$(find_binary fundtage-window-bench)
 
 mkdir -p "$out"
-declare -A bytes ratio_time cli_mean grep_mean win_mean rss
+declare -A bytes ratio_time cli_mean grep_mean win_mean rss report_fastest report_cpu page in_process
 for n in "${sizes[@]}"; do
     file="$out/finds-$n.gpx"
     "$generator" "$n" "$file" >"$out/finds-$n.summary"
@@ -55,6 +58,22 @@ for n in "${sizes[@]}"; do
     cli_mean[$n]=$(mean cli)
     grep_mean[$n]=$(mean grep)
     [ -n "$window" ] && win_mean[$n]=$(mean window)
+
+    # The statistics and the report page against the same run without them. On a shared machine the means
+    # scatter by more than the statistics cost, so the fastest run and the processor time are compared, and
+    # fundtage-report-cost times the added work inside one process.
+    hyperfine --style basic --warmup 2 --min-runs 15 --export-csv "$out/hyperfine-report-$n.csv" \
+        -n plain "$cli $file >/dev/null" -n stats "$cli --stats $file >/dev/null" \
+        -n html "$cli --html $out/bericht-$n.html $file >/dev/null"
+    # fastest run and user + system time of a command
+    csv_fastest() { awk -F, -v name="$1" '$1 == name { printf "%.6f", $7 }' "$out/hyperfine-report-$n.csv"; }
+    csv_cpu() { awk -F, -v name="$1" '$1 == name { printf "%.6f", $5 + $6 }' "$out/hyperfine-report-$n.csv"; }
+    for c in plain stats html; do
+        report_fastest[$c$n]=$(csv_fastest $c)
+        report_cpu[$c$n]=$(csv_cpu $c)
+    done
+    page[$n]=$(stat -c %s "$out/bericht-$n.html")
+    in_process[$n]=$("$cost" "$file" 20)
 
     # Peak resident memory in KiB; the largest of three runs.
     peak=0
@@ -91,5 +110,30 @@ if [ -n "${bytes[10000]:-}" ] && [ -n "${bytes[100000]:-}" ]; then
             t = c / g; m = r * 1024 / b
             printf "targets on 100,000 finds: cli/grep %.2f (at most 4: %s), peak/file %.2f (at most 2.5: %s)\n",
                 t, t <= 4 ? "met" : "MISSED", m, m <= 2.5 ? "met" : "MISSED"
+        }'
+fi
+
+echo
+echo "Statistics and report page: fastest run (s) and processor time (s) of the CLI without them, with --stats"
+echo "and with --html; the work they add inside one process (ms: median of 20, and the statistics' first time)"
+printf '%9s %8s %8s %8s %8s %8s %8s %9s %9s %9s %8s\n' finds plain stats html "cpu" "cpu st" "cpu ht" \
+    "stats ms" "1st ms" "page ms" "page MB"
+# fields of fundtage-report-cost's line: the statistics' median, the page's median, the statistics' first time
+cost_fields() { awk '{ print $2, $5, $14 }' <<<"$1"; }
+for n in "${sizes[@]}"; do
+    read -r st pg first < <(cost_fields "${in_process[$n]}")
+    awk -v n="$n" -v p="${report_fastest[plain$n]}" -v s="${report_fastest[stats$n]}" -v h="${report_fastest[html$n]}" \
+        -v cp="${report_cpu[plain$n]}" -v cs="${report_cpu[stats$n]}" -v ch="${report_cpu[html$n]}" \
+        -v st="$st" -v pg="$pg" -v first="$first" -v b="${page[$n]}" \
+        'BEGIN { printf "%9d %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %9.2f %9.2f %9.2f %8.2f\n", n, p, s, h, cp, cs, ch, st, first, pg, b / 1e6 }'
+done
+if [ -n "${page[100000]:-}" ]; then
+    read -r _ _ first < <(cost_fields "${in_process[100000]}")
+    awk -v p="${report_fastest[plain100000]}" -v h="${report_fastest[html100000]}" -v cp="${report_cpu[plain100000]}" \
+        -v cs="${report_cpu[stats100000]}" -v st="$first" -v b="${page[100000]}" \
+        'BEGIN {
+            c = st / 1000 / p * 100; k = (cs - cp) / cp * 100; d = h - p
+            printf "targets on 100,000 finds: statistics %.2f %% of the fastest plain run (processor time %+.1f %%; at most 5: %s),", c, k, c <= 5 ? "met" : "MISSED"
+            printf " html %+.3f s (under 1: %s), page %.2f MB (under 2: %s)\n", d, d < 1 ? "met" : "MISSED", b / 1e6, b < 2e6 ? "met" : "MISSED"
         }'
 fi

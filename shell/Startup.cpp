@@ -1,4 +1,5 @@
 #include "Startup.h"
+#include "Version.h"
 
 #include <algorithm>
 #include <cmath>
