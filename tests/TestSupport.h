@@ -31,6 +31,14 @@ QStringList entriesOf(const TStringList &list);
 // reference that the loader's one pass is held against.
 QStringList referenceLines(const QByteArray &bytes);
 
+// Prints a case of a table by its `name`, so that test lists show stable names instead of the case's bytes.
+// Placed beside the case's type, where GoogleTest looks for it.
+#define FUNDTAGE_PRINT_CASE_BY_NAME(Case)                                                                    \
+    [[maybe_unused]] inline void PrintTo(const Case &c, std::ostream *os)                                    \
+    {                                                                                                        \
+        *os << c.name;                                                                                       \
+    }
+
 // Names a parameterised case after its `name` member, so that a failure says which row of the table failed.
 struct CaseName
 {

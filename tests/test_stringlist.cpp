@@ -53,7 +53,10 @@ TEST_P(SortedPlacement, MatchesInsertingEachEntryOnArrival)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, SortedPlacement, ::testing::Values("de_DE", "en_US", "C"));
+INSTANTIATE_TEST_SUITE_P(Locales, SortedPlacement, ::testing::Values("de_DE", "en_US", "C"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param);
+                         });
 
 TEST(SortedPlacement, EqualTextsStandNewestFirst)
 {
@@ -92,6 +95,7 @@ struct CompareCase
     const char16_t *b;
     int sign;
 };
+FUNDTAGE_PRINT_CASE_BY_NAME(CompareCase)
 
 class CollatorTest : public ::testing::TestWithParam<CompareCase>
 {

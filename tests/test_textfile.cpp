@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 
 namespace {
@@ -22,6 +24,7 @@ struct LoadCase
     qsizetype lineCount;
     QString third; // the third line, when there is one
 };
+FUNDTAGE_PRINT_CASE_BY_NAME(LoadCase)
 
 class LoadTest : public ::testing::TestWithParam<LoadCase>
 {
@@ -132,6 +135,7 @@ struct BoundaryCase
     const char *name;
     QByteArray bytes;
 };
+FUNDTAGE_PRINT_CASE_BY_NAME(BoundaryCase)
 
 class ReadBoundaries : public ::testing::TestWithParam<BoundaryCase>
 {
@@ -204,6 +208,86 @@ INSTANTIATE_TEST_SUITE_P(
                      QByteArray("\xFF\xFE") +
                          QByteArray(reinterpret_cast<const char *>(exportLines().join(u"\r\n"_qs).utf16()),
                                     exportLines().join(u"\r\n"_qs).size() * 2)}),
+    CaseName());
+
+// A ZIP archive is read through its one member that ends in ".gpx" but not in "-wpts.gpx"; anything else is
+// an error that names what the archive holds.
+struct ArchiveCase
+{
+    const char *name;
+    std::function<QByteArray(const QByteArray &gpx)> archive;
+    const char *error; // a part of the message, or null when the member is read
+};
+FUNDTAGE_PRINT_CASE_BY_NAME(ArchiveCase)
+
+class ArchiveTest : public ::testing::TestWithParam<ArchiveCase>
+{
+};
+
+TEST_P(ArchiveTest, ReadsTheOneMemberOrNamesWhatItHolds)
+{
+    const QByteArray gpx = gpx::bytes(gpx::header() << gpx::log(u"2024-05-01T10:00:00Z"_qs));
+    const TempFile file(GetParam().archive(gpx));
+    try {
+        const TextFile loaded = TextFile::load(file.path(), 4096);
+        ASSERT_EQ(GetParam().error, nullptr) << "no error";
+        const TextFile direct = TextFile::fromBytes(gpx);
+        EXPECT_EQ(loaded.lineCount(), direct.lineCount());
+        EXPECT_EQ(loaded.logStarts(), direct.logStarts());
+        EXPECT_EQ(loaded.line(2), direct.line(2));
+        EXPECT_EQ(loaded.line(12), direct.line(12));
+    } catch (const RunError &e) {
+        ASSERT_NE(GetParam().error, nullptr) << e.what();
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().error))) << e.what();
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(file.path()))) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ArchiveTest,
+    ::testing::Values(
+        ArchiveCase{"member_beside_waypoints_and_text",
+                    [](const QByteArray &g) {
+                        return zipArchive({{u"1234-wpts.gpx"_qs, "<wpt/>"},
+                                           {u"1234.gpx"_qs, g},
+                                           {u"liesmich.txt"_qs, "x"}});
+                    },
+                    nullptr},
+        ArchiveCase{"letter_case_aside",
+                    [](const QByteArray &g) {
+                        return zipArchive({{u"FUNDE.GPX"_qs, g}});
+                    },
+                    nullptr},
+        // Larger than one read of the loader and of the archive's own buffer.
+        ArchiveCase{"member_of_many_reads",
+                    [](const QByteArray &g) {
+                        QByteArray big = g;
+                        big.append(QByteArray(300000, ' '));
+                        return zipArchive({{u"funde.gpx"_qs, big}});
+                    },
+                    nullptr},
+        ArchiveCase{"only_waypoints",
+                    [](const QByteArray &) {
+                        return zipArchive({{u"1234-WPTS.gpx"_qs, "<wpt/>"}, {u"a.txt"_qs, "x"}});
+                    },
+                    "sondern: „1234-WPTS.gpx“, „a.txt“"},
+        ArchiveCase{"empty_archive", [](const QByteArray &) { return zipArchive({}); }, "sondern: nichts"},
+        ArchiveCase{"two_members",
+                    [](const QByteArray &g) {
+                        return zipArchive({{u"a.gpx"_qs, g}, {u"b.gpx"_qs, g}});
+                    },
+                    "enthält 2 GPX-Dateien"},
+        ArchiveCase{"damaged",
+                    [](const QByteArray &g) {
+                        QByteArray zip = zipArchive({{u"funde.gpx"_qs, g}});
+                        return zip.left(zip.size() / 2);
+                    },
+                    "beschädigt"},
+        ArchiveCase{"encrypted",
+                    [](const QByteArray &g) {
+                        return zipArchive({{u"funde.gpx"_qs, g}}, "zip:encryption=zipcrypt");
+                    },
+                    "„funde.gpx“ im ZIP-Archiv"}),
     CaseName());
 
 TEST(TextFileLoad, NamesTheFileAndTheReason)

@@ -2,9 +2,14 @@
 # what is expected. Used by ctest; see tests/CMakeLists.txt.
 # The arguments come separated by "|", since a ";" would split them on the way here.
 string(REPLACE "|" ";" args "${ARGS}")
+set(input)
+if(DEFINED INPUT)
+    set(input INPUT_FILE ${DATA_DIR}/${INPUT})
+endif()
 execute_process(
     COMMAND ${CLI} ${args}
     WORKING_DIRECTORY ${DATA_DIR}
+    ${input}
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err
     RESULT_VARIABLE status)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <functional>
 #include <random>
@@ -438,6 +439,44 @@ TEST(HostileFilesLimited, LargerThanMemoryAllowsGivesOutOfMemoryAndTheNextRunWor
     EXPECT_EQ(second.value(u"finder"_qs).toString(), u"4711 - Jörg"_qs);
     EXPECT_EQ(second.value(u"distributionRows"_qs).toString(), u"2"_qs);
 #endif
+}
+
+// A readable file inside a folder the user may not enter: the message gives the system's reason, no
+// permission, not a missing file. Root may enter every folder, so root runs the CLI as the user nobody.
+TEST(HostileFilesAsUser, FileInAFolderTheUserMayNotEnterGivesNoPermission)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(u"gesperrt"_qs);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString path = folder + u"/funde.gpx"_qs;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(utf8(exportLines()));
+    }
+    // Others may traverse the temporary folder but not enter ours.
+    QFile::setPermissions(dir.path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+
+    QString program = QStringLiteral(FUNDTAGE_CLI);
+    QStringList args{u"--json"_qs, path};
+    if (geteuid() == 0) {
+        if (!QFile::exists(u"/usr/bin/setpriv"_qs))
+            GTEST_SKIP() << "setpriv is needed to run as a user who is not root";
+        args = QStringList{u"--reuid=nobody"_qs, u"--regid=nogroup"_qs, u"--clear-groups"_qs, program} + args;
+        program = u"/usr/bin/setpriv"_qs;
+    }
+    QProcess cli;
+    cli.start(program, args);
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(cli.exitCode(), 1) << err.toStdString();
+    EXPECT_EQ(err,
+              u"fundtage-cli: "_qs + openError(path, u"Keine Berechtigung, die Datei zu lesen"_qs) + u'\n');
 }
 
 } // namespace
