@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 // MSVC defines no __SSE2__, but every x64 processor and every x86 one it targets by /arch:SSE2 has it.
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
@@ -35,16 +38,20 @@ const char *findBytes(const char *begin, const char *end, std::string_view needl
         return std::search(begin, end, needle.begin(), needle.end());
     const char *p = begin;
 #if defined(FUNDTAGE_SSE2)
-    if (!portableSearch.load(std::memory_order_relaxed)) {
-        // Sixteen positions at a time, keeping those where the needle's first and its last byte both match;
-        // in export text almost no block keeps one, so the search runs at the speed of memory.
+    if (!portableSearch.load(std::memory_order_relaxed) && m >= 3) {
+        // Sixteen positions at a time, keeping those where the needle's first byte and two of its last three
+        // match. Lines of export text begin with "<groundspeak:", so its first and last byte alone let many
+        // positions through; the end of the needle is what is rare.
         const __m128i first = _mm_set1_epi8(needle.front());
         const __m128i last = _mm_set1_epi8(needle.back());
+        const __m128i third = _mm_set1_epi8(needle[size_t(m - 3)]);
         for (; p + 16 <= end - m + 1; p += 16) {
             const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
             const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 1));
-            auto candidates = unsigned(
-                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last))));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 3));
+            auto candidates = unsigned(_mm_movemask_epi8(
+                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last)),
+                              _mm_cmpeq_epi8(before, third))));
             for (; candidates != 0; candidates &= candidates - 1) {
                 const char *at = p + std::countr_zero(candidates);
                 if (std::memcmp(at + 1, needle.data() + 1, size_t(m - 2)) == 0)
@@ -187,17 +194,138 @@ private:
 
 } // namespace
 
+// Whether the bytes fed to it, read by read, are valid UTF-8. Once a file is larger than one read, the check
+// runs on a thread of its own beside the line pass: on two cores it then costs no wall time, where it took
+// about a sixth of the pass's. Each read is checked while the pass walks it; the next read goes into the
+// other of the loader's two buffers, and adding it waits until the check of the one before is done.
+class Utf8Check
+{
+public:
+    Utf8Check() = default;
+    Utf8Check(const Utf8Check &) = delete;
+    Utf8Check &operator=(const Utf8Check &) = delete;
+    ~Utf8Check()
+    {
+        if (m_worker.joinable()) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_stop = true;
+            }
+            m_wake.notify_all();
+            m_worker.join();
+        }
+    }
+
+    void add(const char *data, qsizetype size)
+    {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(data);
+        if (!m_started) {
+            // The first read is checked here: a file that fits in it never starts the thread.
+            m_started = true;
+            check(bytes, size);
+            return;
+        }
+        if (!m_worker.joinable())
+            m_worker = std::thread([this] { work(); });
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_job == nullptr; });
+        m_job = bytes;
+        m_jobSize = size;
+        lock.unlock();
+        m_wake.notify_one();
+    }
+
+    // Waits for the checks still running.
+    bool valid()
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_job == nullptr; });
+        return m_valid && m_carryLength == 0;
+    }
+
+private:
+    void work()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || m_job != nullptr; });
+            if (m_stop)
+                return;
+            const unsigned char *job = m_job;
+            const qsizetype size = m_jobSize;
+            lock.unlock();
+            check(job, size);
+            lock.lock();
+            m_job = nullptr;
+            m_done.notify_all();
+        }
+    }
+
+    void check(const unsigned char *s, qsizetype n)
+    {
+        if (!m_valid)
+            return;
+        if (m_carryLength > 0) {
+            // Complete the sequence that the previous read cut off.
+            const int need = sequenceLength(m_carry[0]);
+            const qsizetype take = std::min<qsizetype>(need - m_carryLength, n);
+            std::memcpy(m_carry + m_carryLength, s, size_t(take));
+            m_carryLength += int(take);
+            s += take;
+            n -= take;
+            if (m_carryLength < need)
+                return;
+            m_carryLength = 0;
+            if (!QByteArrayView(m_carry, need).isValidUtf8()) {
+                m_valid = false;
+                return;
+            }
+        }
+        // A sequence at the end that the next read completes.
+        qsizetype cut = n;
+        for (qsizetype k = 1; k <= 3 && k <= n; ++k) {
+            const unsigned char c = s[n - k];
+            if ((c & 0xC0) == 0x80)
+                continue;
+            if (c >= 0xC0 && sequenceLength(c) > k)
+                cut = n - k;
+            break;
+        }
+        // Qt's validator goes through ASCII sixteen bytes at a time, and exports are mostly ASCII.
+        if (!QByteArrayView(s, cut).isValidUtf8()) {
+            m_valid = false;
+            return;
+        }
+        m_carryLength = int(n - cut);
+        std::memcpy(m_carry, s + cut, size_t(n - cut));
+    }
+
+    bool m_started = false;
+    bool m_valid = true;
+    unsigned char m_carry[4] = {};
+    int m_carryLength = 0;
+
+    std::thread m_worker;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    const unsigned char *m_job = nullptr;
+    qsizetype m_jobSize = 0;
+    bool m_stop = false;
+};
+
 // The one pass over 8-bit text (UTF-8 or Windows-1252), fed read by read. Lines that need no look are
 // passed over at the speed of counting their breaks; only the lines around a hit are walked byte by byte.
 class LinePass
 {
 public:
-    LinePass(TextFile &out, bool validate) : m_out(out), m_validating(validate) {}
+    // Without `check` the text is UTF-8 whatever it holds.
+    LinePass(TextFile &out, Utf8Check *check) : m_out(out), m_check(check) {}
 
+    // The bytes must stay as they are until the next read's have been fed: the check may still be reading.
     void feed(const char *data, qsizetype size)
     {
-        if (m_validating)
-            validate(reinterpret_cast<const unsigned char *>(data), size);
+        if (m_check)
+            m_check->add(data, size);
         if (m_ended)
             return;
         const char *p = data;
@@ -220,15 +348,13 @@ public:
 
     void finish()
     {
-        if (m_carryLength > 0)
-            m_valid = false;
         if (m_lineHasBytes) {
             if (!m_slow)
                 startWalk(false, nullptr, nullptr);
             endLine();
         }
         m_out.m_lineCount = m_line;
-        if (m_validating && !m_valid)
+        if (m_check && !m_check->valid())
             m_out.m_encoding = TextFile::Encoding::Windows1252;
     }
 
@@ -299,8 +425,9 @@ private:
             m_out.m_logStarts.push_back(line);
             m_captureUntil = line + 2;
         }
-        m_current.clear();
-        m_partial.clear();
+        // Emptied, not released: the next walked line reuses the memory.
+        m_current.resize(0);
+        m_partial.resize(0);
         m_lineHasBytes = false;
         m_seam = false;
         ++m_line;
@@ -359,45 +486,6 @@ private:
         return e;
     }
 
-    void validate(const unsigned char *s, qsizetype n)
-    {
-        if (!m_valid)
-            return;
-        if (m_carryLength > 0) {
-            // Complete the sequence that the previous read cut off.
-            const int need = sequenceLength(m_carry[0]);
-            const qsizetype take = std::min<qsizetype>(need - m_carryLength, n);
-            std::memcpy(m_carry + m_carryLength, s, size_t(take));
-            m_carryLength += int(take);
-            s += take;
-            n -= take;
-            if (m_carryLength < need)
-                return;
-            m_carryLength = 0;
-            if (!QByteArrayView(m_carry, need).isValidUtf8()) {
-                m_valid = false;
-                return;
-            }
-        }
-        // A sequence at the end that the next read completes.
-        qsizetype cut = n;
-        for (qsizetype k = 1; k <= 3 && k <= n; ++k) {
-            const unsigned char c = s[n - k];
-            if ((c & 0xC0) == 0x80)
-                continue;
-            if (c >= 0xC0 && sequenceLength(c) > k)
-                cut = n - k;
-            break;
-        }
-        // Qt's validator goes through ASCII sixteen bytes at a time, and exports are mostly ASCII.
-        if (!QByteArrayView(s, cut).isValidUtf8()) {
-            m_valid = false;
-            return;
-        }
-        m_carryLength = int(n - cut);
-        std::memcpy(m_carry, s + cut, size_t(n - cut));
-    }
-
     TextFile &m_out;
     qsizetype m_line = 0;
     qsizetype m_captureUntil = -1; // the last line two lines after a log start
@@ -413,10 +501,7 @@ private:
     const char *m_nextLog = nullptr;
     const char *m_nextFinder = nullptr;
 
-    bool m_validating;
-    bool m_valid = true;
-    unsigned char m_carry[4] = {};
-    int m_carryLength = 0;
+    Utf8Check *m_check;
 };
 
 // The slower path for UTF-16: the whole text decoded, then the same lines kept.
@@ -489,10 +574,18 @@ TextFile TextFile::read(ByteSource &source, const QString &path, qsizetype readS
 
     // With the mark the file is UTF-8 whatever it holds; without, only if all of it is valid.
     const bool bom = startsWith(buf, have, "\xEF\xBB\xBF");
-    LinePass pass(out, !bom);
+    // Two buffers in turn: the check may still read the one before. Both outlive the check's thread.
+    QByteArray second(buffer.size(), Qt::Uninitialized);
+    char *buffers[2] = {second.data(), buf};
+    Utf8Check check;
+    LinePass pass(out, bom ? nullptr : &check);
     pass.feed(buf + (bom ? 3 : 0), have - (bom ? 3 : 0));
-    for (qsizetype got; (got = source.read(buf, readSize)) > 0;)
-        pass.feed(buf, got);
+    for (int k = 0;; k ^= 1) {
+        const qsizetype got = source.read(buffers[k], readSize);
+        if (got == 0)
+            break;
+        pass.feed(buffers[k], got);
+    }
     pass.finish();
     return out;
 }
