@@ -4,6 +4,7 @@
 #include "RunView.h"
 #include "text/hfunctions.h"
 
+#include <QSet>    // for QSet
 #include <QString> // for QString
 
 #include <array>
@@ -91,6 +92,9 @@ qint32 ScanFindLogs(SharedState &state, RunView &view)
     const TextFile &lines = state.fileLines;
     TStringList &dates = *state.DateList;
     qint32 findCount = 0;
+    // A finder's dates repeat, a few thousand days over hundreds of thousands of finds: the list's entries
+    // share the text of each date, which keeps its memory to one reference per find.
+    QSet<QString> known;
     dates.SetDuplicates(TStringList::Duplicates::Accept);
     dates.SetSorted(true);
 
@@ -105,6 +109,11 @@ qint32 ScanFindLogs(SharedState &state, RunView &view)
         date = RemoveFirst(date, p + qsizetype(kDateTag.size()) - 1);
         // The date ends where the time of day begins.
         date = FirstChars(date, Pos(date, u'T') - 1);
+        const auto same = known.constFind(date);
+        if (same != known.cend())
+            date = *same;
+        else
+            known.insert(date);
         ++findCount;
         dates.Add(date);
         view.ProcessMessages(RunView::MessagePoint::AfterDate);

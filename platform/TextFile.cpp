@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <thread>
 
@@ -416,8 +418,7 @@ private:
             finder = finderCandidate(line) && contains(m_current, kFinderTag);
         }
         if (wanted(line) || finder) {
-            m_out.m_kept.push_back({line, m_out.m_bytes.size(), m_current.size()});
-            m_out.m_bytes.append(m_current);
+            m_out.keep(line, m_current);
         }
         if (finder)
             m_out.m_finderLine = line;
@@ -524,7 +525,7 @@ public:
             const bool body = line >= TextFile::kFirstBodyLine;
             const bool isFinder = body && out.m_finderLine < 0 && current.contains(finder);
             if (line == 2 || line <= captureUntil || isFinder) {
-                out.m_kept.push_back({line, qsizetype(out.m_texts.size()), current.size()});
+                out.m_kept.push_back({qint32(line), qint32(current.size()), qint32(out.m_texts.size()), 0});
                 out.m_texts.push_back(current.toString());
             }
             if (isFinder)
@@ -612,15 +613,27 @@ QString TextFile::line(qsizetype index) const
     Q_ASSERT(it != m_kept.end() && it->line == index);
     if (it == m_kept.end() || it->line != index)
         return QString();
-    switch (m_encoding) {
-    case Encoding::Utf8:
-        return fromUtf8KeepingBom(m_bytes.constData() + it->offset, it->size);
-    case Encoding::Windows1252:
-        return fromWindows1252(m_bytes.constData() + it->offset, it->size);
-    case Encoding::Utf16:
-        break;
+    if (m_encoding == Encoding::Utf16)
+        return m_texts[size_t(it->block)];
+    const char *bytes = m_blocks[size_t(it->block)].constData() + it->offset;
+    return m_encoding == Encoding::Utf8 ? fromUtf8KeepingBom(bytes, it->size)
+                                        : fromWindows1252(bytes, it->size);
+}
+
+void TextFile::keep(qsizetype line, const QByteArray &bytes)
+{
+    // Beyond 32 bits of lines or of one line's bytes the file is more than the run can hold.
+    constexpr qsizetype kMost = std::numeric_limits<qint32>::max();
+    if (line > kMost || bytes.size() > kMost)
+        throw std::bad_alloc();
+    constexpr qsizetype kBlock = qsizetype(1) << 20;
+    if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < bytes.size()) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(std::max(kBlock, bytes.size()));
     }
-    return m_texts[size_t(it->offset)];
+    QByteArray &block = m_blocks.back();
+    m_kept.push_back({qint32(line), qint32(bytes.size()), qint32(m_blocks.size() - 1), qint32(block.size())});
+    block.append(bytes);
 }
 
 void TextSearch::forcePortable(bool on)

@@ -3,6 +3,7 @@
 #include <QByteArray> // for QByteArray
 #include <QString>    // for QString
 
+#include <deque>
 #include <vector>
 
 class ByteSource;
@@ -54,11 +55,14 @@ public:
     // The first line that can hold the finder or a log; the lines before it are the file's header.
     static constexpr qsizetype kFirstBodyLine = 10;
 
+    // Sixteen bytes a kept line: a count of lines fits in 32 bits (LineCount is 32-bit), and so does a line
+    // that the run can hold.
     struct Kept
     {
-        qsizetype line;
-        qsizetype offset; // into m_bytes, or into m_texts for UTF-16
-        qsizetype size;
+        qint32 line;
+        qint32 size;
+        qint32 block;  // of m_blocks; for UTF-16 the position in m_texts
+        qint32 offset; // in the block
     };
 
 private:
@@ -72,8 +76,12 @@ private:
     qsizetype m_lineCount = 0;
     qsizetype m_finderLine = -1;
     std::vector<qsizetype> m_logStarts;
-    std::vector<Kept> m_kept; // by line
-    QByteArray m_bytes;       // the kept lines' bytes, one after the other
+    void keep(qsizetype line, const QByteArray &bytes);
+
+    // Kept lines by line, and their bytes in blocks that are filled and never moved: growing one buffer would
+    // copy it, and for a moment hold it twice, each time it doubles.
+    std::deque<Kept> m_kept;
+    std::vector<QByteArray> m_blocks;
     std::vector<QString> m_texts;
 };
 
