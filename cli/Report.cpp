@@ -1,6 +1,8 @@
 #include "Report.h"
 
 #include "ReportView.h"
+#include "analysis/Statistics.h"
+#include "report/HtmlReport.h"
 
 #include <QJsonArray>    // for QJsonArray
 #include <QJsonDocument> // for QJsonDocument
@@ -36,7 +38,8 @@ QByteArray TextReport(const QString &file, const ReportView &view, const QString
     return out.toUtf8();
 }
 
-QByteArray JsonReport(const QString &file, const ReportView &view, const QString &error)
+QByteArray JsonReport(const QString &file, const ReportView &view, const QString &error,
+                      const FindStatistics *stats)
 {
     auto lines = [&view](Pane p) { return QJsonArray::fromStringList(view.pane(p)); };
     const QJsonObject report{
@@ -50,6 +53,49 @@ QByteArray JsonReport(const QString &file, const ReportView &view, const QString
         {QStringLiteral("perDay"), lines(Pane::RichEdit2)},
         {QStringLiteral("distribution"), lines(Pane::RichEdit3)},
         {QStringLiteral("error"), error.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(error)},
+        {QStringLiteral("statistics"), stats ? StatisticsJson(*stats) : QJsonValue(QJsonValue::Null)},
     };
     return QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QByteArray StatisticsText(const FindStatistics &s)
+{
+    QString out;
+    auto line = [&out](const QString &caption, const QString &value) {
+        out += caption + u' ' + value + u'\n';
+    };
+    out += QStringLiteral("Statistik:\n");
+    line(QStringLiteral("Funde mit Datum:"), QString::number(s.finds));
+    line(QStringLiteral("Funde ohne gültiges Datum:"), QString::number(s.undatedFinds));
+    line(QStringLiteral("Fundtage:"), QString::number(s.findDays));
+    line(QStringLiteral("Erster Fund:"), DateText(s.firstFind));
+    line(QStringLiteral("Letzter Fund:"), DateText(s.lastFind));
+    line(QStringLiteral("Zeitraum:"), DaysText(s.spanDays));
+    line(QStringLiteral("Funde je Fundtag:"), AverageText(s.averagePerFindDay));
+    line(QStringLiteral("Bester Tag:"), BestDayText(s));
+    line(QStringLiteral("Längste Serie:"), DayRunText(s.longestStreak));
+    line(QStringLiteral("Längste Pause:"), DayRunText(s.longestSlump));
+    line(QStringLiteral("Kalendertage:"), QStringLiteral("%1 von 366").arg(s.calendarDays));
+
+    out += QStringLiteral("Funde pro Jahr:\n");
+    for (size_t i = 0; i < s.perYear.size(); ++i)
+        out += QStringLiteral("%1\t%2\n").arg(s.firstYear + int(i)).arg(s.perYear[i]);
+    out += QStringLiteral("Funde pro Wochentag:\n");
+    for (int d = 0; d < 7; ++d)
+        out += WeekdayShortName(d) + QStringLiteral("\t%1\n").arg(s.perWeekday[size_t(d)]);
+    out += QStringLiteral("Meilensteine:\n");
+    for (const Milestone &m : s.milestones)
+        out += QStringLiteral("%1\t%2\n").arg(m.find).arg(DateText(m.date));
+    return out.toUtf8();
+}
+
+RunSummary SummaryOf(const QString &file, const ReportView &view)
+{
+    return RunSummary{file,
+                      view.label(Label::lblAnzZeilen),
+                      view.label(Label::lblPQ),
+                      view.label(Label::lblFinder),
+                      view.label(Label::lblAnz),
+                      view.label(Label::lblTage),
+                      view.pane(Pane::RichEdit3)};
 }

@@ -1,36 +1,95 @@
+#include "Options.h"
 #include "Report.h"
 #include "ReportView.h"
 #include "analysis/Global_Unit.h"
+#include "analysis/Statistics.h"
+#include "report/HtmlReport.h"
 
 #include <QCoreApplication> // for QCoreApplication
 #include <QStringList>      // for QStringList
 
+#include <cerrno>
 #include <cstdio>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
-const char kUsage[] =
-    "Aufruf: fundtage-cli [--json] DATEI...\n"
-    "Wertet GPX-Exporte mit Logeinträgen aus, wie es das Fenster von Fundtage tut:\n"
-    "Zeilen, Pocket Query, Finder, Funde mit ihren Daten, Funde pro Tag und deren Verteilung.\n"
-    "Mehrere Dateien werden nacheinander ausgewertet wie nacheinander im Fenster geöffnet.\n"
-    "\n"
-    "  --json   je Datei ein JSON-Objekt auf einer Zeile\n"
-    "  --help   diese Hilfe zeigen\n"
-    "\n"
-    "Rückgabewert: 0 alles ausgewertet, 1 eine Auswertung brach mit einem Fehler ab,\n"
-    "2 falscher Aufruf.\n";
-
-void write(std::FILE *stream, const QByteArray &bytes)
+void writeError(const QString &text)
 {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    const QByteArray bytes = (QStringLiteral("fundtage-cli: ") + text + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
 int usageError(const QString &problem)
 {
-    write(stderr, (QStringLiteral("fundtage-cli: ") + problem + u'\n').toUtf8());
-    write(stderr, kUsage);
+    writeError(problem);
+    const QByteArray usage = usageText();
+    std::fwrite(usage.constData(), 1, size_t(usage.size()), stderr);
     return 2;
+}
+
+// Why standard output took no more, in German whatever the system's language.
+QString writeFailureReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("Auf dem Gerät ist kein Speicherplatz mehr frei");
+#ifdef EDQUOT
+    case EDQUOT:
+        return QStringLiteral("Das Speicherkontingent ist erschöpft");
+#endif
+    case EFBIG:
+        return QStringLiteral("Die Datei würde zu groß");
+    case EIO:
+        return QStringLiteral("Ein- oder Ausgabefehler des Geräts");
+    case EBADF:
+        return QStringLiteral("Die Standardausgabe ist nicht zum Schreiben geöffnet");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Keine Berechtigung zum Schreiben");
+    default:
+        return QStringLiteral("Systemfehler %1").arg(error);
+    }
+}
+
+enum class Written { Yes, Failed, ReaderGone };
+
+// Started with standard output closed, the next file opened takes its number; what went to standard output
+// would land in that file. Asked before anything is opened.
+bool stdoutClosedAtStart()
+{
+#ifdef Q_OS_UNIX
+    return fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
+#else
+    return false;
+#endif
+}
+
+const bool kStdoutClosed = stdoutClosedAtStart();
+
+// Writes to standard output and flushes, so that a failure shows at the report it hit and not only when the
+// process ends, which would be too late to say so.
+Written writeOutput(const QByteArray &bytes)
+{
+    int error = EBADF;
+    if (!kStdoutClosed) {
+        errno = 0;
+        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) &&
+            std::fflush(stdout) == 0)
+            return Written::Yes;
+        error = errno;
+    }
+    // The reader of a pipe has gone (`| head -1`): it wanted no more, so nothing needs saying. Unless SIGPIPE
+    // is ignored, the signal has already ended the process as quietly.
+    if (error == EPIPE)
+        return Written::ReaderGone;
+    writeError(QStringLiteral("Die Ausgabe lässt sich nicht schreiben: %1.").arg(writeFailureReason(error)));
+    return Written::Failed;
 }
 
 } // namespace
@@ -41,41 +100,61 @@ int main(int argc, char *argv[])
     QStringList args = app.arguments();
     args.removeFirst();
 
-    bool json = false;
-    QStringList files;
-    bool optionsEnded = false;
-    for (const QString &arg : args) {
-        if (!optionsEnded && arg.startsWith(u'-') && arg.size() > 1) {
-            if (arg == u"--json")
-                json = true;
-            else if (arg == u"--help") {
-                write(stdout, kUsage);
-                return 0;
-            } else if (arg == u"--")
-                optionsEnded = true;
-            else
-                return usageError(QStringLiteral("unbekannte Option „%1“").arg(arg));
-        } else {
-            files.append(arg);
-        }
+    const Options options = parseOptions(args);
+    switch (options.action) {
+    case Options::Action::UsageError:
+        return usageError(options.problem);
+    case Options::Action::Help:
+        return writeOutput(usageText()) == Written::Yes ? 0 : 1;
+    case Options::Action::Version:
+        return writeOutput(versionText()) == Written::Yes ? 0 : 1;
+    case Options::Action::Run:
+        break;
     }
-    if (files.isEmpty())
-        return usageError(QStringLiteral("keine Datei angegeben"));
 
-    SharedState &state = globalState();
-    state.CreateLists();
+    SharedState &sessionState = globalState();
+    sessionState.CreateLists();
     int status = 0;
-    for (const QString &file : files) {
+    const bool html = !options.htmlPath.isEmpty();
+    QByteArray page;
+    for (const QString &file : options.files) {
+        SharedState ownState;
+        SharedState &state = options.independent ? ownState : sessionState;
+        if (options.independent)
+            ownState.CreateLists();
         ReportView view;
         const QString error = ReportRun(state, view, file);
         if (!error.isNull()) {
-            write(stderr, (QStringLiteral("fundtage-cli: ") + error + u'\n').toUtf8());
+            writeError(error);
             status = 1;
         }
-        write(stdout, json ? JsonReport(file, view, error) : TextReport(file, view, error));
-        if (!json && &file != &files.last())
-            write(stdout, "\n");
+        const bool last = &file == &options.files.last();
+        std::optional<FindStatistics> figures;
+        if (error.isNull() && (options.json || options.stats || (last && html)))
+            figures = ComputeStatistics(*state.DateList);
+        QByteArray report;
+        if (options.json) {
+            report = JsonReport(file, view, error, figures ? &*figures : nullptr);
+        } else {
+            report = TextReport(file, view, error);
+            if (options.stats && figures)
+                report += '\n' + StatisticsText(*figures);
+            if (!last)
+                report += '\n';
+        }
+        if (writeOutput(report) != Written::Yes)
+            return 1;
+        // A failed last run writes no page.
+        if (last && html && figures)
+            page = HtmlReport(SummaryOf(file, view), *figures);
     }
-    state.ReleaseLists();
+    if (!page.isNull()) {
+        const QString error = WriteReportFile(options.htmlPath, page);
+        if (!error.isNull()) {
+            writeError(error);
+            status = 1;
+        }
+    }
+    sessionState.ReleaseLists();
     return status;
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Benchmark of fundtage-cli on synthetic finds exports of 1,000, 10,000, 100,000 and 300,000 finds: the median
 # wall time against `grep -c` over the same file and against the window's whole run (fundtage-window-bench),
-# measured interleaved in one hyperfine run per size, and the CLI's peak memory (GNU time). Prints one table
-# and the targets: on 100,000 finds the CLI at most 1.5x grep and the window at most 1.5x the CLI, and a peak
-# memory of at most 96 MB at every size. Not part of CI: it needs a quiet machine and about 1.6 GB of disk.
+# measured in one hyperfine run per size, and the CLI's peak memory (GNU time). Prints one table and the
+# targets: on 100,000 finds the CLI at most 1.5x grep and the window at most 1.5x the CLI, and a peak memory of
+# at most 96 MB at every size. A second hyperfine run per size weighs the statistics (--stats against the plain
+# text run: at most 5 % more) and the report page (--html: under 1 s more, the page under 2 MB). Not part of
+# CI: it needs a quiet machine and about 1.6 GB of disk.
 #
 #   scripts/bench.sh            all four sizes
 #   BENCH_SIZES="1000 10000" scripts/bench.sh
@@ -23,7 +25,7 @@ export LC_ALL=C.UTF-8
 
 # shellcheck disable=SC2086 # BENCH_CMAKE_ARGS is a list of arguments
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${BENCH_CMAKE_ARGS:-} >/dev/null
-targets=(fundtage-cli fundtage-make-export)
+targets=(fundtage-cli fundtage-make-export fundtage-report-cost)
 # The window's benchmark program is measured beside the CLI when the build knows it.
 if ninja -C "$build" -t targets all | grep -q '^fundtage-window-bench:'; then
     targets+=(fundtage-window-bench)
@@ -33,11 +35,12 @@ cmake --build "$build" -j2 --target "${targets[@]}"
 find_binary() { find "$build" -type f -name "$1" -perm -u+x -print -quit; }
 cli=$(find_binary fundtage-cli)
 generator=$(find_binary fundtage-make-export)
+cost=$(find_binary fundtage-report-cost)
 window=""
-[ ${#targets[@]} -gt 2 ] && window=$(find_binary fundtage-window-bench)
+[ ${#targets[@]} -gt 3 ] && window=$(find_binary fundtage-window-bench)
 
 mkdir -p "$out"
-declare -A bytes cli_median grep_median win_median rss
+declare -A bytes cli_median grep_median win_median rss report_fastest report_cpu page in_process
 for n in "${sizes[@]}"; do
     file="$out/finds-$n.gpx"
     "$generator" "$n" "$file" >"$out/finds-$n.summary"
@@ -57,6 +60,22 @@ for n in "${sizes[@]}"; do
     cli_median[$n]=$(median cli)
     grep_median[$n]=$(median grep)
     [ -n "$window" ] && win_median[$n]=$(median window)
+
+    # The statistics and the report page against the same run without them. On a shared machine the means
+    # scatter by more than the statistics cost, so the fastest run and the processor time are compared, and
+    # fundtage-report-cost times the added work inside one process.
+    hyperfine --style basic --warmup 2 --min-runs 15 --export-csv "$out/hyperfine-report-$n.csv" \
+        -n plain "$cli $file >/dev/null" -n stats "$cli --stats $file >/dev/null" \
+        -n html "$cli --html $out/bericht-$n.html $file >/dev/null"
+    # fastest run and user + system time of a command
+    csv_fastest() { awk -F, -v name="$1" '$1 == name { printf "%.6f", $7 }' "$out/hyperfine-report-$n.csv"; }
+    csv_cpu() { awk -F, -v name="$1" '$1 == name { printf "%.6f", $5 + $6 }' "$out/hyperfine-report-$n.csv"; }
+    for c in plain stats html; do
+        report_fastest[$c$n]=$(csv_fastest $c)
+        report_cpu[$c$n]=$(csv_cpu $c)
+    done
+    page[$n]=$(stat -c %s "$out/bericht-$n.html")
+    in_process[$n]=$("$cost" "$file" 20)
 
     # Peak resident memory in KiB; the largest of three runs.
     peak=0
@@ -94,4 +113,29 @@ if [ -n "${bytes[100000]:-}" ]; then
         if (w != "") printf ", window/cli %.2f (at most 1.5: %s)", w / c, w / c <= 1.5 ? "met" : "MISSED"
         printf "\n"
     }'
+fi
+
+echo
+echo "Statistics and report page: fastest run (s) and processor time (s) of the CLI without them, with --stats"
+echo "and with --html; the work they add inside one process (ms: median of 20, and the statistics' first time)"
+printf '%9s %8s %8s %8s %8s %8s %8s %9s %9s %9s %8s\n' finds plain stats html "cpu" "cpu st" "cpu ht" \
+    "stats ms" "1st ms" "page ms" "page MB"
+# fields of fundtage-report-cost's line: the statistics' median, the page's median, the statistics' first time
+cost_fields() { awk '{ print $2, $5, $14 }' <<<"$1"; }
+for n in "${sizes[@]}"; do
+    read -r st pg first < <(cost_fields "${in_process[$n]}")
+    awk -v n="$n" -v p="${report_fastest[plain$n]}" -v s="${report_fastest[stats$n]}" -v h="${report_fastest[html$n]}" \
+        -v cp="${report_cpu[plain$n]}" -v cs="${report_cpu[stats$n]}" -v ch="${report_cpu[html$n]}" \
+        -v st="$st" -v pg="$pg" -v first="$first" -v b="${page[$n]}" \
+        'BEGIN { printf "%9d %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %9.2f %9.2f %9.2f %8.2f\n", n, p, s, h, cp, cs, ch, st, first, pg, b / 1e6 }'
+done
+if [ -n "${page[100000]:-}" ]; then
+    read -r _ _ first < <(cost_fields "${in_process[100000]}")
+    awk -v p="${report_fastest[plain100000]}" -v h="${report_fastest[html100000]}" -v cp="${report_cpu[plain100000]}" \
+        -v cs="${report_cpu[stats100000]}" -v st="$first" -v b="${page[100000]}" \
+        'BEGIN {
+            c = st / 1000 / p * 100; k = (cs - cp) / cp * 100; d = h - p
+            printf "targets on 100,000 finds: statistics %.2f %% of the fastest plain run (processor time %+.1f %%; at most 5: %s),", c, k, c <= 5 ? "met" : "MISSED"
+            printf " html %+.3f s (under 1: %s), page %.2f MB (under 2: %s)\n", d, d < 1 ? "met" : "MISSED", b / 1e6, b < 2e6 ? "met" : "MISSED"
+        }'
 fi

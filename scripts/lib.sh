@@ -15,8 +15,8 @@ need_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# What the core, the CLI and their tests need to build.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libarchive-dev)
+# What the core, the CLI and their tests need to build and run (python3 drives the CLI's output tests).
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libarchive-dev python3)
 
 # What the sanitizer builds and the fuzzers need on top: clang with its sanitizer and libFuzzer runtimes.
 SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
@@ -25,7 +25,9 @@ SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
 # Qt's German translation and the free Tahoma.
 WINDOW_PACKAGES=(qt6-translations-l10n fonts-wine)
 # What the window's tests need on top: a display with a window manager and a hand on its keyboard, screenshots,
-# MinGW's windres for the Windows resources, the desktop entry's validator, and dpkg-dev and file for CPack's
-# package.
+# MinGW's windres for the Windows resources, the desktop entry's validator, dpkg-dev and file for CPack's
+# package, and Debian's checks of the package: lintian, man-db's lexgrog for the manual pages, appstreamcli.
 WINDOW_TEST_PACKAGES=(xvfb openbox xdotool imagemagick python3 binutils-mingw-w64-x86-64 desktop-file-utils
-                      dpkg-dev file)
+                      dpkg-dev file lintian man-db appstream)
+# What the report page's test needs: a real browser to render it and ImageMagick to look at the screenshots.
+REPORT_TEST_PACKAGES=(chromium imagemagick)

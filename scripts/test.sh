@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
-need_packages "${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${WINDOW_TEST_PACKAGES[@]}"
+need_packages "${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${WINDOW_TEST_PACKAGES[@]}" "${REPORT_TEST_PACKAGES[@]}"
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON

@@ -3,16 +3,20 @@
 #include "TestSupport.h"
 
 #include "analysis/Global_Unit.h"
+#include "analysis/Statistics.h"
+#include "cli/Report.h"
 #include "cli/ReportView.h"
 #include "platform/RunError.h"
 #include "platform/TextCollator.h"
+#include "report/HtmlReport.h"
 #include "text/hfunctions.h"
 
-#include <QByteArray>     // for QByteArray
-#include <QLocale>        // for QLocale
-#include <QString>        // for QString
-#include <QStringDecoder> // for QStringDecoder
-#include <QStringList>    // for QStringList
+#include <QByteArray>       // for QByteArray
+#include <QString>          // for QString
+#include <QStringDecoder>   // for QStringDecoder
+#include <QStringList>      // for QStringList
+#include <QXmlStreamReader> // for QXmlStreamReader
+#include <QtGlobal>         // for qputenv
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -280,6 +284,20 @@ void checkTable(const SharedState &state)
              QStringLiteral("%1 von %2 Zeilen").arg(state.CountTableUsed).arg(state.CountTableCapacity));
 }
 
+// Whatever dates and names a file has: the statistics count every find once, and the report page parses.
+void checkStatistics(const SharedState &state, const ReportView &view)
+{
+    const FindStatistics stats = ComputeStatistics(*state.DateList);
+    if (stats.finds + stats.undatedFinds != state.DateList->Count())
+        fail("der Statistik", QString::number(state.DateList->Count()),
+             QString::number(stats.finds + stats.undatedFinds));
+    QXmlStreamReader page(HtmlReport(SummaryOf(QStringLiteral("fuzz.gpx"), view), stats));
+    while (!page.atEnd())
+        page.readNext();
+    if (page.hasError())
+        fail("der Berichtsseite", QStringLiteral("wohlgeformt"), page.errorString());
+}
+
 void runAndCompare(SharedState &state, Model &model, MemoryFile &file, const std::uint8_t *data,
                    std::size_t size)
 {
@@ -289,8 +307,10 @@ void runAndCompare(SharedState &state, Model &model, MemoryFile &file, const std
     if (!error.isNull() && error.isEmpty())
         fail("der Fehlermeldung", QStringLiteral("eine Meldung"), error);
     compare(model.run(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), path), view, error);
-    if (error.isEmpty())
+    if (error.isEmpty()) {
         checkTable(state);
+        checkStatistics(state, view);
+    }
 }
 
 MemoryFile &memoryFile(int which)
@@ -303,7 +323,7 @@ MemoryFile &memoryFile(int which)
 
 void FuzzSetUp()
 {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    qputenv("LC_ALL", "de_DE.UTF-8"); // the collation locale, and with it the date order
     if (!QStringDecoder("windows-1252").isValid()) {
         std::fprintf(stderr, "Qt kennt windows-1252 nicht (ohne ICU gebaut?)\n");
         std::abort();

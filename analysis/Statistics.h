@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDate>      // for QDate
+#include <QJsonValue> // for QJsonValue
+#include <QList>      // for QList
+
+#include <array>
+#include <optional>
+#include <vector>
+
+class TStringList;
+
+// A run of consecutive calendar days, both ends counted.
+struct DayRun
+{
+    qint64 days = 0;
+    QDate from;
+    QDate to;
+};
+
+struct DayFinds
+{
+    QDate date;
+    qint64 finds = 0;
+};
+
+struct Milestone
+{
+    qint64 find = 0; // the n-th find
+    QDate date;
+};
+
+// Figures over a run's find dates. Only texts of the form YYYY-MM-DD that name a real day (years 1000 to
+// 9999) take part; every other date text counts in undatedFinds and nowhere else.
+struct FindStatistics
+{
+    qint64 finds = 0;
+    qint64 undatedFinds = 0;
+    qint64 findDays = 0;
+    QDate firstFind; // null when there is no dated find
+    QDate lastFind;
+    qint64 spanDays = 0;
+    double averagePerFindDay = 0;
+    qint64 bestDayFinds = 0;
+    QList<QDate> bestDays; // ascending
+    std::optional<DayRun> longestStreak;
+    std::optional<DayRun> longestSlump;
+    int firstYear = 0;           // perYear[i] holds the finds of firstYear + i
+    std::vector<qint64> perYear; // from the first to the last find's year
+    int firstMonth = 0;          // perMonth[i] holds the finds of month i counted from this one of firstYear
+    std::vector<qint64> perMonth;
+    std::array<qint64, 7> perWeekday{}; // Monday to Sunday
+    // Finds per month and day of month, [month - 1][day - 1], 29 February included.
+    std::array<std::array<qint64, 31>, 12> perCalendarDay{};
+    int calendarDays = 0;
+    std::vector<Milestone> milestones;
+    std::vector<DayFinds> perDay; // the days with finds, ascending
+};
+
+// A date text of the form YYYY-MM-DD that names a real day of years 1000 to 9999, or a null date.
+QDate FindDate(const QString &text);
+
+// The figures over every entry of `dates`, in whatever order the list holds them.
+FindStatistics ComputeStatistics(const TStringList &dates);
+
+// The figures as the CLI's JSON carries them: numbers as JSON numbers, dates as YYYY-MM-DD.
+QJsonValue StatisticsJson(const FindStatistics &stats);
+
+// German wording shared by the text block and the report page: "1 Fund", "3 Funde"; "1 Tag", "3 Tage";
+// "3 Tage, 2024-01-01 bis 2024-01-03"; "3 Funde am 2024-01-01, 2024-02-01"; "2,50"; a dash for nothing.
+QString FindsText(qint64 finds);
+QString DaysText(qint64 days);
+QString DateText(const QDate &date);
+QString DayRunText(const std::optional<DayRun> &run);
+QString BestDayText(const FindStatistics &stats);
+QString AverageText(double average);
+
+// The German month names, "Januar" to "Dezember", and weekday abbreviations, "Mo" to "So"; index 0 is the
+// first. Fixed here rather than taken from the locale, so that every report reads the same.
+QString MonthName(int month);
+QString WeekdayShortName(int weekday);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>  // for QByteArray
+#include <QString>     // for QString
+#include <QStringList> // for QStringList
+
+struct FindStatistics;
+
+// What a completed run showed, as the window's labels and its distribution pane hold it.
+struct RunSummary
+{
+    QString file;
+    QString lineCount;
+    QString queryName;
+    QString finder;
+    QString findCount;
+    QString distributionRows;
+    QStringList distribution; // lines of finds per day, TAB, number of days
+};
+
+// The German report page for one run: self-contained HTML (inline CSS and SVG, no scripts, nothing fetched),
+// well-formed as XML, in UTF-8. Texts from the file appear escaped.
+QByteArray HtmlReport(const RunSummary &run, const FindStatistics &stats);
+
+// Writes `page` to `path` through a temporary file in the same folder that is renamed onto `path` only when
+// complete, so that an earlier report there is never left half-written. Returns a German message naming what
+// failed, or a null text.
+QString WriteReportFile(const QString &path, const QByteArray &page);

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# fundtage-cli --html end to end: the page is written only for a completed last run, and a real browser renders
+# it, light and dark, into screenshots that show its bars on its background rather than a blank or error page.
+#
+#   render.sh CLI DATA_DIR CHROMIUM
+set -euo pipefail
+cli=$1 data=$2 chromium=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$cli" --html "$work/bericht.html" "$data/finds.gpx" >/dev/null || fail "completed run: exit $?"
+[ -s "$work/bericht.html" ] || fail "no report written"
+
+# A last run that fails leaves an earlier report of that name as it was.
+echo alt >"$work/alt.html"
+status=0
+"$cli" --html "$work/alt.html" "$data/finds.gpx" "$data/short.gpx" >/dev/null 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "failed last run: exit $status, expected 1"
+[ "$(cat "$work/alt.html")" = alt ] || fail "a failed run overwrote the report"
+
+# shot NAME BACKGROUND BAR [FLAG]: the background colour in the corner and at least 2,000 pixels of bar colour.
+shot() {
+    local png="$work/$1.png"
+    "$chromium" --headless --no-sandbox --disable-gpu --disable-background-networking --disable-component-update \
+        --disable-sync --no-first-run --user-data-dir="$work/profile-$1" ${4:+"$4"} --screenshot="$png" \
+        --window-size=1280,2000 "file://$work/bericht.html" >/dev/null 2>&1 || fail "chromium: exit $?"
+    [ -s "$png" ] || fail "$1: no screenshot"
+    local corner bars colours
+    corner=$(convert "$png" -format '%[hex:p{4,4}]' info:)
+    [ "${corner:0:6}" = "$2" ] || fail "$1: background #$corner, expected #$2"
+    bars=$(convert "$png" -fill black +opaque "#$3" -fill white -opaque "#$3" -format '%[fx:int(mean*w*h)]' info:)
+    [ "$bars" -ge 2000 ] || fail "$1: $bars pixels of bar colour #$3"
+    colours=$(identify -format '%k' "$png")
+    [ "$colours" -ge 50 ] || fail "$1: only $colours colours"
+    echo "$1: background #$2, $bars bar pixels, $colours colours"
+}
+shot light FDFDFB 2E7D4F
+shot dark 15181C 55C184 --force-dark-mode
