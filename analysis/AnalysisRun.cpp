@@ -48,6 +48,8 @@ void AnalysisRun(SharedState &state, RunView &view, const QString &path)
         BuildDistribution(state, view);
     } catch (const std::bad_alloc &) {
         // Qt's containers and ours report exhausted memory this way; the run ends like any other failure.
+        // The file's lines go first, so that the window and the CLI have memory to report it with.
+        state.fileLines = TextFile();
         throw RunError::outOfMemory();
     }
 }

@@ -8,6 +8,7 @@ void TallyPerDay(SharedState &state)
     const TStringList &dates = *state.DateList;
     state.DayCountList->Clear();
     state.LineList->Clear();
+    state.fileLines = TextFile();
 
     const qsizetype n = dates.Count();
     qint64 run = 0;

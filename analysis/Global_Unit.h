@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/TStringList.h"
+#include "platform/TextFile.h"
 
 #include <QString> // for QString
 
@@ -16,6 +17,10 @@ struct SharedState
     std::unique_ptr<TStringList> LineList;
     std::unique_ptr<TStringList> DateList;
     std::unique_ptr<TStringList> DayCountList;
+    // LineList's content from the load to the per-day tally: the opened file's lines, of which only those the
+    // scan can reach are kept. The load empties LineList and fills this; the tally empties this and fills
+    // LineList with the per-day lines.
+    TextFile fileLines;
 
     qint32 LineCount = 0;
     // Written only when a file has a finder line, never emptied by a run.

@@ -4,18 +4,13 @@
 #include "RunView.h"
 #include "text/hfunctions.h"
 
+#include <QSet>    // for QSet
 #include <QString> // for QString
 
 #include <array>
-#include <string_view>
 
 namespace {
 
-// The first line of a file that may hold the finder or a log; the lines before it are the file's header.
-constexpr qsizetype kFirstBodyLine = 10;
-
-constexpr std::string_view kFinderTag = "<groundspeak:finder";
-constexpr std::string_view kLogStart = "<groundspeak:log id";
 constexpr QLatin1StringView kDateTag("<groundspeak:date>");
 constexpr std::array<QLatin1StringView, 3> kCountedTypes{
     QLatin1StringView("<groundspeak:type>Found it</groundspeak:type>"),
@@ -62,13 +57,15 @@ bool IsCountedType(const QString &typeLine)
 
 void LoadFindFile(SharedState &state, const QString &path)
 {
-    state.LineList->LoadFromFile(path);
-    state.LineCount = qint32(state.LineList->Count());
+    TextFile file = TextFile::load(path);
+    state.LineList->Clear();
+    state.fileLines = std::move(file);
+    state.LineCount = qint32(state.fileLines.lineCount());
 }
 
 QString QueryName(const SharedState &state)
 {
-    QString name = TrimSpaces(state.LineList->Strings(2));
+    QString name = TrimSpaces(state.fileLines.line(2));
     // Six characters go whatever they are: on an exported line they are the tag itself.
     if (name.contains(QLatin1StringView("<name>")))
         name = RemoveFirst(name, 6);
@@ -80,9 +77,9 @@ QString QueryName(const SharedState &state)
 
 void FindFinder(SharedState &state)
 {
-    const qsizetype line = state.LineList->IndexOfContaining(kFinderTag, kFirstBodyLine);
+    const qsizetype line = state.fileLines.finderLine();
     if (line >= 0)
-        ParseFinder(state, state.LineList->Strings(line));
+        ParseFinder(state, state.fileLines.line(line));
 }
 
 QString FinderLabelText(const SharedState &state)
@@ -92,24 +89,31 @@ QString FinderLabelText(const SharedState &state)
 
 qint32 ScanFindLogs(SharedState &state, RunView &view)
 {
-    TStringList &lines = *state.LineList;
+    const TextFile &lines = state.fileLines;
     TStringList &dates = *state.DateList;
     qint32 findCount = 0;
+    // A finder's dates repeat, a few thousand days over hundreds of thousands of finds: the list's entries
+    // share the text of each date, which keeps its memory to one reference per find.
+    QSet<QString> known;
     dates.SetDuplicates(TStringList::Duplicates::Accept);
     dates.SetSorted(true);
 
-    // A log's own lines are tested for a log start too: the search goes on right after the start line.
-    for (qsizetype i = lines.IndexOfContaining(kLogStart, kFirstBodyLine); i >= 0;
-         i = lines.IndexOfContaining(kLogStart, i + 1)) {
-        if (!IsCountedType(lines.Strings(i + 2)))
+    // A log's own lines are tested for a log start too, so log starts may follow each other closely.
+    for (const qsizetype i : lines.logStarts()) {
+        if (!IsCountedType(lines.line(i + 2)))
             continue;
-        QString date = lines.Strings(i + 1);
+        QString date = lines.line(i + 1);
         const qsizetype p = Pos(date, kDateTag);
         if (p == 0)
             continue;
         date = RemoveFirst(date, p + qsizetype(kDateTag.size()) - 1);
         // The date ends where the time of day begins.
         date = FirstChars(date, Pos(date, u'T') - 1);
+        const auto same = known.constFind(date);
+        if (same != known.cend())
+            date = *same;
+        else
+            known.insert(date);
         ++findCount;
         dates.Add(date);
         view.ProcessMessages(RunView::MessagePoint::AfterDate);

@@ -39,8 +39,53 @@ RunError RunError::conversion(const QString &text)
     return RunError(QStringLiteral("„%1“ ist keine gültige ganze Zahl.").arg(text));
 }
 
+namespace {
+
+// Copying a RunError shares its two texts and allocates nothing.
+const RunError kOutOfMemory(QStringLiteral("Nicht genügend Arbeitsspeicher: die Datei ist zu groß, um sie "
+                                           "auszuwerten."));
+
+} // namespace
+
 RunError RunError::outOfMemory()
 {
-    return RunError(QStringLiteral("Nicht genügend Arbeitsspeicher: die Datei ist zu groß, um sie "
-                                   "auszuwerten."));
+    return kOutOfMemory;
+}
+
+RunError RunError::archiveDamaged(const QString &path, const QString &reason)
+{
+    QString message = QStringLiteral("Das ZIP-Archiv „%1“ ist beschädigt und kann nicht gelesen werden")
+                          .arg(QDir::toNativeSeparators(path));
+    if (!reason.isEmpty())
+        message += QStringLiteral(":\n%1").arg(reason);
+    return RunError(message + u'.');
+}
+
+RunError RunError::archiveEncrypted(const QString &path, const QString &member)
+{
+    return RunError(QStringLiteral("Die Datei „%1“ im ZIP-Archiv „%2“ ist verschlüsselt und kann nicht "
+                                   "gelesen werden.")
+                        .arg(member, QDir::toNativeSeparators(path)));
+}
+
+RunError RunError::archiveWithout(const QString &path, const QStringList &names, qsizetype members)
+{
+    // A pocket query's archive holds a few files; a long list is cut, so that the message stays readable.
+    constexpr qsizetype kShown = 10;
+    QString held = names.isEmpty()
+                       ? QStringLiteral("nichts")
+                       : QStringLiteral("„%1“").arg(
+                             names.first(std::min(names.size(), kShown)).join(QStringLiteral("“, „")));
+    if (names.size() > kShown)
+        held += QStringLiteral(" und %1 weitere").arg(names.size() - kShown);
+    const QString file = QDir::toNativeSeparators(path);
+    if (members == 0)
+        return RunError(QStringLiteral("Das ZIP-Archiv „%1“ enthält keine GPX-Datei mit Logeinträgen "
+                                       "(Name auf .gpx, nicht auf -wpts.gpx), sondern: %2.")
+                            .arg(file, held));
+    return RunError(QStringLiteral("Das ZIP-Archiv „%1“ enthält %2 GPX-Dateien mit Logeinträgen, eine "
+                                   "wird gebraucht: %3.")
+                        .arg(file)
+                        .arg(members)
+                        .arg(held));
 }

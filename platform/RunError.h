@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QByteArray> // for QByteArray
-#include <QString>    // for QString
+#include <QByteArray>  // for QByteArray
+#include <QString>     // for QString
+#include <QStringList> // for QStringList
 
 #include <exception>
 
@@ -24,7 +25,13 @@ public:
     static RunError index(qsizetype position, qsizetype count, const QString &loadedFrom);
     // A text that should hold a whole number does not.
     static RunError conversion(const QString &text);
+    // Built when the program starts, so that reporting exhausted memory needs none.
     static RunError outOfMemory();
+    // A ZIP archive that cannot be read, whose member is encrypted, or that holds no member to analyse or
+    // more than one (`names`: everything it holds; `members`: how many of them could be analysed).
+    static RunError archiveDamaged(const QString &path, const QString &reason);
+    static RunError archiveEncrypted(const QString &path, const QString &member);
+    static RunError archiveWithout(const QString &path, const QStringList &names, qsizetype members);
 
 private:
     QString m_message;

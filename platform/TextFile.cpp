@@ -1,158 +1,126 @@
 #include "TextFile.h"
 
+#include "ByteSource.h"
 #include "RunError.h"
-
-#include <QFile>     // for QFile
-#include <QFileInfo> // for QFileInfo
+#include "ZipMember.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <string_view>
+#include <thread>
 
-#if defined(__SSE2__)
+// MSVC defines no __SSE2__, but every x64 processor and every x86 one it targets by /arch:SSE2 has it.
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define FUNDTAGE_SSE2 1
 #include <emmintrin.h>
-#endif
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 namespace {
 
-// Asks for transparent huge pages behind a large buffer that is about to be filled. Filling fresh memory
-// faults in every 4 KiB page, and on a virtual machine those faults cost more than reading the file: for a
-// 370 MB export about a second of system time, against a few milliseconds with 2 MiB pages. Only a hint; the
-// content is the same either way.
-void adviseHugePages([[maybe_unused]] void *data, [[maybe_unused]] std::size_t size)
+constexpr std::string_view kFinderTag = "<groundspeak:finder";
+constexpr std::string_view kLogStart = "<groundspeak:log id";
+// A needle split across two reads has at most this many bytes in the first.
+constexpr qsizetype kSeam = qsizetype(std::max(kFinderTag.size(), kLogStart.size())) - 1;
+
+std::atomic<bool> portableSearch{false};
+
+// The first occurrence of `needle` in [begin, end), or end.
+const char *findBytes(const char *begin, const char *end, std::string_view needle)
 {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::size_t kWorthIt = std::size_t(8) << 20;
-    if (size < kWorthIt)
-        return;
-    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
-
-QByteArray readAllBytes(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw RunError::fileOpen(path, QStringLiteral("Das ist ein Ordner, keine Datei"));
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // Qt's own reason is English and terse; the common cases get a German one.
-        QString reason;
-        if (!info.exists())
-            reason = QStringLiteral("Die Datei existiert nicht");
-        else if (!info.isReadable())
-            reason = QStringLiteral("Keine Berechtigung, die Datei zu lesen");
-        else
-            reason = file.errorString();
-        throw RunError::fileOpen(path, reason);
-    }
-
-    QByteArray bytes;
-    const qint64 expected = file.size();
-    if (expected > 0 && !file.isSequential()) {
-        bytes.resize(qsizetype(expected));
-        adviseHugePages(bytes.data(), std::size_t(bytes.size()));
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const qint64 got = file.read(bytes.data() + done, bytes.size() - done);
-            if (got < 0)
-                throw RunError::fileRead(path, file.errorString());
-            if (got == 0)
-                break; // the file shrank while we read it: keep what is there
-            done += qsizetype(got);
-        }
-        bytes.truncate(done);
-    }
-    // Whatever the size did not announce (a pipe, a file that is still growing).
-    const QByteArray rest = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw RunError::fileRead(path, file.errorString());
-    bytes.append(rest);
-    return bytes;
-}
-
-bool isValidUtf8(const unsigned char *s, qsizetype n)
-{
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-    auto word = [s](qsizetype at) {
-        std::uint64_t w;
-        std::memcpy(&w, s + at, 8);
-        return w;
-    };
-    qsizetype i = 0;
-    while (i < n) {
-        // Exports are ASCII with a non-ASCII letter every few dozen bytes: ASCII goes 32 bytes at a time,
-        // then straight to the first byte that is not ASCII, which is where a sequence can start.
-        while (i + 32 <= n && !((word(i) | word(i + 8) | word(i + 16) | word(i + 24)) & kHigh))
-            i += 32;
-        while (i + 8 <= n) {
-            const std::uint64_t high = word(i) & kHigh;
-            if (high) {
-                if constexpr (std::endian::native == std::endian::little)
-                    i += std::countr_zero(high) / 8;
-                else
-                    i += std::countl_zero(high) / 8;
-                break;
+    const auto m = qsizetype(needle.size());
+    if (m < 2 || end - begin < m)
+        return std::search(begin, end, needle.begin(), needle.end());
+    const char *p = begin;
+#if defined(FUNDTAGE_SSE2)
+    if (!portableSearch.load(std::memory_order_relaxed) && m >= 3) {
+        // Sixteen positions at a time, keeping those where the needle's first byte and two of its last three
+        // match. Lines of export text begin with "<groundspeak:", so its first and last byte alone let many
+        // positions through; the end of the needle is what is rare.
+        const __m128i first = _mm_set1_epi8(needle.front());
+        const __m128i last = _mm_set1_epi8(needle.back());
+        const __m128i third = _mm_set1_epi8(needle[size_t(m - 3)]);
+        for (; p + 16 <= end - m + 1; p += 16) {
+            const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 1));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 3));
+            auto candidates = unsigned(_mm_movemask_epi8(
+                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last)),
+                              _mm_cmpeq_epi8(before, third))));
+            for (; candidates != 0; candidates &= candidates - 1) {
+                const char *at = p + std::countr_zero(candidates);
+                if (std::memcmp(at + 1, needle.data() + 1, size_t(m - 2)) == 0)
+                    return at;
             }
-            i += 8;
         }
-        if (i >= n)
-            break;
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        qsizetype len;
-        unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            if (c == 0xE0)
-                lo = 0xA0; // no overlong forms
-            else if (c == 0xED)
-                hi = 0x9F; // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            if (c == 0xF0)
-                lo = 0x90;
-            else if (c == 0xF4)
-                hi = 0x8F; // nothing above U+10FFFF
-        } else {
-            return false;
-        }
-        if (i + len > n || s[i + 1] < lo || s[i + 1] > hi)
-            return false;
-        for (qsizetype k = 2; k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80)
-                return false;
-        }
-        i += len;
     }
-    return true;
+#endif
+    return std::search(p, end, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
 }
 
-// QString::fromUtf8 drops a byte-order mark at the start of what it decodes. Only the file's first one is a
-// mark; anywhere else (a line that begins with one, a file that was joined from two) it is a character of the
-// text, U+FEFF, and positions counted in the line depend on it.
-QString fromUtf8KeepingBom(const char *s, qsizetype n)
+bool contains(const QByteArray &bytes, std::string_view needle)
 {
-    QString text = QString::fromUtf8(s, n);
-    if (n >= 3 && std::memcmp(s, "\xEF\xBB\xBF", 3) == 0)
-        text.prepend(QChar(0xFEFF));
-    return text;
+    const char *end = bytes.constData() + bytes.size();
+    return findBytes(bytes.constData(), end, needle) != end;
+}
+
+// The number of line breaks in [p, e): every CR and every LF, a CR directly followed by an LF once. The
+// caller sees to it that [p, e) does not start with the LF of a pair whose CR lies before it.
+qsizetype countBreaks(const char *p, const char *e)
+{
+    qsizetype n = 0;
+#if defined(FUNDTAGE_SSE2)
+    if (!portableSearch.load(std::memory_order_relaxed)) {
+        // Per byte lane: +1 for a CR or an LF, -1 for a CR whose next byte is an LF. A lane gains at most 1
+        // per block, so the byte counters are summed before 255 blocks can overflow them.
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i zero = _mm_setzero_si128();
+        while (e - p >= 17) {
+            __m128i acc = zero;
+            for (int k = 0; k < 255 && e - p >= 17; ++k, p += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
+                const __m128i isCr = _mm_cmpeq_epi8(v, cr);
+                const __m128i pair = _mm_and_si128(isCr, _mm_cmpeq_epi8(next, lf));
+                acc = _mm_sub_epi8(acc, _mm_or_si128(isCr, _mm_cmpeq_epi8(v, lf)));
+                acc = _mm_add_epi8(acc, pair);
+            }
+            const __m128i sums = _mm_sad_epu8(acc, zero);
+            n += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+        }
+    }
+#endif
+    for (; p < e; ++p) {
+        if (*p == '\n' || (*p == '\r' && !(p + 1 < e && p[1] == '\n')))
+            ++n;
+    }
+    return n;
+}
+
+bool isBreak(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// The length of the UTF-8 sequence that `lead` starts; 1 for a byte that starts none, which the validator
+// then rejects.
+int sequenceLength(unsigned char lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 1;
 }
 
 // Windows-1252: Latin-1 except 0x80..0x9F; its five undefined bytes stand for the C1 control of their value.
@@ -173,6 +141,17 @@ QString fromWindows1252(const char *s, qsizetype n)
     return out;
 }
 
+// QString::fromUtf8 drops a byte-order mark at the start of what it decodes. Only the file's first one is a
+// mark; anywhere else (a line that begins with one, a file that was joined from two) it is a character of the
+// text, U+FEFF, and positions counted in the line depend on it. Broken sequences become U+FFFD.
+QString fromUtf8KeepingBom(const char *s, qsizetype n)
+{
+    QString text = QString::fromUtf8(s, n);
+    if (n >= 3 && std::memcmp(s, "\xEF\xBB\xBF", 3) == 0)
+        text.prepend(QChar(0xFEFF));
+    return text;
+}
+
 QString fromUtf16(const char *s, qsizetype n, bool bigEndian)
 {
     const qsizetype units = n / 2; // an odd last byte is no character and is dropped
@@ -187,188 +166,477 @@ QString fromUtf16(const char *s, qsizetype n, bool bigEndian)
     return out;
 }
 
-// Where each line starts, and where the last one ends. Bytes are searched with memchr, which is what keeps
-// a gigabyte file at memory speed; the next CR and the next LF are each remembered until passed, so a file
-// without CR is not searched for one on every line.
-void splitLines(const char *d, qsizetype size, std::vector<qsizetype> &starts, qsizetype &lastEnd)
+bool startsWith(const char *data, qsizetype size, std::string_view prefix)
 {
-    auto find = [&](char c, qsizetype from) -> qsizetype {
-        const void *hit = std::memchr(d + from, c, size_t(size - from));
-        return hit ? static_cast<const char *>(hit) - d : size;
-    };
-    // Exports have lines of some 60 bytes. Reserving for lines of 32 leaves growing, and the copies it makes,
-    // to files of shorter lines; what is reserved and never written takes no memory.
-    starts.reserve(size_t(size / 32) + 1);
-    adviseHugePages(starts.data(), starts.capacity() * sizeof(qsizetype));
-    qsizetype nextCr = find('\r', 0), nextLf = find('\n', 0);
-    qsizetype p = 0;
-    while (p < size) {
-        starts.push_back(p);
-        if (nextCr < p)
-            nextCr = find('\r', p);
-        if (nextLf < p)
-            nextLf = find('\n', p);
-        const qsizetype b = std::min(nextCr, nextLf);
-        if (b == size) {
-            lastEnd = size;
-            return;
-        }
-        lastEnd = b;
-        p = (d[b] == '\r' && b + 1 < size && d[b + 1] == '\n') ? b + 2 : b + 1;
-    }
+    return size >= qsizetype(prefix.size()) && std::memcmp(data, prefix.data(), prefix.size()) == 0;
 }
 
-void splitLines(const char16_t *d, qsizetype size, std::vector<qsizetype> &starts, qsizetype &lastEnd)
+// ZIP archives begin with a local file header, or with the end record when they hold nothing.
+bool isZipArchive(const char *data, qsizetype size)
 {
-    qsizetype p = 0;
-    while (p < size) {
-        starts.push_back(p);
-        qsizetype b = p;
-        while (b < size && d[b] != u'\r' && d[b] != u'\n')
-            ++b;
-        lastEnd = b;
-        if (b == size)
-            return;
-        p = (d[b] == u'\r' && b + 1 < size && d[b + 1] == u'\n') ? b + 2 : b + 1;
-    }
+    return startsWith(data, size, "PK\x03\x04") || startsWith(data, size, "PK\x05\x06");
 }
 
-// The first occurrence of `needle` in [begin, end), or end.
-const char *findBytes(const char *begin, const char *end, std::string_view needle)
+class MemorySource : public ByteSource
 {
-    const auto m = qsizetype(needle.size());
-    if (m < 2 || end - begin < m)
-        return std::search(begin, end, needle.begin(), needle.end());
-    const char *p = begin;
-#if defined(__SSE2__)
-    // Sixteen positions at a time, keeping those where the needle's first and its last byte both match;
-    // in export text almost no block keeps one, so the search runs at the speed of memory.
-    const __m128i first = _mm_set1_epi8(needle.front());
-    const __m128i last = _mm_set1_epi8(needle.back());
-    for (; p + 16 <= end - m + 1; p += 16) {
-        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 1));
-        auto candidates = unsigned(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last))));
-        for (; candidates != 0; candidates &= candidates - 1) {
-            const char *at = p + std::countr_zero(candidates);
-            if (std::memcmp(at + 1, needle.data() + 1, size_t(m - 2)) == 0)
-                return at;
-        }
+public:
+    MemorySource(const QByteArray &bytes) : m_bytes(bytes) {}
+    qsizetype read(char *buffer, qsizetype size) override
+    {
+        const qsizetype n = std::min(size, m_bytes.size() - m_at);
+        std::memcpy(buffer, m_bytes.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
     }
-#endif
-    return std::search(p, end, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
-}
 
-bool startsWith(const QByteArray &bytes, std::string_view prefix)
-{
-    return bytes.size() >= qsizetype(prefix.size()) &&
-           std::memcmp(bytes.constData(), prefix.data(), prefix.size()) == 0;
-}
+private:
+    const QByteArray &m_bytes;
+    qsizetype m_at = 0;
+};
 
 } // namespace
 
-TextFile TextFile::load(const QString &path)
+// Whether the bytes fed to it, read by read, are valid UTF-8. Once a file is larger than one read, the check
+// runs on a thread of its own beside the line pass: on two cores it then costs no wall time, where it took
+// about a sixth of the pass's. Each read is checked while the pass walks it; the next read goes into the
+// other of the loader's two buffers, and adding it waits until the check of the one before is done.
+class Utf8Check
 {
-    return fromBytes(readAllBytes(path));
-}
-
-TextFile TextFile::fromBytes(QByteArray bytes)
-{
-    TextFile f;
-    if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF")) {
-        f.m_encoding = Encoding::Utf16;
-        f.m_text = fromUtf16(bytes.constData() + 2, bytes.size() - 2, bytes[0] == '\xFE');
-    } else if (startsWith(bytes, "\xEF\xBB\xBF")) {
-        bytes.remove(0, 3);
-        if (isValidUtf8(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size())) {
-            f.m_encoding = Encoding::Utf8;
-            f.m_bytes = std::move(bytes);
-        } else {
-            // Broken sequences become U+FFFD; decoding up front keeps every position exact.
-            f.m_encoding = Encoding::Utf16;
-            f.m_text = fromUtf8KeepingBom(bytes.constData(), bytes.size());
+public:
+    Utf8Check() = default;
+    Utf8Check(const Utf8Check &) = delete;
+    Utf8Check &operator=(const Utf8Check &) = delete;
+    ~Utf8Check()
+    {
+        if (m_worker.joinable()) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_stop = true;
+            }
+            m_wake.notify_all();
+            m_worker.join();
         }
-    } else {
-        const bool utf8 =
-            isValidUtf8(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size());
-        f.m_encoding = utf8 ? Encoding::Utf8 : Encoding::Windows1252;
-        f.m_bytes = std::move(bytes);
     }
 
-    if (f.m_encoding == Encoding::Utf16) {
-        const auto *d = reinterpret_cast<const char16_t *>(f.m_text.constData());
-        const qsizetype n = f.m_text.size();
-        f.m_size = std::find(d, d + n, u'\0') - d;
-        splitLines(d, f.m_size, f.m_starts, f.m_lastEnd);
-    } else {
-        const char *d = f.m_bytes.constData();
-        const void *nul = std::memchr(d, 0, size_t(f.m_bytes.size()));
-        f.m_size = nul ? static_cast<const char *>(nul) - d : f.m_bytes.size();
-        splitLines(d, f.m_size, f.m_starts, f.m_lastEnd);
+    void add(const char *data, qsizetype size)
+    {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(data);
+        if (!m_started) {
+            // The first read is checked here: a file that fits in it never starts the thread.
+            m_started = true;
+            check(bytes, size);
+            return;
+        }
+        if (!m_worker.joinable())
+            m_worker = std::thread([this] { work(); });
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_job == nullptr; });
+        m_job = bytes;
+        m_jobSize = size;
+        lock.unlock();
+        m_wake.notify_one();
     }
-    return f;
+
+    // Waits for the checks still running.
+    bool valid()
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_job == nullptr; });
+        return m_valid && m_carryLength == 0;
+    }
+
+private:
+    void work()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || m_job != nullptr; });
+            if (m_stop)
+                return;
+            const unsigned char *job = m_job;
+            const qsizetype size = m_jobSize;
+            lock.unlock();
+            check(job, size);
+            lock.lock();
+            m_job = nullptr;
+            m_done.notify_all();
+        }
+    }
+
+    void check(const unsigned char *s, qsizetype n)
+    {
+        if (!m_valid)
+            return;
+        if (m_carryLength > 0) {
+            // Complete the sequence that the previous read cut off.
+            const int need = sequenceLength(m_carry[0]);
+            const qsizetype take = std::min<qsizetype>(need - m_carryLength, n);
+            std::memcpy(m_carry + m_carryLength, s, size_t(take));
+            m_carryLength += int(take);
+            s += take;
+            n -= take;
+            if (m_carryLength < need)
+                return;
+            m_carryLength = 0;
+            if (!QByteArrayView(m_carry, need).isValidUtf8()) {
+                m_valid = false;
+                return;
+            }
+        }
+        // A sequence at the end that the next read completes.
+        qsizetype cut = n;
+        for (qsizetype k = 1; k <= 3 && k <= n; ++k) {
+            const unsigned char c = s[n - k];
+            if ((c & 0xC0) == 0x80)
+                continue;
+            if (c >= 0xC0 && sequenceLength(c) > k)
+                cut = n - k;
+            break;
+        }
+        // Qt's validator goes through ASCII sixteen bytes at a time, and exports are mostly ASCII.
+        if (!QByteArrayView(s, cut).isValidUtf8()) {
+            m_valid = false;
+            return;
+        }
+        m_carryLength = int(n - cut);
+        std::memcpy(m_carry, s + cut, size_t(n - cut));
+    }
+
+    bool m_started = false;
+    bool m_valid = true;
+    unsigned char m_carry[4] = {};
+    int m_carryLength = 0;
+
+    std::thread m_worker;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    const unsigned char *m_job = nullptr;
+    qsizetype m_jobSize = 0;
+    bool m_stop = false;
+};
+
+// The one pass over 8-bit text (UTF-8 or Windows-1252), fed read by read. Lines that need no look are
+// passed over at the speed of counting their breaks; only the lines around a hit are walked byte by byte.
+class LinePass
+{
+public:
+    // Without `check` the text is UTF-8 whatever it holds.
+    LinePass(TextFile &out, Utf8Check *check) : m_out(out), m_check(check) {}
+
+    // The bytes must stay as they are until the next read's have been fed: the check may still be reading.
+    void feed(const char *data, qsizetype size)
+    {
+        if (m_check)
+            m_check->add(data, size);
+        if (m_ended)
+            return;
+        const char *p = data;
+        const char *e = data + size;
+        if (const void *nul = std::memchr(data, 0, size_t(size))) {
+            e = static_cast<const char *>(nul);
+            m_ended = true;
+        }
+        if (m_skipLf) {
+            m_skipLf = false;
+            if (p < e && *p == '\n')
+                ++p;
+        }
+        m_nextLog = m_nextFinder = nullptr;
+        while (p < e)
+            p = m_slow ? walkLine(p, e) : skipLines(p, e);
+        if (!m_ended && size > 0 && data[size - 1] == '\r')
+            m_skipLf = true;
+    }
+
+    void finish()
+    {
+        if (m_lineHasBytes) {
+            if (!m_slow)
+                startWalk(false, nullptr, nullptr);
+            endLine();
+        }
+        m_out.m_lineCount = m_line;
+        if (m_check && !m_check->valid())
+            m_out.m_encoding = TextFile::Encoding::Windows1252;
+    }
+
+private:
+    bool finderCandidate(qsizetype line) const
+    {
+        return m_out.m_finderLine < 0 && line >= TextFile::kFirstBodyLine;
+    }
+    bool wanted(qsizetype line) const { return line == 2 || line <= m_captureUntil; }
+
+    // Whether the current line is walked byte by byte from its start, and whether its bytes are gathered.
+    void beginLine()
+    {
+        m_slow = m_line < TextFile::kFirstBodyLine || wanted(m_line);
+        m_gather = wanted(m_line) || finderCandidate(m_line);
+        m_knownLogStart = false;
+    }
+
+    // Switches to walking the current line from a hit on; its bytes before the hit are those carried from
+    // earlier reads and [from, to).
+    void startWalk(bool logStart, const char *from, const char *to)
+    {
+        m_slow = true;
+        m_knownLogStart = logStart;
+        m_gather = wanted(m_line) || finderCandidate(m_line);
+        if (m_gather) {
+            m_current = m_partial;
+            if (from != to)
+                m_current.append(from, to - from);
+        }
+        m_partial.clear();
+    }
+
+    const char *walkLine(const char *p, const char *e)
+    {
+        const char *b = p;
+        while (b < e && !isBreak(*b))
+            ++b;
+        if (m_gather)
+            m_current.append(p, b - p);
+        if (b > p)
+            m_lineHasBytes = true;
+        if (b == e)
+            return e;
+        const char *next = b + 1;
+        if (*b == '\r' && next < e && *next == '\n')
+            ++next;
+        endLine();
+        return next;
+    }
+
+    void endLine()
+    {
+        const qsizetype line = m_line;
+        bool logStart = m_knownLogStart;
+        bool finder = false;
+        if (m_gather && line >= TextFile::kFirstBodyLine) {
+            logStart = logStart || contains(m_current, kLogStart);
+            finder = finderCandidate(line) && contains(m_current, kFinderTag);
+        }
+        if (wanted(line) || finder) {
+            m_out.keep(line, m_current);
+        }
+        if (finder)
+            m_out.m_finderLine = line;
+        if (logStart) {
+            m_out.m_logStarts.push_back(line);
+            m_captureUntil = line + 2;
+        }
+        // Emptied, not released: the next walked line reuses the memory.
+        m_current.resize(0);
+        m_partial.resize(0);
+        m_lineHasBytes = false;
+        m_seam = false;
+        ++m_line;
+        beginLine();
+    }
+
+    // Passes over lines that nobody asks for, up to the next line that may hold a needle.
+    const char *skipLines(const char *p, const char *e)
+    {
+        const bool lookForFinder = m_out.m_finderLine < 0;
+        if (m_seam) {
+            // A needle that began in the previous read: the carried end of the line and this read's start.
+            m_seam = false;
+            const char *headEnd = p;
+            while (headEnd < e && headEnd - p < kSeam && !isBreak(*headEnd))
+                ++headEnd;
+            QByteArray seam = m_partial.right(kSeam);
+            seam.append(p, headEnd - p);
+            const bool log = contains(seam, kLogStart);
+            if (log || (lookForFinder && contains(seam, kFinderTag))) {
+                startWalk(log, nullptr, nullptr);
+                return p;
+            }
+        }
+        // A hit found earlier in this read stays good until the walk has passed it.
+        if (!m_nextLog || m_nextLog < p)
+            m_nextLog = findBytes(p, e, kLogStart);
+        if (!lookForFinder)
+            m_nextFinder = e;
+        else if (!m_nextFinder || m_nextFinder < p)
+            m_nextFinder = findBytes(p, e, kFinderTag);
+        const char *hit = std::min(m_nextLog, m_nextFinder);
+
+        const qsizetype breaks = countBreaks(p, hit);
+        const char *lineStart = hit;
+        while (lineStart > p && !isBreak(lineStart[-1]))
+            --lineStart;
+        if (breaks > 0) {
+            m_line += breaks;
+            m_partial.clear();
+            m_lineHasBytes = false;
+        }
+        if (hit != e) {
+            startWalk(hit == m_nextLog, lineStart, hit);
+            m_lineHasBytes = true;
+            return hit;
+        }
+        // The read ends inside a line: keep what a later hit in it may need.
+        if (lineStart < e) {
+            m_lineHasBytes = true;
+            m_partial.append(lineStart, e - lineStart);
+            if (!finderCandidate(m_line) && m_partial.size() > kSeam)
+                m_partial = m_partial.right(kSeam);
+        }
+        m_seam = m_lineHasBytes;
+        return e;
+    }
+
+    TextFile &m_out;
+    qsizetype m_line = 0;
+    qsizetype m_captureUntil = -1; // the last line two lines after a log start
+    bool m_lineHasBytes = false;
+    bool m_slow = true;
+    bool m_gather = false;
+    bool m_knownLogStart = false;
+    bool m_seam = false;
+    bool m_skipLf = false;
+    bool m_ended = false;
+    QByteArray m_current; // the walked line's bytes
+    QByteArray m_partial; // the skipped line's bytes from earlier reads, or their end
+    const char *m_nextLog = nullptr;
+    const char *m_nextFinder = nullptr;
+
+    Utf8Check *m_check;
+};
+
+// The slower path for UTF-16: the whole text decoded, then the same lines kept.
+class Utf16Lines
+{
+public:
+    static void keep(TextFile &out, const QString &text)
+    {
+        const auto *d = reinterpret_cast<const char16_t *>(text.constData());
+        const qsizetype size = std::find(d, d + text.size(), u'\0') - d;
+        const QStringView all(d, size);
+        const auto finder = QLatin1StringView(kFinderTag.data(), qsizetype(kFinderTag.size()));
+        const auto logStart = QLatin1StringView(kLogStart.data(), qsizetype(kLogStart.size()));
+        qsizetype line = 0, captureUntil = -1;
+        for (qsizetype p = 0; p < size; ++line) {
+            qsizetype b = p;
+            while (b < size && d[b] != u'\r' && d[b] != u'\n')
+                ++b;
+            const QStringView current = all.sliced(p, b - p);
+            const bool body = line >= TextFile::kFirstBodyLine;
+            const bool isFinder = body && out.m_finderLine < 0 && current.contains(finder);
+            if (line == 2 || line <= captureUntil || isFinder) {
+                out.m_kept.push_back({qint32(line), qint32(current.size()), qint32(out.m_texts.size()), 0});
+                out.m_texts.push_back(current.toString());
+            }
+            if (isFinder)
+                out.m_finderLine = line;
+            if (body && current.contains(logStart)) {
+                out.m_logStarts.push_back(line);
+                captureUntil = line + 2;
+            }
+            p = (b < size && d[b] == u'\r' && b + 1 < size && d[b + 1] == u'\n') ? b + 2 : b + 1;
+        }
+        out.m_lineCount = line;
+    }
+};
+
+TextFile TextFile::read(ByteSource &source, const QString &path, qsizetype readSize, bool archiveAllowed)
+{
+    readSize = std::max<qsizetype>(readSize, 1);
+    QByteArray buffer(std::max<qsizetype>(readSize, 4), Qt::Uninitialized);
+    char *buf = buffer.data();
+    // The first bytes decide what the content is: a byte-order mark, an archive's signature.
+    qsizetype have = 0;
+    while (have < 4) {
+        const qsizetype got = source.read(buf + have, std::min(readSize, buffer.size() - have));
+        if (got == 0)
+            break;
+        have += got;
+    }
+
+    if (archiveAllowed && isZipArchive(buf, have)) {
+        TextFile file;
+        readZipMember(source, QByteArray(buf, have), path,
+                      [&](ByteSource &member) { file = read(member, path, readSize, false); });
+        return file;
+    }
+
+    TextFile out;
+    out.m_path = path;
+    if (startsWith(buf, have, "\xFF\xFE") || startsWith(buf, have, "\xFE\xFF")) {
+        const bool bigEndian = buf[0] == '\xFE';
+        QByteArray all(buf + 2, have - 2);
+        for (qsizetype got; (got = source.read(buf, readSize)) > 0;)
+            all.append(buf, got);
+        out.m_encoding = Encoding::Utf16;
+        Utf16Lines::keep(out, fromUtf16(all.constData(), all.size(), bigEndian));
+        return out;
+    }
+
+    // With the mark the file is UTF-8 whatever it holds; without, only if all of it is valid.
+    const bool bom = startsWith(buf, have, "\xEF\xBB\xBF");
+    // Two buffers in turn: the check may still read the one before. Both outlive the check's thread.
+    QByteArray second(buffer.size(), Qt::Uninitialized);
+    char *buffers[2] = {second.data(), buf};
+    Utf8Check check;
+    LinePass pass(out, bom ? nullptr : &check);
+    pass.feed(buf + (bom ? 3 : 0), have - (bom ? 3 : 0));
+    for (int k = 0;; k ^= 1) {
+        const qsizetype got = source.read(buffers[k], readSize);
+        if (got == 0)
+            break;
+        pass.feed(buffers[k], got);
+    }
+    pass.finish();
+    return out;
 }
 
-qsizetype TextFile::lineEnd(qsizetype index) const
+TextFile TextFile::load(const QString &path, qsizetype readSize)
 {
-    if (index + 1 == lineCount())
-        return m_lastEnd;
-    const qsizetype next = m_starts[size_t(index + 1)];
-    auto at = [&](qsizetype i) -> char16_t {
-        return m_encoding == Encoding::Utf16 ? m_text[i].unicode() : char16_t(m_bytes[i]);
-    };
-    // A line holds no CR or LF, so a CR just before the LF that ends it belongs to the break.
-    if (at(next - 1) == u'\n' && next - 2 >= m_starts[size_t(index)] && at(next - 2) == u'\r')
-        return next - 2;
-    return next - 1;
+    const std::unique_ptr<ByteSource> source = openSource(path);
+    return read(*source, path, readSize, true);
+}
+
+TextFile TextFile::fromBytes(const QByteArray &bytes, qsizetype readSize)
+{
+    MemorySource source(bytes);
+    return read(source, QString(), readSize, true);
 }
 
 QString TextFile::line(qsizetype index) const
 {
-    const qsizetype start = m_starts[size_t(index)];
-    const qsizetype length = lineEnd(index) - start;
-    switch (m_encoding) {
-    case Encoding::Utf8:
-        return fromUtf8KeepingBom(m_bytes.constData() + start, length);
-    case Encoding::Windows1252:
-        return fromWindows1252(m_bytes.constData() + start, length);
-    case Encoding::Utf16:
-        break;
-    }
-    return m_text.mid(start, length);
+    if (index < 0 || index >= m_lineCount)
+        throw RunError::index(index, m_lineCount, m_path);
+    const auto it = std::lower_bound(m_kept.begin(), m_kept.end(), index,
+                                     [](const Kept &k, qsizetype line) { return k.line < line; });
+    // Only a kept line can be asked for; any other is a fault of the caller, and gives nothing.
+    Q_ASSERT(it != m_kept.end() && it->line == index);
+    if (it == m_kept.end() || it->line != index)
+        return QString();
+    if (m_encoding == Encoding::Utf16)
+        return m_texts[size_t(it->block)];
+    const char *bytes = m_blocks[size_t(it->block)].constData() + it->offset;
+    return m_encoding == Encoding::Utf8 ? fromUtf8KeepingBom(bytes, it->size)
+                                        : fromWindows1252(bytes, it->size);
 }
 
-qsizetype TextFile::findLineContaining(std::string_view needle, qsizetype from) const
+void TextFile::keep(qsizetype line, const QByteArray &bytes)
 {
-    if (from < 0)
-        from = 0;
-    if (from >= lineCount())
-        return -1;
-    qsizetype hit;
-    if (m_encoding == Encoding::Utf16) {
-        hit = QStringView(m_text).first(m_size).indexOf(
-            QLatin1StringView(needle.data(), qsizetype(needle.size())), m_starts[size_t(from)]);
-        if (hit < 0)
-            return -1;
-    } else {
-        const char *begin = m_bytes.constData();
-        const char *end = begin + m_size;
-        const char *found = findBytes(begin + m_starts[size_t(from)], end, needle);
-        if (found == end)
-            return -1;
-        hit = found - begin;
+    // Beyond 32 bits of lines or of one line's bytes the file is more than the run can hold.
+    constexpr qsizetype kMost = std::numeric_limits<qint32>::max();
+    if (line > kMost || bytes.size() > kMost)
+        throw std::bad_alloc();
+    constexpr qsizetype kBlock = qsizetype(1) << 20;
+    if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < bytes.size()) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(std::max(kBlock, bytes.size()));
     }
-    // The needle holds no line break, so a hit lies inside one line: the last one starting at or before it.
-    // The scan's hits lie a few dozen lines on, so the search gallops from `from` rather than halving
-    // millions of lines; line `from` starts at or before the hit.
-    qsizetype lo = from, step = 1, hi = from + 1;
-    while (hi < lineCount() && m_starts[size_t(hi)] <= hit) {
-        lo = hi;
-        step *= 2;
-        hi = lo + step;
-    }
-    hi = std::min(hi, lineCount());
-    const auto it = std::upper_bound(m_starts.begin() + lo, m_starts.begin() + hi, hit);
-    return qsizetype(it - m_starts.begin()) - 1;
+    QByteArray &block = m_blocks.back();
+    m_kept.push_back({qint32(line), qint32(bytes.size()), qint32(m_blocks.size() - 1), qint32(block.size())});
+    block.append(bytes);
+}
+
+void TextSearch::forcePortable(bool on)
+{
+    portableSearch.store(on, std::memory_order_relaxed);
 }

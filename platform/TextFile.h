@@ -3,43 +3,89 @@
 #include <QByteArray> // for QByteArray
 #include <QString>    // for QString
 
-#include <string_view>
+#include <deque>
 #include <vector>
 
-// The lines of a text file as the list loads them: the encoding chosen by byte-order mark (UTF-16 LE, UTF-16
-// BE, UTF-8); without one, UTF-8 when every byte is valid UTF-8, else Windows-1252. Lines end at CR, LF or
-// CR LF; the first NUL ends the text; a line break at the very end adds no empty line.
+class ByteSource;
+
+// The lines of a text file that an analysis run can ask for, read in one pass through a fixed buffer.
 //
-// Files of 8-bit text (UTF-8 or Windows-1252, the usual case by far) stay in their bytes, and a line becomes
-// a QString only when it is asked for: a gigabyte export then costs its own size in memory, not three times
-// that. This is exact for the searches the analysis makes: their texts are ASCII, and in valid UTF-8 as in
-// Windows-1252 an ASCII byte is always the whole character. Everything else is decoded up front.
+// The file is read front to back once; of its lines it keeps the third, the first one from position 10 on
+// that holds the finder tag, and for every line from position 10 on that holds a log start the two lines
+// after it, together with the number of lines and where the log starts stand. Nothing the run shows depends
+// on the lines in between, so memory grows with what is kept, not with the file.
+//
+// The encoding is chosen by byte-order mark (UTF-16 LE, UTF-16 BE, UTF-8); without one, UTF-8 when every
+// byte of the file is valid UTF-8, else Windows-1252. Lines end at CR, LF or CR LF; the first NUL ends the
+// text; a line break at the very end adds no empty line. Since the encoding is known only at the end, the
+// kept lines stay in their bytes and are decoded when asked for; every text the scan looks for is ASCII, and
+// in valid UTF-8 as in Windows-1252 an ASCII byte is always the whole character, so searching the bytes finds
+// what searching the text would. UTF-16 files (rare) are decoded whole first.
+//
+// A ZIP archive, recognised by its signature rather than its name, is read through its one member whose name
+// ends in ".gpx" but not in "-wpts.gpx"; the path "-" reads standard input.
 class TextFile
 {
 public:
+    // The largest read the pass makes; tests give smaller ones to put every boundary in the way.
+    static constexpr qsizetype kReadSize = qsizetype(1) << 20;
+
     TextFile() = default;
 
-    // Reads the whole file; throws the run's file-open or file-read error, or runs out of memory.
-    static TextFile load(const QString &path);
-    // The same rules applied to bytes already in memory (the file's content).
-    static TextFile fromBytes(QByteArray bytes);
+    // Reads the file (or standard input for "-"); throws the run's file-open, file-read or archive error, or
+    // runs out of memory.
+    static TextFile load(const QString &path, qsizetype readSize = kReadSize);
+    // The same rules applied to bytes in memory, handed to the pass at most `readSize` at a time.
+    static TextFile fromBytes(const QByteArray &bytes, qsizetype readSize = kReadSize);
 
     enum class Encoding { Utf8, Windows1252, Utf16 };
     Encoding encoding() const { return m_encoding; }
 
-    qsizetype lineCount() const { return qsizetype(m_starts.size()); }
+    const QString &path() const { return m_path; }
+    qsizetype lineCount() const { return m_lineCount; }
+    // The line at `index`, which must be one the file keeps (see above); throws the index error outside the
+    // file.
     QString line(qsizetype index) const;
 
-    // The first line at or after `from` that contains `needle` (ASCII only), or -1.
-    qsizetype findLineContaining(std::string_view needle, qsizetype from) const;
+    // The first line from position 10 on that holds "<groundspeak:finder", or -1.
+    qsizetype finderLine() const { return m_finderLine; }
+    // The lines from position 10 on that hold "<groundspeak:log id", in file order.
+    const std::vector<qsizetype> &logStarts() const { return m_logStarts; }
+
+    // The first line that can hold the finder or a log; the lines before it are the file's header.
+    static constexpr qsizetype kFirstBodyLine = 10;
+
+    // Sixteen bytes a kept line: a count of lines fits in 32 bits (LineCount is 32-bit), and so does a line
+    // that the run can hold.
+    struct Kept
+    {
+        qint32 line;
+        qint32 size;
+        qint32 block;  // of m_blocks; for UTF-16 the position in m_texts
+        qint32 offset; // in the block
+    };
 
 private:
-    qsizetype lineEnd(qsizetype index) const;
+    static TextFile read(ByteSource &source, const QString &path, qsizetype readSize, bool archiveAllowed);
 
+    friend class LinePass;
+    friend class Utf16Lines;
+
+    QString m_path;
     Encoding m_encoding = Encoding::Utf8;
-    QByteArray m_bytes;   // Utf8 and Windows1252: the file's bytes after the byte-order mark
-    QString m_text;       // Utf16: the decoded text
-    qsizetype m_size = 0; // up to the first NUL
-    std::vector<qsizetype> m_starts;
-    qsizetype m_lastEnd = 0;
+    qsizetype m_lineCount = 0;
+    qsizetype m_finderLine = -1;
+    std::vector<qsizetype> m_logStarts;
+    void keep(qsizetype line, const QByteArray &bytes);
+
+    // Kept lines by line, and their bytes in blocks that are filled and never moved: growing one buffer would
+    // copy it, and for a moment hold it twice, each time it doubles.
+    std::deque<Kept> m_kept;
+    std::vector<QByteArray> m_blocks;
+    std::vector<QString> m_texts;
 };
+
+namespace TextSearch {
+// Makes the byte search use its portable path on every machine, for the test of that path.
+void forcePortable(bool on);
+} // namespace TextSearch

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Benchmark of fundtage-cli on synthetic finds exports of 1,000, 10,000 and 100,000 finds: wall time against
-# `grep -c` over the same file (one hyperfine run per size), and the CLI's peak memory (GNU time). Prints one
-# table; the targets on the largest file are a wall time of at most 4x grep's and a peak memory of at most
-# 2.5x the file's size, both growing linearly. A second hyperfine run per size weighs the statistics
-# (--stats against the plain text run: at most 5 % more) and the report page (--html: under 1 s more, the page
-# under 2 MB). Not part of CI: it needs a quiet machine and about 1 GB of disk.
+# Benchmark of fundtage-cli on synthetic finds exports of 1,000, 10,000, 100,000 and 300,000 finds: the median
+# wall time against `grep -c` over the same file and against the window's whole run (fundtage-window-bench),
+# measured in one hyperfine run per size, and the CLI's peak memory (GNU time). Prints one table and the
+# targets: on 100,000 finds the CLI at most 1.5x grep and the window at most 1.5x the CLI, and a peak memory of
+# at most 96 MB at every size. A second hyperfine run per size weighs the statistics (--stats against the plain
+# text run: at most 5 % more) and the report page (--html: under 1 s more, the page under 2 MB). Not part of
+# CI: it needs a quiet machine and about 1.6 GB of disk.
 #
-#   scripts/bench.sh            all three sizes
+#   scripts/bench.sh            all four sizes
 #   BENCH_SIZES="1000 10000" scripts/bench.sh
 #   BENCH_CMAKE_ARGS="-DFUNDTAGE_BUILD_WINDOW=OFF" scripts/bench.sh    without the window's benchmark
 set -euo pipefail
@@ -17,7 +18,7 @@ need_packages "${BUILD_PACKAGES[@]}" hyperfine time
 
 build=build-bench
 out=bench/out
-sizes=(${BENCH_SIZES:-1000 10000 100000})
+sizes=(${BENCH_SIZES:-1000 10000 100000 300000})
 # One locale for every command, so that a run is comparable with the next; the CLI's sorted order does not
 # depend on it for dates.
 export LC_ALL=C.UTF-8
@@ -39,7 +40,7 @@ window=""
 [ ${#targets[@]} -gt 3 ] && window=$(find_binary fundtage-window-bench)
 
 mkdir -p "$out"
-declare -A bytes ratio_time cli_mean grep_mean win_mean rss report_fastest report_cpu page in_process
+declare -A bytes cli_median grep_median win_median rss report_fastest report_cpu page in_process
 for n in "${sizes[@]}"; do
     file="$out/finds-$n.gpx"
     "$generator" "$n" "$file" >"$out/finds-$n.summary"
@@ -54,10 +55,11 @@ for n in "${sizes[@]}"; do
     # --output=pipe: GNU grep notices a stdout of /dev/null and stops at the first match.
     hyperfine --style basic --warmup 2 --min-runs 10 --output=pipe \
         --export-csv "$out/hyperfine-$n.csv" "${commands[@]}"
-    mean() { awk -F, -v name="$1" '$1 == name { printf "%.6f", $2 }' "$out/hyperfine-$n.csv"; }
-    cli_mean[$n]=$(mean cli)
-    grep_mean[$n]=$(mean grep)
-    [ -n "$window" ] && win_mean[$n]=$(mean window)
+    # Columns: command, mean, stddev, median, ...; the median is what the targets speak of.
+    median() { awk -F, -v name="$1" '$1 == name { printf "%.6f", $4 }' "$out/hyperfine-$n.csv"; }
+    cli_median[$n]=$(median cli)
+    grep_median[$n]=$(median grep)
+    [ -n "$window" ] && win_median[$n]=$(median window)
 
     # The statistics and the report page against the same run without them. On a shared machine the means
     # scatter by more than the statistics cost, so the fastest run and the processor time are compared, and
@@ -85,32 +87,32 @@ for n in "${sizes[@]}"; do
 done
 
 echo
-echo "Fundtage benchmark, $(nproc) cores, $(date -u +%Y-%m-%dT%H:%MZ)"
-printf '%9s %10s %10s %10s %7s' finds "file MB" "cli s" "grep s" "cli/grep"
-[ -n "$window" ] && printf ' %10s' "window s"
-printf ' %9s %8s\n' "peak MB" "RSS/file"
+echo "Fundtage benchmark, $(nproc) cores, $(date -u +%Y-%m-%dT%H:%MZ), medians"
+printf '%9s %9s %8s %8s %8s' finds "file MB" "cli s" "grep s" cli/grep
+[ -n "$window" ] && printf ' %9s %10s' "window s" window/cli
+printf ' %8s %9s\n' "peak MB" "cli ns/B"
 for n in "${sizes[@]}"; do
-    awk -v n="$n" -v b="${bytes[$n]}" -v c="${cli_mean[$n]}" -v g="${grep_mean[$n]}" -v r="${rss[$n]}" \
-        -v w="${win_mean[$n]:-}" 'BEGIN {
-            printf "%9d %10.1f %10.3f %10.3f %7.2f", n, b / 1e6, c, g, c / g
-            if (w != "") printf " %10.3f", w
-            printf " %9.1f %8.2f\n", r * 1024 / 1e6, r * 1024 / b
+    awk -v n="$n" -v b="${bytes[$n]}" -v c="${cli_median[$n]}" -v g="${grep_median[$n]}" -v r="${rss[$n]}" \
+        -v w="${win_median[$n]:-}" 'BEGIN {
+            printf "%9d %9.1f %8.3f %8.3f %8.2f", n, b / 1e6, c, g, c / g
+            if (w != "") printf " %9.3f %10.2f", w, w / c
+            printf " %8.1f %9.3f\n", r * 1024 / 1e6, c * 1e9 / b
         }'
 done
 
-if [ -n "${bytes[10000]:-}" ] && [ -n "${bytes[100000]:-}" ]; then
-    awk -v b1="${bytes[10000]}" -v b2="${bytes[100000]}" -v c1="${cli_mean[10000]}" -v c2="${cli_mean[100000]}" \
-        -v g1="${grep_mean[10000]}" -v g2="${grep_mean[100000]}" -v r1="${rss[10000]}" -v r2="${rss[100000]}" \
-        'BEGIN {
-            printf "\ngrowth 10,000 -> 100,000 finds: file %.2fx, cli time %.2fx, grep time %.2fx, cli peak memory %.2fx\n",
-                b2 / b1, c2 / c1, g2 / g1, r2 / r1
-        }'
-    awk -v b="${bytes[100000]}" -v c="${cli_mean[100000]}" -v g="${grep_mean[100000]}" -v r="${rss[100000]}" \
-        'BEGIN {
-            t = c / g; m = r * 1024 / b
-            printf "targets on 100,000 finds: cli/grep %.2f (at most 4: %s), peak/file %.2f (at most 2.5: %s)\n",
-                t, t <= 4 ? "met" : "MISSED", m, m <= 2.5 ? "met" : "MISSED"
-        }'
+peak=0
+for n in "${sizes[@]}"; do
+    [ "${rss[$n]}" -gt "$peak" ] && peak=${rss[$n]}
+done
+echo
+awk -v p="$peak" 'BEGIN { m = p * 1024 / 1e6; printf "peak memory at any size: %.1f MB (at most 96: %s)\n", m, m <= 96 ? "met" : "MISSED" }'
+if [ -n "${bytes[100000]:-}" ]; then
+    awk -v c="${cli_median[100000]}" -v g="${grep_median[100000]}" -v w="${win_median[100000]:-}" 'BEGIN {
+        t = c / g
+        printf "on 100,000 finds: cli/grep %.2f (at most 1.5: %s)", t, t <= 1.5 ? "met" : "MISSED"
+        if (w != "") printf ", window/cli %.2f (at most 1.5: %s)", w / c, w / c <= 1.5 ? "met" : "MISSED"
+        printf "\n"
+    }'
 fi
 
 echo

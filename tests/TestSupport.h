@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 class TStringList;
 
@@ -26,11 +27,32 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
 // Every entry of the list, in order.
 QStringList entriesOf(const TStringList &list);
 
+// A file's lines by the loading rules, from the whole decoded text with plain string operations: the
+// reference that the loader's one pass is held against.
+QStringList referenceLines(const QByteArray &bytes);
+
+// Prints a case of a table by its `name`, so that test lists show stable names instead of the case's bytes.
+// Placed beside the case's type, where GoogleTest looks for it.
+#define FUNDTAGE_PRINT_CASE_BY_NAME(Case)                                                                    \
+    [[maybe_unused]] inline void PrintTo(const Case &c, std::ostream *os)                                    \
+    {                                                                                                        \
+        *os << c.name;                                                                                       \
+    }
+
 // Names a parameterised case after its `name` member, so that a failure says which row of the table failed.
 struct CaseName
 {
     template <typename Info> std::string operator()(const Info &info) const { return info.param.name; }
 };
+
+struct ZipEntry
+{
+    QString name;
+    QByteArray content;
+};
+// A ZIP archive of the entries, deflated; `options` as libarchive's ZIP writer takes them, such as
+// "zip:encryption=zipcrypt" (with the passphrase "geheim").
+QByteArray zipArchive(const std::vector<ZipEntry> &entries, const char *options = nullptr);
 
 // A file for the test's own use, removed with the object.
 class TempFile

@@ -53,7 +53,10 @@ TEST_P(SortedPlacement, MatchesInsertingEachEntryOnArrival)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, SortedPlacement, ::testing::Values("de_DE", "en_US", "C"));
+INSTANTIATE_TEST_SUITE_P(Locales, SortedPlacement, ::testing::Values("de_DE", "en_US", "C"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param);
+                         });
 
 TEST(SortedPlacement, EqualTextsStandNewestFirst)
 {
@@ -92,6 +95,7 @@ struct CompareCase
     const char16_t *b;
     int sign;
 };
+FUNDTAGE_PRINT_CASE_BY_NAME(CompareCase)
 
 class CollatorTest : public ::testing::TestWithParam<CompareCase>
 {
@@ -116,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CompareCase{"c_days", "C", u"2024-01-09", u"2024-01-10", -1},
                       CompareCase{"c_years", "C", u"2023-12-31", u"2024-01-01", -1},
                       CompareCase{"c_empty_first", "C", u"", u"0000-00-00", -1},
-                      CompareCase{"c_case_equal", "C", u"x", u"X", 0}), CaseName());
+                      CompareCase{"c_case_equal", "C", u"x", u"X", 0}),
+    CaseName());
 
 TEST(ListIndex, OutsideTheListIsTheIndexError)
 {
@@ -129,20 +134,6 @@ TEST(ListIndex, OutsideTheListIsTheIndexError)
         } catch (const RunError &e) {
             EXPECT_TRUE(e.message().contains(u"Listenindex")) << e.what();
         }
-    }
-}
-
-TEST(ListIndex, ALoadedFileSpeaksOfItsLines)
-{
-    const TempFile file("eins\nzwei\n");
-    TStringList list;
-    list.LoadFromFile(file.path());
-    try {
-        list.Strings(2);
-        ADD_FAILURE() << "no error";
-    } catch (const RunError &e) {
-        EXPECT_TRUE(e.message().contains(u"nur 2 Zeilen")) << e.what();
-        EXPECT_TRUE(e.message().contains(u"Zeile 3")) << e.what();
     }
 }
 

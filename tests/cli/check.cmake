@@ -4,11 +4,16 @@
 # The arguments and the texts come separated by "|", since a ";" would split them on the way here; a
 # backslash and an n in a text stand for a line break.
 string(REPLACE "|" ";" args "${ARGS}")
+set(input)
+if(DEFINED INPUT)
+    set(input INPUT_FILE ${DATA_DIR}/${INPUT})
+endif()
 string(REPLACE "|" ";" stdout_has "${STDOUT_HAS}")
 string(REPLACE "\\n" "\n" stdout_has "${stdout_has}")
 execute_process(
     COMMAND ${CLI} ${args}
     WORKING_DIRECTORY ${DATA_DIR}
+    ${input}
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err
     RESULT_VARIABLE status)

@@ -1,5 +1,7 @@
 #include "FuzzTarget.h"
 
+#include "TestSupport.h"
+
 #include "analysis/Global_Unit.h"
 #include "analysis/Statistics.h"
 #include "cli/Report.h"
@@ -16,6 +18,8 @@
 #include <QXmlStreamReader> // for QXmlStreamReader
 #include <QtGlobal>         // for qputenv
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -23,6 +27,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -61,7 +66,64 @@ struct Shown
     std::array<QString, 5> labels;
     std::array<QStringList, 3> panes;
     QString error;
+    // An archive that cannot be analysed: any German archive or file error will do.
+    bool archiveError = false;
 };
+
+// The member an archive is analysed by, unpacked whole in memory with libarchive's plain calls, and the rules
+// for choosing it applied to the list of names; nullopt when the run must end with an archive error.
+std::optional<QByteArray> memberOf(const QByteArray &zip)
+{
+    // Without a way to seek, as the loader reads it: from the local headers, front to back.
+    archive *a = archive_read_new();
+    archive_read_support_format_zip_streamable(a);
+    std::optional<QByteArray> member;
+    int members = 0;
+    struct Whole
+    {
+        const QByteArray &bytes;
+        bool given = false;
+    } whole{zip};
+    const auto read = [](archive *, void *data, const void **block) -> la_ssize_t {
+        auto *w = static_cast<Whole *>(data);
+        if (w->given)
+            return 0;
+        w->given = true;
+        *block = w->bytes.constData();
+        return w->bytes.size();
+    };
+    bool broken = archive_read_open(a, &whole, nullptr, read, nullptr) != ARCHIVE_OK;
+    archive_entry *entry = nullptr;
+    while (!broken) {
+        const int status = archive_read_next_header(a, &entry);
+        if (status == ARCHIVE_EOF)
+            break;
+        if (status < ARCHIVE_WARN) {
+            broken = true;
+            break;
+        }
+        const char *raw = archive_entry_pathname_utf8(entry);
+        const QString name = QString::fromUtf8(raw ? raw : archive_entry_pathname(entry));
+        if (archive_entry_filetype(entry) != AE_IFREG || !name.endsWith(u".gpx", Qt::CaseInsensitive) ||
+            name.endsWith(u"-wpts.gpx", Qt::CaseInsensitive))
+            continue;
+        if (++members > 1 || archive_entry_is_encrypted(entry))
+            continue;
+        QByteArray data;
+        char block[4096];
+        la_ssize_t got;
+        while ((got = archive_read_data(a, block, sizeof block)) > 0)
+            data.append(block, qsizetype(got));
+        if (got < 0)
+            broken = true;
+        else
+            member = data;
+    }
+    archive_read_free(a);
+    if (broken || members != 1)
+        return std::nullopt;
+    return member;
+}
 
 // What a run must show, worked out from the rules with plain string operations on the whole decoded text.
 // It shares nothing with the loader's byte-level line index and search, nor with the list's deferred sorting,
@@ -72,56 +134,11 @@ public:
     Shown run(const QByteArray &bytes, const QString &path);
 
 private:
+    Shown runText(const QByteArray &bytes, const QString &path);
+
     QString m_finderId;
     QString m_finderName;
 };
-
-QString decode(const QByteArray &bytes)
-{
-    // A second byte-order mark is text: it must reach the lines as U+FEFF. Stateless: a sequence cut off at
-    // the end is an error here, not the start of more input.
-    constexpr auto keepBom = QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QByteArray body = bytes.mid(2);
-        body.truncate(body.size() & ~qsizetype(1));
-        QStringDecoder utf16(bytes[0] == '\xFE' ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
-                             keepBom);
-        return utf16(body);
-    }
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        QStringDecoder utf8(QStringConverter::Utf8, keepBom);
-        return utf8(bytes.mid(3));
-    }
-    QStringDecoder utf8(QStringConverter::Utf8, keepBom);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder cp1252("windows-1252");
-    return cp1252(bytes);
-}
-
-QStringList splitLines(QString text)
-{
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        text.truncate(nul);
-    QStringList lines;
-    QString current;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            lines.append(current);
-            current.clear();
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            current.append(c);
-        }
-    }
-    if (!current.isEmpty())
-        lines.append(current);
-    return lines;
-}
 
 // QString::left() of a negative count gives the whole text; the rules want the empty one.
 QString before(const QString &text, qsizetype index)
@@ -133,7 +150,23 @@ Shown Model::run(const QByteArray &bytes, const QString &path)
 {
     Shown e;
     e.labels[size_t(Label::lblAnzZeilen)] = QStringLiteral("0");
-    const QStringList lines = splitLines(decode(bytes));
+    if (bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06")) {
+        const std::optional<QByteArray> member = memberOf(bytes);
+        if (!member) {
+            e.archiveError = true;
+            return e;
+        }
+        // A member that is itself an archive is read as text.
+        return runText(*member, path);
+    }
+    return runText(bytes, path);
+}
+
+Shown Model::runText(const QByteArray &bytes, const QString &path)
+{
+    Shown e;
+    e.labels[size_t(Label::lblAnzZeilen)] = QStringLiteral("0");
+    const QStringList lines = referenceLines(bytes);
     const qsizetype n = lines.size();
     e.labels[size_t(Label::lblAnzZeilen)] = QString::number(n);
     if (n < 3) {
@@ -225,7 +258,8 @@ void compare(const Shown &expected, const ReportView &view, const QString &error
 {
     static const char *const labelNames[] = {"lblAnzZeilen", "lblPQ", "lblFinder", "lblAnz", "lblTage"};
     static const char *const paneNames[] = {"RichEdit1", "RichEdit2", "RichEdit3"};
-    if (error != expected.error)
+    const bool archiveError = error.startsWith(u"Das ZIP-Archiv") || error.contains(u"im ZIP-Archiv");
+    if (expected.archiveError ? !archiveError : error != expected.error)
         fail("der Fehlermeldung", expected.error, error);
     for (size_t i = 0; i < 5; ++i) {
         if (view.label(Label(i)) != expected.labels[i])

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <functional>
 #include <random>
@@ -176,53 +177,6 @@ QByteArray randomBytes(qsizetype n, std::uint32_t seed, const QByteArray &exclud
 }
 
 // Only what this test needs of a zip archive: one entry, stored without compression.
-QByteArray zipArchive(const QByteArray &name, const QByteArray &content)
-{
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (const char c : content) {
-        crc ^= std::uint8_t(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
-    }
-    crc = ~crc;
-    auto le = [](QByteArray &out, std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.append(char((v >> (8 * i)) & 0xFF));
-    };
-    auto entry = [&](QByteArray &out, bool central) {
-        out.append(central ? "PK\x01\x02" : "PK\x03\x04");
-        if (central)
-            le(out, 20, 2); // made by
-        le(out, 20, 2);     // needed to extract
-        le(out, 0, 2);      // flags
-        le(out, 0, 2);      // stored
-        le(out, 0, 4);      // time and date
-        le(out, crc, 4);
-        le(out, std::uint32_t(content.size()), 4);
-        le(out, std::uint32_t(content.size()), 4);
-        le(out, std::uint32_t(name.size()), 2);
-        le(out, 0, 2); // extra field
-        if (central)
-            out.append(QByteArray(14, '\0')); // comment, disk, attributes, offset 0
-        out.append(name);
-    };
-    QByteArray zip;
-    entry(zip, false);
-    zip.append(content);
-    const auto centralAt = std::uint32_t(zip.size());
-    QByteArray central;
-    entry(central, true);
-    zip.append(central);
-    zip.append("PK\x05\x06");
-    le(zip, 0, 4);
-    le(zip, 1, 2);
-    le(zip, 1, 2);
-    le(zip, std::uint32_t(central.size()), 4);
-    le(zip, centralAt, 4);
-    le(zip, 0, 2);
-    return zip;
-}
-
 struct HostileCase
 {
     std::string name;
@@ -321,8 +275,11 @@ std::vector<HostileCase> hostileCases()
                           {},
                           {}};
          }},
-        // The local header's version field holds a NUL at byte 5.
-        {"zip_renamed_to_gpx", file([] { return zipArchive("funde.gpx", utf8(exportLines())); }), oneLine},
+        // Recognised by its content, not its name: the member is analysed.
+        {"zip_renamed_to_gpx", file([] {
+             return zipArchive({{u"funde.gpx"_qs, utf8(exportLines())}});
+         }),
+         [](const QString &) { return exportShown(); }},
         {"single_line_of_200_mb", file([] {
              const QByteArray unit = utf8(exportLines()).replace('\n', ' ');
              QByteArray bytes;
@@ -435,22 +392,25 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, ::testing::ValuesIn(hostileCases()
 #endif
 #endif
 
-// A file larger than the memory the process may have: the run ends with the out-of-memory message and the
-// next file in the same process is analysed in full. The limit is lowered for the CLI alone, and the file is
-// sparse, so the test needs neither the memory nor the disk it pretends to.
+// A file whose kept lines need more memory than the process may have: the run ends with the out-of-memory
+// message and the next file in the same process is analysed in full. The limit is lowered for the CLI alone.
 TEST(HostileFilesLimited, LargerThanMemoryAllowsGivesOutOfMemoryAndTheNextRunWorks)
 {
 #ifdef FUNDTAGE_ASAN
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the lowered limit allows";
 #else
-    constexpr rlim_t kLimit = rlim_t(1) << 30;
+    constexpr rlim_t kLimit = rlim_t(256) << 20;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // The third line is kept whole, and decoded it takes twice its bytes again.
     const QString huge = dir.filePath(u"riesig.gpx"_qs);
     {
         QFile f(huge);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.resize(qint64(3 * kLimit)));
+        f.write("a\nb\n");
+        const QByteArray block(1 << 20, 'x');
+        for (int i = 0; i < 200; ++i)
+            f.write(block);
     }
     const TempFile next(utf8(exportLines()));
 
@@ -479,6 +439,44 @@ TEST(HostileFilesLimited, LargerThanMemoryAllowsGivesOutOfMemoryAndTheNextRunWor
     EXPECT_EQ(second.value(u"finder"_qs).toString(), u"4711 - Jörg"_qs);
     EXPECT_EQ(second.value(u"distributionRows"_qs).toString(), u"2"_qs);
 #endif
+}
+
+// A readable file inside a folder the user may not enter: the message gives the system's reason, no
+// permission, not a missing file. Root may enter every folder, so root runs the CLI as the user nobody.
+TEST(HostileFilesAsUser, FileInAFolderTheUserMayNotEnterGivesNoPermission)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(u"gesperrt"_qs);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString path = folder + u"/funde.gpx"_qs;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(utf8(exportLines()));
+    }
+    // Others may traverse the temporary folder but not enter ours.
+    QFile::setPermissions(dir.path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+
+    QString program = QStringLiteral(FUNDTAGE_CLI);
+    QStringList args{u"--json"_qs, path};
+    if (geteuid() == 0) {
+        if (!QFile::exists(u"/usr/bin/setpriv"_qs))
+            GTEST_SKIP() << "setpriv is needed to run as a user who is not root";
+        args = QStringList{u"--reuid=nobody"_qs, u"--regid=nogroup"_qs, u"--clear-groups"_qs, program} + args;
+        program = u"/usr/bin/setpriv"_qs;
+    }
+    QProcess cli;
+    cli.start(program, args);
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(cli.exitCode(), 1) << err.toStdString();
+    EXPECT_EQ(err,
+              u"fundtage-cli: "_qs + openError(path, u"Keine Berechtigung, die Datei zu lesen"_qs) + u'\n');
 }
 
 } // namespace

@@ -1,6 +1,8 @@
-// The loader's word-at-a-time and sixteen-bytes-at-a-time paths, which the benchmark work added, against
-// plain rules: every position of a sequence relative to the blocks those paths step in, up to the file's end.
+// The loader's block-at-a-time paths (UTF-8 validation, needle search, line-break counting) against plain
+// rules: every position of a sequence relative to the blocks those paths step in, up to the file's end, on
+// the vectorised and on the portable path.
 
+#include "TestSupport.h"
 #include "platform/TextFile.h"
 
 #include <QByteArray> // for QByteArray
@@ -12,6 +14,19 @@
 #include <vector>
 
 namespace {
+
+// Runs the body once on each search path.
+class SearchPath : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override { TextSearch::forcePortable(GetParam()); }
+    void TearDown() override { TextSearch::forcePortable(false); }
+};
+
+std::string pathName(const ::testing::TestParamInfo<bool> &info)
+{
+    return info.param ? "portable" : "vectorised";
+}
 
 struct Utf8Case
 {
@@ -34,7 +49,7 @@ constexpr Utf8Case kSequences[] = {
     {"above_U+10FFFF", "\xF4\x90\x80\x80", false},
 };
 
-TEST(LoaderFastPaths, JudgesUtf8WhereverTheSequenceLies)
+TEST_P(SearchPath, JudgesUtf8WhereverTheSequenceLies)
 {
     for (const Utf8Case &c : kSequences) {
         for (int before = 0; before <= 72; ++before) {
@@ -55,25 +70,17 @@ TEST(LoaderFastPaths, JudgesUtf8WhereverTheSequenceLies)
     }
 }
 
-qsizetype lineContaining(const TextFile &file, const std::string &needle, qsizetype from)
-{
-    for (qsizetype i = from; i < file.lineCount(); ++i) {
-        if (file.line(i).contains(QString::fromStdString(needle)))
-            return i;
-    }
-    return -1;
-}
-
-// The needle at every offset, after decoys that match its first and last byte but not its middle, and up to
-// the very end of the text.
-TEST(LoaderFastPaths, FindsTheNeedleWhereverItLies)
+// The needle at every offset of the first body line, after decoys that match its first and last byte but not
+// its middle, and up to the very end of the text; the line-break filler moves the line count under the
+// blocks too.
+TEST_P(SearchPath, FindsTheNeedleWhereverItLies)
 {
     const std::string needle = "<groundspeak:log id";
     // Each differs from the needle in one byte: the second, one in the middle, the last but one.
     const std::vector<std::string> decoys{"<Groundspeak:log id", "<groundspeak:lug id",
                                           "<groundspeak:log Id"};
     std::vector<std::string> fillers = decoys;
-    fillers.insert(fillers.end(), {"x", "\r\n"});
+    fillers.insert(fillers.end(), {"x", "\r\n", "\r", "\n\r"});
     for (const std::string &filler : fillers) {
         for (int offset = 0; offset <= 64; ++offset) {
             for (int after = 0; after <= 18; ++after) {
@@ -82,22 +89,23 @@ TEST(LoaderFastPaths, FindsTheNeedleWhereverItLies)
                     text += filler;
                 text.resize(size_t(offset));
                 text += needle + std::string(size_t(after), 'y');
-                const TextFile file = TextFile::fromBytes(QByteArray::fromStdString(text));
-                const qsizetype hit = lineContaining(file, needle, 0);
-                ASSERT_GE(hit, 0);
-                std::vector<std::string> searches = decoys;
-                searches.push_back(needle);
-                for (const std::string &searched : searches) {
-                    for (const qsizetype from : {qsizetype(0), hit, hit + 1}) {
-                        ASSERT_EQ(file.findLineContaining(searched, from),
-                                  lineContaining(file, searched, from))
-                            << searched << " from line " << from << "; filler " << filler << ", offset "
-                            << offset << ", " << after << " bytes after";
-                    }
+                // Ten header lines put the filler's lines in the body.
+                const QByteArray bytes = QByteArray(10, '\n') + QByteArray::fromStdString(text);
+                const QStringList lines = referenceLines(bytes);
+                std::vector<qsizetype> expected;
+                for (qsizetype i = 10; i < lines.size(); ++i) {
+                    if (lines[i].contains(QString::fromStdString(needle)))
+                        expected.push_back(i);
                 }
+                const TextFile file = TextFile::fromBytes(bytes);
+                ASSERT_EQ(file.lineCount(), lines.size()) << "filler " << filler << ", offset " << offset;
+                ASSERT_EQ(file.logStarts(), expected)
+                    << "filler " << filler << ", offset " << offset << ", " << after << " bytes after";
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, SearchPath, ::testing::Bool(), pathName);
 
 } // namespace

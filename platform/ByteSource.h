@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtGlobal> // for qsizetype
+
+#include <memory>
+
+class QString;
+
+// Where the loader's bytes come from: a file, standard input, an archive's member.
+class ByteSource
+{
+public:
+    virtual ~ByteSource() = default;
+    // Up to `size` bytes into `buffer`; 0 at the end. Throws the run's file-read error.
+    virtual qsizetype read(char *buffer, qsizetype size) = 0;
+};
+
+// Opens the file at `path` for reading, or standard input for "-". Throws the run's file-open error with the
+// system's reason.
+std::unique_ptr<ByteSource> openSource(const QString &path);
