@@ -3,6 +3,7 @@
 
 #include "Main_Unit.h"
 #include "Startup.h"
+#include "Version.h"
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/Global_Unit.h"
@@ -158,6 +159,25 @@ std::unique_ptr<ReportView> ReportOf(const QStringList &paths, QString *error = 
     return report;
 }
 
+// The page `fundtage-cli --html` writes for these files, or a null array where it writes none.
+QByteArray CliPage(const QStringList &files)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(u"cli.html"_s);
+    QProcess cli;
+    cli.start(QStringLiteral(FUNDTAGE_CLI), QStringList{u"--html"_s, page} + files);
+    if (!cli.waitForFinished(30000))
+        return QByteArray();
+    QFile file(page);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool ListsExist(const SharedState &state)
 {
     return state.LineList && state.DateList && state.DayCountList;
@@ -280,19 +300,23 @@ private slots:
         const QMenu *menu = w.window.findChild<QMenu *>(QStringLiteral("Datei1"));
         QCOMPARE(menu->title(), QStringLiteral("Datei"));
         const QList<QAction *> items = menu->actions();
-        QCOMPARE(items.size(), 3);
+        QCOMPARE(items.size(), 4);
         QCOMPARE(items[0], w.action("FileOpen1"));
-        QVERIFY(items[1]->isSeparator());
-        QCOMPARE(items[2], w.action("FileExit1"));
+        QCOMPARE(items[1], w.action("FileSaveReport1"));
+        QVERIFY(items[2]->isSeparator());
+        QCOMPARE(items[3], w.action("FileExit1"));
         QCOMPARE(items[0]->text(), QStringLiteral("Ö&ffnen..."));
-        QCOMPARE(items[2]->text(), QStringLiteral("&Beenden"));
+        QCOMPARE(items[1]->text(), QStringLiteral("Bericht &speichern..."));
+        QVERIFY(!items[1]->isEnabled()); // no run has completed
+        QVERIFY(items[1]->shortcut().isEmpty());
+        QCOMPARE(items[3]->text(), QStringLiteral("&Beenden"));
         // What the menu shows beside the item: Qt's German key name, though the test's locale is not German.
         QCOMPARE(items[0]->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+O"));
         QCOMPARE(items[0]->toolTip(), QStringLiteral("Öffnen"));
         QCOMPARE(items[0]->statusTip(), QStringLiteral("Vorhandene Datei öffnen"));
-        QCOMPARE(items[2]->toolTip(), QStringLiteral("Beenden"));
-        QCOMPARE(items[2]->statusTip(), QStringLiteral("Anwendung beenden"));
-        QVERIFY(items[2]->shortcut().isEmpty());
+        QCOMPARE(items[3]->toolTip(), QStringLiteral("Beenden"));
+        QCOMPARE(items[3]->statusTip(), QStringLiteral("Anwendung beenden"));
+        QVERIFY(items[3]->shortcut().isEmpty());
 
         QVERIFY(!(w.window.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(w.window.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -584,6 +608,8 @@ private slots:
             QCoreApplication::sendEvent(window.windowHandle(), &close);
         }) << true;
         QTest::newRow("Beenden") << Request([=](TfrmMain &window) { action(window, "FileExit1"); }) << true;
+        QTest::newRow("Bericht speichern")
+            << Request([=](TfrmMain &window) { action(window, "FileSaveReport1"); }) << false;
     }
     void requestDuringRun()
     {
@@ -592,12 +618,21 @@ private slots:
         Window w;
         w.showActive();
         const QString other = WriteFile(QStringLiteral("other.gpx"), Header("Andere") + Log("2001-01-01"));
+        // A completed run before, so that a report could be saved but for the run going on.
+        w.open(other);
+        bool reportAsked = false;
+        w.window.setSaveDialogHook([&](QFileDialog &) {
+            reportAsked = true;
+            return QString();
+        });
 
-        bool seen = false, running = false, openEnabled = true, busy = false, listsAfterRequest = false;
+        bool seen = false, running = false, openEnabled = true, reportEnabled = true, busy = false,
+             listsAfterRequest = false;
         QTimer::singleShot(0, &w.window, [&] {
             seen = true;
             running = w.window.runInProgress();
             openEnabled = w.action("FileOpen1")->isEnabled();
+            reportEnabled = w.action("FileSaveReport1")->isEnabled();
             busy =
                 QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
             // Should the request start a run, it would take this file.
@@ -610,10 +645,12 @@ private slots:
         QVERIFY(seen);
         QVERIFY(running);
         QVERIFY(!openEnabled);
+        QVERIFY(!reportEnabled);
+        QVERIFY(!reportAsked);
         QVERIFY(busy);
         QVERIFY(listsAfterRequest);
-        // The first run went through to its end, with its own file.
-        CompareWithReport(w, *ReportOf({Fixture("finds.gpx")}));
+        // The run went through to its end, with its own file.
+        CompareWithReport(w, *ReportOf({other, Fixture("finds.gpx")}));
         QVERIFY(w.errors.isEmpty());
         if (closes) {
             QVERIFY(!w.window.isVisible());
@@ -622,6 +659,7 @@ private slots:
             QVERIFY(w.window.isVisible());
             QVERIFY(ListsExist(w.state));
             QVERIFY(w.action("FileOpen1")->isEnabled());
+            QVERIFY(w.action("FileSaveReport1")->isEnabled());
         }
     }
 
@@ -1018,6 +1056,122 @@ private slots:
         });
         w.action("FileOpen1")->trigger();
         QCOMPARE(folder, QDir(other.path()).absolutePath());
+    }
+
+    // "Bericht speichern..." is there once a run has completed and saves the page the CLI writes for the last
+    // completed run; a run that fails leaves the last completed one to be saved.
+    void saveReport_data()
+    {
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<QStringList>(
+            "cliFiles"); // the CLI's --html for these writes the same page; none: disabled
+        const QString finds = Fixture("finds.gpx");
+        const QString empty = WriteFile(u"leer.gpx"_s, "");
+        const QString other = WriteFile(u"zweite.gpx"_s, Header("Zweite & <Dritte>") +
+                                                             Log("2024-02-29", "Found it", "Zweiter") +
+                                                             Log("2024-03-01", "Attended") + "</gpx>\n");
+        QTest::newRow("fresh window") << QStringList() << QStringList();
+        QTest::newRow("after a completed run") << QStringList{finds} << QStringList{finds};
+        QTest::newRow("after a failed run only") << QStringList{empty} << QStringList();
+        QTest::newRow("failed run after a completed one") << QStringList{finds, empty} << QStringList{finds};
+        QTest::newRow("the second of two completed runs")
+            << QStringList{finds, other} << QStringList{finds, other};
+    }
+    void saveReport()
+    {
+        QFETCH(QStringList, opened);
+        QFETCH(QStringList, cliFiles);
+        Window w;
+        w.showActive();
+        for (const QString &file : opened)
+            w.open(file);
+        QAction *save = w.action("FileSaveReport1");
+        QCOMPARE(save->isEnabled(), !cliFiles.isEmpty());
+        if (cliFiles.isEmpty())
+            return;
+
+        QTemporaryDir out;
+        const QString target = out.filePath(u"bericht.html"_s);
+        QStringList filters;
+        QString suffix, folder, title;
+        QStringList selected;
+        QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+        w.window.setSaveDialogHook([&](QFileDialog &dialog) {
+            filters = dialog.nameFilters();
+            suffix = dialog.defaultSuffix();
+            folder = dialog.directory().absolutePath();
+            selected = dialog.selectedFiles();
+            mode = dialog.acceptMode();
+            title = dialog.windowTitle();
+            return target;
+        });
+        const qsizetype errorsBefore = w.errors.size(); // a failed run has shown its own
+        save->trigger();
+        QCOMPARE(w.errors.size(), errorsBefore);
+        QCOMPARE(filters, QStringList{u"HTML-Dateien (*.html)"_s});
+        QCOMPARE(suffix, u"html"_s);
+        QCOMPARE(mode, QFileDialog::AcceptSave);
+        const QFileInfo reported(cliFiles.last());
+        QCOMPARE(folder, reported.absolutePath());
+        QCOMPARE(selected, QStringList{QDir(folder).filePath(u"fundtage-bericht.html"_s)});
+        QVERIFY2(title.contains(reported.fileName()), qPrintable(title));
+        const QByteArray expected = CliPage(cliFiles);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(FileBytes(target), expected);
+    }
+
+    // The real save dialog, its suggestion accepted as it stands: the page lands beside the analysed file.
+    void saveReportDialog()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(u"meine funde.gpx"_s);
+        QVERIFY(QFile::copy(Fixture("finds.gpx"), file));
+        Window w;
+        w.showActive();
+        w.open(file);
+        QTimer::singleShot(0, &w.window, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            static_cast<QDialog *>(dialog)->accept(); // what its "Speichern" button does
+        });
+        w.action("FileSaveReport1")->trigger();
+        QVERIFY(w.errors.isEmpty());
+        QCOMPARE(FileBytes(folder.filePath(u"fundtage-bericht.html"_s)), CliPage({file}));
+    }
+
+    // A page that cannot be written is a German message in the error box; a cancelled dialog writes nothing.
+    void saveReportFails_data()
+    {
+        QTest::addColumn<QString>("target");  // relative to a fresh folder; empty: cancelled
+        QTest::addColumn<QString>("message"); // how the message begins; empty: none
+        QTest::newRow("missing folder") << u"fehlt/bericht.html"_s << u"Der Bericht „"_s;
+        QTest::newRow("a folder of that name") << u"ordner"_s << u"Der Bericht „"_s;
+        QTest::newRow("cancelled") << QString() << QString();
+    }
+    void saveReportFails()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        QTemporaryDir out;
+        QVERIFY(QDir(out.path()).mkdir(u"ordner"_s));
+        const QString path = target.isEmpty() ? QString() : out.filePath(target);
+        Window w;
+        w.open(Fixture("finds.gpx"));
+        w.window.setSaveDialogHook([&](QFileDialog &) { return path; });
+        w.action("FileSaveReport1")->trigger();
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{u"ordner"_s});
+        if (message.isEmpty()) {
+            QVERIFY(w.errors.isEmpty());
+            return;
+        }
+        QCOMPARE(w.errors.size(), 1);
+        QVERIFY2(w.errors[0].text.startsWith(message + QDir::toNativeSeparators(path) + u"“"_s),
+                 qPrintable(w.errors[0].text));
+        QCOMPARE(w.errors[0].title, DefaultTitle(QApplication::applicationFilePath()));
+        QCOMPARE(w.errors[0].icon, QMessageBox::Critical);
+        // Still ready: the report can be saved elsewhere.
+        QVERIFY(w.action("FileSaveReport1")->isEnabled());
     }
 
     void arguments_data()
