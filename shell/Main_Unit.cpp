@@ -1,5 +1,6 @@
 #include "Main_Unit.h"
 
+#include "ErrorBox.h"
 #include "Startup.h"
 #include "ui_Main_Unit.h"
 
@@ -16,12 +17,10 @@
 #include <QFileDialog>                 // for QFileDialog
 #include <QFileInfo>                   // for QFileInfo
 #include <QFontMetricsF>               // for QFontMetricsF
-#include <QGridLayout>                 // for QGridLayout
 #include <QGroupBox>                   // for QGroupBox
 #include <QImage>                      // for QImage
 #include <QKeyEvent>                   // for QKeyEvent
 #include <QLabel>                      // for QLabel
-#include <QMessageBox>                 // for QMessageBox
 #include <QMimeData>                   // for QMimeData
 #include <QScreen>                     // for QScreen
 #include <QStyle>                      // for QStyle
@@ -460,23 +459,7 @@ void TfrmMain::UpdateActions()
 
 void TfrmMain::ShowError(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok, this);
-    // The box wraps a text wider than half the screen at that width, which leaves single words on a line of
-    // their own: made room for the message's longest line instead, as far as the screen allows.
-    auto *grid = qobject_cast<QGridLayout *>(box.layout());
-    const auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-    if (grid && text && grid->indexOf(text) >= 0) {
-        int longest = 0;
-        for (const QString &line : message.split(u'\n'))
-            longest = qMax(longest, text->fontMetrics().horizontalAdvance(line));
-        longest += 2 * text->fontMetrics().averageCharWidth();
-        if (const QScreen *s = screen())
-            longest = qMin(longest, s->availableGeometry().width() * 9 / 10);
-        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-        grid->getItemPosition(grid->indexOf(text), &row, &column, &rowSpan, &columnSpan);
-        grid->addItem(new QSpacerItem(longest, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(),
-                      column);
-    }
+    ErrorBox box(QApplication::applicationName(), message, this);
     if (m_messageBoxHook)
         m_messageBoxHook(box);
     else

@@ -11,9 +11,9 @@
 #include <memory>
 #include <optional>
 
+class ErrorBox;
 class QFileDialog;
 class QLabel;
-class QMessageBox;
 class QMimeData;
 class QPlainTextEdit;
 struct SharedState;
@@ -42,14 +42,14 @@ public:
 
     // Test seams. The next open request takes `fileName` instead of asking the user; an empty name stands for
     // a cancelled dialog. The report's save dialog, set up, is handed to `saveHook` instead of being shown,
-    // and the name it returns is taken as chosen (empty: cancelled). A message box is handed to `hook`
+    // and the name it returns is taken as chosen (empty: cancelled). The error box is handed to `hook`
     // instead of being shown.
     void setNextFileName(const QString &fileName) { m_nextFileName = fileName; }
     void setSaveDialogHook(std::function<QString(QFileDialog &)> saveHook)
     {
         m_saveDialogHook = std::move(saveHook);
     }
-    void setMessageBoxHook(std::function<void(QMessageBox &)> hook) { m_messageBoxHook = std::move(hook); }
+    void setMessageBoxHook(std::function<void(ErrorBox &)> hook) { m_messageBoxHook = std::move(hook); }
 
     // RunView
     void SetLabel(Label label, const QString &text) override;
@@ -105,7 +105,7 @@ private:
     QStringList m_shownDistribution;
     std::optional<QString> m_nextFileName;
     std::function<QString(QFileDialog &)> m_saveDialogHook;
-    std::function<void(QMessageBox &)> m_messageBoxHook;
+    std::function<void(ErrorBox &)> m_messageBoxHook;
 };
 
 extern TfrmMain *frmMain;

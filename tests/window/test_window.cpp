@@ -1,6 +1,7 @@
 // The main window on the offscreen platform, driven as a user would: through its actions, with the open
 // dialog and the message box replaced by the window's seams.
 
+#include "ErrorBox.h"
 #include "Main_Unit.h"
 #include "Startup.h"
 #include "Version.h"
@@ -12,9 +13,11 @@
 #include "platform/TStringList.h"
 #include "tests/GpxFixture.h"
 
+#include <QAbstractButton>       // for QAbstractButton
 #include <QAction>               // for QAction
 #include <QApplication>          // for QApplication
 #include <QCloseEvent>           // for QCloseEvent
+#include <QDialogButtonBox>      // for QDialogButtonBox
 #include <QDropEvent>            // for QDropEvent
 #include <QFileDialog>           // for QFileDialog
 #include <QFontInfo>             // for QFontInfo
@@ -23,12 +26,12 @@
 #include <QImage>                // for QImage
 #include <QLabel>                // for QLabel
 #include <QMenu>                 // for QMenu
-#include <QMessageBox>           // for QMessageBox
 #include <QMimeData>             // for QMimeData
 #include <QPlainTextEdit>        // for QPlainTextEdit
 #include <QProcess>              // for QProcess
 #include <QScreen>               // for QScreen
 #include <QScrollBar>            // for QScrollBar
+#include <QStyle>                // for QStyle
 #include <QTemporaryDir>         // for QTemporaryDir
 #include <QTest>                 // for QTest
 #include <QTextBlock>            // for QTextBlock
@@ -76,25 +79,42 @@ QByteArray Log(const char *date, const char *type = "Found it", const char *find
 }
 
 // What a shown error box looked like.
-struct ErrorBox
+struct ShownError
 {
     QString title;
     QString text;
-    QMessageBox::Icon icon;
-    QMessageBox::StandardButtons buttons;
+    bool errorIcon; // the style's icon for errors
+    QStringList buttons;
 };
+
+QStringList ButtonTexts(const QDialogButtonBox &buttons)
+{
+    QStringList texts;
+    for (const QAbstractButton *button : buttons.buttons())
+        texts.append(button->text());
+    return texts;
+}
+
+bool ShowsErrorIcon(const ErrorBox &box)
+{
+    const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const QPixmap expected = box.style()
+                                 ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box)
+                                 .pixmap(QSize(size, size), box.devicePixelRatio());
+    return !expected.isNull() && box.iconPixmap().toImage() == expected.toImage();
+}
 
 // One window over its own shared state, so that no finder carries over from another test.
 struct Window
 {
     SharedState state;
     TfrmMain window{state, WindowFontFamily()};
-    QList<ErrorBox> errors;
+    QList<ShownError> errors;
 
     Window()
     {
-        window.setMessageBoxHook([this](QMessageBox &box) {
-            errors.append({box.windowTitle(), box.text(), box.icon(), box.standardButtons()});
+        window.setMessageBoxHook([this](ErrorBox &box) {
+            errors.append({box.windowTitle(), box.text(), ShowsErrorIcon(box), ButtonTexts(*box.buttons())});
         });
     }
 
@@ -576,8 +596,8 @@ private slots:
         QCOMPARE(w.errors.size(), 1);
         QCOMPARE(w.errors[0].text, expected);
         QCOMPARE(w.errors[0].title, DefaultTitle(QApplication::applicationFilePath()));
-        QCOMPARE(w.errors[0].icon, QMessageBox::Critical);
-        QCOMPARE(w.errors[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(w.errors[0].errorIcon);
+        QCOMPARE(w.errors[0].buttons, QStringList{u"OK"_s});
 
         // Idle again: the next run works.
         QVERIFY(w.action("FileOpen1")->isEnabled());
@@ -1011,31 +1031,53 @@ private slots:
                  u"<b>fett</b>"_s);
     }
 
-    // Each line of an error message reads as one line in the box, which grows wider for it.
+    // Each line of an error message reads as one line in the box, which grows wider for it, beyond a message
+    // box's 1000 pixels where the screen is wider (ctest runs this on a 2560 pixels wide screen, too); what
+    // is wider than the screen wraps within it.
+    void errorBoxLines_data()
+    {
+        QTest::addColumn<int>("nameLength"); // of the missing file's name
+        QTest::newRow("name of 60 characters") << 60;
+        QTest::newRow("name of 200 characters, over 1000 pixels") << 200;
+        QTest::newRow("name of 600 characters, wider than the screen") << 600;
+    }
     void errorBoxLines()
     {
+        QFETCH(int, nameLength);
         Window w;
         w.showActive();
-        const QString longName = QString(30, u'x') + u".gpx"_s;
+        const QString longName = QString(nameLength - 4, u'x') + u".gpx"_s;
         QString shown;
-        int lineHeight = 0, textHeight = 0, expectedLines = 0;
-        w.window.setMessageBoxHook([&](QMessageBox &box) {
+        int lineHeight = 0, textHeight = 0, longest = 0, boxWidth = 0;
+        w.window.setMessageBoxHook([&](ErrorBox &box) {
             box.show();
-            const auto *text = box.findChild<QLabel *>(u"qt_msgbox_label"_s);
+            const QLabel *text = box.textLabel();
             shown = box.text();
-            expectedLines = int(shown.count(u'\n')) + 1;
+            for (const QString &line : shown.split(u'\n'))
+                longest = qMax(longest, text->fontMetrics().horizontalAdvance(line));
             lineHeight = text->fontMetrics().lineSpacing();
-            textHeight = text->height();
+            textHeight = text->contentsRect().height();
+            boxWidth = box.frameGeometry().width();
             box.hide();
         });
         w.open(m_dir.filePath(longName));
         QVERIFY(shown.contains(longName));
+        const int expectedLines = int(shown.count(u'\n')) + 1;
         QVERIFY(expectedLines >= 2);
-        QVERIFY2(textHeight < (expectedLines + 1) * lineHeight,
-                 qPrintable(QStringLiteral("%1 px for %2 lines of %3 px")
-                                .arg(textHeight)
-                                .arg(expectedLines)
-                                .arg(lineHeight)));
+        const int screenWidth = w.window.screen()->availableGeometry().width();
+        QVERIFY2(boxWidth <= screenWidth,
+                 qPrintable(QStringLiteral("%1 px on %2").arg(boxWidth).arg(screenWidth)));
+        const QString figures = QStringLiteral("%1 px for %2 lines of %3 px, longest %4 px, box %5 px on %6")
+                                    .arg(textHeight)
+                                    .arg(expectedLines)
+                                    .arg(lineHeight)
+                                    .arg(longest)
+                                    .arg(boxWidth)
+                                    .arg(screenWidth);
+        if (longest < screenWidth * 9 / 10)
+            QVERIFY2(textHeight < (expectedLines + 1) * lineHeight, qPrintable(figures));
+        else // wrapped, and every part still shown
+            QVERIFY2(textHeight >= (expectedLines + 1) * lineHeight, qPrintable(figures));
     }
 
     // After a run the open dialog starts in the folder of the file opened last.
@@ -1169,7 +1211,7 @@ private slots:
         QVERIFY2(w.errors[0].text.startsWith(message + QDir::toNativeSeparators(path) + u"“"_s),
                  qPrintable(w.errors[0].text));
         QCOMPARE(w.errors[0].title, DefaultTitle(QApplication::applicationFilePath()));
-        QCOMPARE(w.errors[0].icon, QMessageBox::Critical);
+        QVERIFY(w.errors[0].errorIcon);
         // Still ready: the report can be saved elsewhere.
         QVERIFY(w.action("FileSaveReport1")->isEnabled());
     }
