@@ -4,6 +4,7 @@
 //
 // Usage: fundtage-window-bench FILE [RUNS]
 
+#include "ErrorBox.h"
 #include "Main_Unit.h"
 #include "Startup.h"
 
@@ -13,7 +14,6 @@
 #include <QElapsedTimer> // for QElapsedTimer
 #include <QEvent>        // for QEvent
 #include <QLabel>        // for QLabel
-#include <QMessageBox>   // for QMessageBox
 #include <QWindow>       // for QWindow
 
 #include <cstdio>
@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
     TfrmMain window(globalState(), WindowFontFamily());
     frmMain = &window;
     QString error;
-    window.setMessageBoxHook([&error](QMessageBox &box) { error = box.text(); });
+    window.setMessageBoxHook([&error](ErrorBox &box) { error = box.text(); });
     window.show();
     // As in use, the window has been shown and painted before a file is opened.
     QElapsedTimer settle;

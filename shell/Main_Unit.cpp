@@ -1,12 +1,15 @@
 #include "Main_Unit.h"
 
+#include "ErrorBox.h"
 #include "Startup.h"
 #include "ui_Main_Unit.h"
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/Global_Unit.h"
+#include "analysis/Statistics.h"
 #include "platform/RunError.h"
 #include "platform/TStringList.h"
+#include "report/HtmlReport.h"
 
 #include <QAbstractTextDocumentLayout> // for QAbstractTextDocumentLayout
 #include <QApplication>                // for QApplication
@@ -14,12 +17,10 @@
 #include <QFileDialog>                 // for QFileDialog
 #include <QFileInfo>                   // for QFileInfo
 #include <QFontMetricsF>               // for QFontMetricsF
-#include <QGridLayout>                 // for QGridLayout
 #include <QGroupBox>                   // for QGroupBox
 #include <QImage>                      // for QImage
 #include <QKeyEvent>                   // for QKeyEvent
 #include <QLabel>                      // for QLabel
-#include <QMessageBox>                 // for QMessageBox
 #include <QMimeData>                   // for QMimeData
 #include <QScreen>                     // for QScreen
 #include <QStyle>                      // for QStyle
@@ -32,6 +33,12 @@
 #include <exception>
 
 TfrmMain *frmMain = nullptr;
+
+struct TfrmMain::CompletedRun
+{
+    RunSummary summary;
+    FindStatistics statistics;
+};
 
 namespace {
 
@@ -127,6 +134,7 @@ TfrmMain::TfrmMain(SharedState &state, const QString &fontFamily, QWidget *paren
     }
 
     connect(ui->FileOpen1, &QAction::triggered, this, &TfrmMain::FileOpen1Execute);
+    connect(ui->FileSaveReport1, &QAction::triggered, this, &TfrmMain::FileSaveReport1Execute);
     connect(ui->FileExit1, &QAction::triggered, this, &QWidget::close);
     FormCreate();
 }
@@ -321,6 +329,7 @@ void TfrmMain::FormCreate()
 {
     m_state.CreateLists();
     ResetLabels();
+    UpdateActions();
 }
 
 void TfrmMain::FormClose()
@@ -328,7 +337,7 @@ void TfrmMain::FormClose()
     if (m_closed)
         return;
     m_closed = true;
-    ui->FileOpen1->setEnabled(false);
+    UpdateActions();
     m_state.ReleaseLists();
 }
 
@@ -379,15 +388,22 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
         return;
     m_running = true;
     m_lastFolder = QFileInfo(fileName).absolutePath();
-    // While the run lets messages through, a second run would empty the lists under this one.
-    ui->FileOpen1->setEnabled(false);
+    // While the run lets messages through, a second run would empty the lists under this one, and a report
+    // would be saved from lists half filled.
+    UpdateActions();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_sinceDispatch.invalidate();
 
     bool failed = true;
     QString error;
+    const QString path = QFileInfo(fileName).absoluteFilePath();
     try {
-        AnalysisRun(m_state, *this, QFileInfo(fileName).absoluteFilePath());
+        AnalysisRun(m_state, *this, path);
+        m_lastCompleted = std::make_unique<CompletedRun>(
+            CompletedRun{RunSummary{path, label(Label::lblAnzZeilen)->text(), label(Label::lblPQ)->text(),
+                                    label(Label::lblFinder)->text(), label(Label::lblAnz)->text(),
+                                    label(Label::lblTage)->text(), m_shownDistribution},
+                         ComputeStatistics(*m_state.DateList)});
         failed = false;
     } catch (const RunError &e) {
         error = e.message();
@@ -398,33 +414,52 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
     }
 
     QApplication::restoreOverrideCursor();
-    ui->FileOpen1->setEnabled(true);
     m_running = false;
+    UpdateActions();
     if (failed)
         ShowError(error);
     if (m_closeRequested)
         close();
 }
 
+// The page written is the one `fundtage-cli --html` writes for the same file.
+void TfrmMain::FileSaveReport1Execute()
+{
+    if (m_running || m_closed || !m_lastCompleted)
+        return;
+    const RunSummary &run = m_lastCompleted->summary;
+    const QFileInfo analysed(run.file);
+    // Named in the caption, since after a failed run the window no longer shows the run the report is of.
+    QFileDialog dialog(this, QStringLiteral("Bericht über „%1“ speichern").arg(analysed.fileName()));
+    // Qt's own dialog, as for opening: a desktop's dialog would record the file among the recent ones.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("HTML-Dateien (*.html)"));
+    dialog.setDefaultSuffix(QStringLiteral("html"));
+    dialog.setDirectory(analysed.absolutePath());
+    dialog.selectFile(QStringLiteral("fundtage-bericht.html"));
+    QString target;
+    if (m_saveDialogHook)
+        target = m_saveDialogHook(dialog);
+    else if (dialog.exec() == QDialog::Accepted)
+        target = dialog.selectedFiles().value(0);
+    if (target.isEmpty())
+        return;
+    const QString error = WriteReportFile(target, HtmlReport(run, m_lastCompleted->statistics));
+    if (!error.isNull())
+        ShowError(error);
+}
+
+void TfrmMain::UpdateActions()
+{
+    const bool idle = !m_running && !m_closed;
+    ui->FileOpen1->setEnabled(idle);
+    ui->FileSaveReport1->setEnabled(idle && m_lastCompleted);
+}
+
 void TfrmMain::ShowError(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok, this);
-    // The box wraps a text wider than half the screen at that width, which leaves single words on a line of
-    // their own: made room for the message's longest line instead, as far as the screen allows.
-    auto *grid = qobject_cast<QGridLayout *>(box.layout());
-    const auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-    if (grid && text && grid->indexOf(text) >= 0) {
-        int longest = 0;
-        for (const QString &line : message.split(u'\n'))
-            longest = qMax(longest, text->fontMetrics().horizontalAdvance(line));
-        longest += 2 * text->fontMetrics().averageCharWidth();
-        if (const QScreen *s = screen())
-            longest = qMin(longest, s->availableGeometry().width() * 9 / 10);
-        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-        grid->getItemPosition(grid->indexOf(text), &row, &column, &rowSpan, &columnSpan);
-        grid->addItem(new QSpacerItem(longest, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(),
-                      column);
-    }
+    ErrorBox box(QApplication::applicationName(), message, this);
     if (m_messageBoxHook)
         m_messageBoxHook(box);
     else
@@ -476,6 +511,8 @@ void TfrmMain::SetLabel(Label which, const QString &text)
 void TfrmMain::ClearPane(Pane which)
 {
     pane(which)->clear();
+    if (which == Pane::RichEdit3)
+        m_shownDistribution.clear();
 }
 
 namespace {
@@ -499,6 +536,9 @@ void TfrmMain::AppendLines(Pane which, const TStringList &lines)
     const qsizetype n = lines.Count();
     if (n == 0)
         return;
+    if (which == Pane::RichEdit3)
+        for (qsizetype i = 0; i < n; ++i)
+            m_shownDistribution.append(lines.Strings(i));
     QString text;
     for (qsizetype i = 0; i < n; ++i) {
         text += lines.Strings(i);
@@ -524,6 +564,8 @@ void TfrmMain::AppendLines(Pane which, const TStringList &lines)
 
 void TfrmMain::AppendLine(Pane which, const QString &line)
 {
+    if (which == Pane::RichEdit3)
+        m_shownDistribution.append(line);
     AppendText(pane(which), line + u'\n');
 }
 

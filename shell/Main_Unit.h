@@ -5,13 +5,15 @@
 #include <QElapsedTimer> // for QElapsedTimer
 #include <QMainWindow>   // for QMainWindow
 #include <QString>       // for QString
+#include <QStringList>   // for QStringList
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+class ErrorBox;
+class QFileDialog;
 class QLabel;
-class QMessageBox;
 class QMimeData;
 class QPlainTextEdit;
 struct SharedState;
@@ -21,7 +23,7 @@ class TfrmMain;
 }
 
 // The main window: five value labels, three panes, the menu "Datei", and the analysis run that opening a file
-// starts. It is the window the run shows its values in.
+// starts. It is the window the run shows its values in. The last completed run can be saved as a report page.
 class TfrmMain : public QMainWindow, public RunView
 {
     Q_OBJECT
@@ -39,9 +41,15 @@ public:
     bool runInProgress() const { return m_running; }
 
     // Test seams. The next open request takes `fileName` instead of asking the user; an empty name stands for
-    // a cancelled dialog. A message box is handed to `hook` instead of being shown.
+    // a cancelled dialog. The report's save dialog, set up, is handed to `saveHook` instead of being shown,
+    // and the name it returns is taken as chosen (empty: cancelled). The error box is handed to `hook`
+    // instead of being shown.
     void setNextFileName(const QString &fileName) { m_nextFileName = fileName; }
-    void setMessageBoxHook(std::function<void(QMessageBox &)> hook) { m_messageBoxHook = std::move(hook); }
+    void setSaveDialogHook(std::function<QString(QFileDialog &)> saveHook)
+    {
+        m_saveDialogHook = std::move(saveHook);
+    }
+    void setMessageBoxHook(std::function<void(ErrorBox &)> hook) { m_messageBoxHook = std::move(hook); }
 
     // RunView
     void SetLabel(Label label, const QString &text) override;
@@ -69,6 +77,8 @@ private:
     void FormCreate();
     void FormClose();
     void FileOpen1Execute();
+    void FileSaveReport1Execute();
+    void UpdateActions();
     void ShowError(const QString &message);
     QLabel *label(Label label) const;
     QPlainTextEdit *pane(Pane pane) const;
@@ -88,8 +98,14 @@ private:
     int m_frameWaits = 0;
     // Where the open dialog starts: the folder of the last file opened, for this process only.
     QString m_lastFolder;
+    // What the report page needs of the last completed run; a run that fails leaves it as it was.
+    struct CompletedRun;
+    std::unique_ptr<CompletedRun> m_lastCompleted;
+    // The distribution as the current run shows it, line by line.
+    QStringList m_shownDistribution;
     std::optional<QString> m_nextFileName;
-    std::function<void(QMessageBox &)> m_messageBoxHook;
+    std::function<QString(QFileDialog &)> m_saveDialogHook;
+    std::function<void(ErrorBox &)> m_messageBoxHook;
 };
 
 extern TfrmMain *frmMain;

@@ -82,8 +82,8 @@ void SetUpBeforeApplication()
 
 void SetUpApplication(QApplication &app)
 {
-    // Qt's file dialog keeps its history in the user's settings; the program writes no files, so settings go
-    // to a folder that cannot exist (below a device) and are never written.
+    // Qt's file dialogs keep their history in the user's settings; the program writes no files but a report
+    // page asked for, so settings go to a folder that cannot exist (below a device) and are never written.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null/fundtage"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null/fundtage"));
     QApplication::setApplicationName(DefaultTitle(QApplication::applicationFilePath()));

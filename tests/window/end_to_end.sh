@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real program under Xvfb with openbox, which makes Alt+F4 a close request, twice:
 # 1. `fundtage FIXTURE`: the per-day pane, copied to the clipboard, must hold what the CLI finds.
-# 2. `fundtage`: Ctrl+O, the fixture's path typed into the open dialog, Enter, the run, Alt+F4; the dates
-#    pane must hold the CLI's dates, the program must end with exit code 0, and the home folder must be as
-#    before (the dialog keeps no history there).
+# 2. `fundtage`: Ctrl+O, the fixture's path typed into the open dialog, Enter, the run; the dates pane must
+#    hold the CLI's dates. Then "Datei", "Bericht speichern...", a path outside the home folder typed into the
+#    save dialog, Enter: the page must be the CLI's --html page. Alt+F4: the program must end with exit code
+#    0, and the home folder must be as before (the dialogs keep no history there).
 # 3. At 192 dpi, where the window is taller than the 1024-pixel screen: frame, title bar included, on the screen.
 #
 # Usage: end_to_end.sh PROGRAM CLI FIXTURE [SCREENSHOT.png]
@@ -64,6 +65,7 @@ expected() {
     "$cli" --json "$fixture" | python3 -c 'import json, sys; print("".join(l + "\n" for l in json.load(sys.stdin)[sys.argv[1]]), end="")' "$1"
 }
 expected dates >"$work/dates.expected"
+"$cli" --html "$work/report.expected" "$fixture" >/dev/null
 expected perDay >"$work/perday.expected"
 
 # A display of our own; -displayfd tells which one is free.
@@ -131,15 +133,31 @@ xdotool key --clearmodifiers ctrl+o
 wait_for 100 active_is_not "$window" || fail "Strg+O öffnet keinen Dialog"
 dialog=$(xdotool getactivewindow)
 xdotool type --delay 10 "$fixture"
-xdotool key Return
-# A completion list that was open takes the first Enter.
-if ! wait_for 20 gone "$dialog"; then
+# Enter in the active dialog, which must close then. A completion list that was open takes the first Enter.
+accept_dialog() {
+    local dialog=$1
     xdotool key Return
-fi
-wait_for 50 gone "$dialog" || fail "der Dialog schließt nicht"
+    if ! wait_for 20 gone "$dialog"; then
+        xdotool key Return
+    fi
+    wait_for 50 gone "$dialog" || fail "der Dialog schließt nicht"
+}
+accept_dialog "$dialog"
 xdotool windowactivate --sync "$window"
 wait_for 100 pane_holds "$work/dates.expected" ||
     fail "der Datumsbereich zeigt nicht, was fundtage-cli findet: $(head -c 300 "$work/pane.txt")"
+# The menu "Datei" at the left of the menu bar, then the item's letter.
+mkdir "$work/out"
+xdotool mousemove --window "$window" 20 10 click 1
+sleep 0.3
+xdotool key s
+wait_for 100 active_is_not "$window" || fail "„Bericht speichern...“ öffnet keinen Dialog"
+dialog=$(xdotool getactivewindow)
+xdotool key ctrl+a
+xdotool type --delay 10 "$work/out/bericht.html"
+accept_dialog "$dialog"
+wait_for 50 test -s "$work/out/bericht.html" || fail "kein Bericht geschrieben"
+cmp -s "$work/out/bericht.html" "$work/report.expected" || fail "der Bericht ist nicht der von fundtage-cli --html"
 close_window
 find "$work/home" -printf '%P %s %T@\n' | sort >"$work/home.after"
 diff "$work/home.before" "$work/home.after" >"$work/home.diff" ||
@@ -160,4 +178,4 @@ frame_on_screen() {
 program_env="QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=192" start
 wait_for 30 frame_on_screen || fail "bei 192 dpi ragt das Fenster über den Bildschirm: $(cat "$work/frame.txt" 2>/dev/null)"
 close_window
-echo "Ende zu Ende: fundtage DATEI zeigt die Funde pro Tag; Strg+O, Datei, Enter, Lauf, Alt+F4, Rückgabewert 0; Home-Ordner unverändert; bei 192 dpi auf dem Bildschirm"
+echo "Ende zu Ende: fundtage DATEI zeigt die Funde pro Tag; Strg+O, Datei, Enter, Lauf, Bericht gespeichert wie von fundtage-cli --html, Alt+F4, Rückgabewert 0; Home-Ordner unverändert; bei 192 dpi auf dem Bildschirm"

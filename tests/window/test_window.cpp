@@ -1,8 +1,10 @@
 // The main window on the offscreen platform, driven as a user would: through its actions, with the open
 // dialog and the message box replaced by the window's seams.
 
+#include "ErrorBox.h"
 #include "Main_Unit.h"
 #include "Startup.h"
+#include "Version.h"
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/Global_Unit.h"
@@ -11,9 +13,11 @@
 #include "platform/TStringList.h"
 #include "tests/GpxFixture.h"
 
+#include <QAbstractButton>       // for QAbstractButton
 #include <QAction>               // for QAction
 #include <QApplication>          // for QApplication
 #include <QCloseEvent>           // for QCloseEvent
+#include <QDialogButtonBox>      // for QDialogButtonBox
 #include <QDropEvent>            // for QDropEvent
 #include <QFileDialog>           // for QFileDialog
 #include <QFontInfo>             // for QFontInfo
@@ -22,12 +26,12 @@
 #include <QImage>                // for QImage
 #include <QLabel>                // for QLabel
 #include <QMenu>                 // for QMenu
-#include <QMessageBox>           // for QMessageBox
 #include <QMimeData>             // for QMimeData
 #include <QPlainTextEdit>        // for QPlainTextEdit
 #include <QProcess>              // for QProcess
 #include <QScreen>               // for QScreen
 #include <QScrollBar>            // for QScrollBar
+#include <QStyle>                // for QStyle
 #include <QTemporaryDir>         // for QTemporaryDir
 #include <QTest>                 // for QTest
 #include <QTextBlock>            // for QTextBlock
@@ -75,25 +79,42 @@ QByteArray Log(const char *date, const char *type = "Found it", const char *find
 }
 
 // What a shown error box looked like.
-struct ErrorBox
+struct ShownError
 {
     QString title;
     QString text;
-    QMessageBox::Icon icon;
-    QMessageBox::StandardButtons buttons;
+    bool errorIcon; // the style's icon for errors
+    QStringList buttons;
 };
+
+QStringList ButtonTexts(const QDialogButtonBox &buttons)
+{
+    QStringList texts;
+    for (const QAbstractButton *button : buttons.buttons())
+        texts.append(button->text());
+    return texts;
+}
+
+bool ShowsErrorIcon(const ErrorBox &box)
+{
+    const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const QPixmap expected = box.style()
+                                 ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box)
+                                 .pixmap(QSize(size, size), box.devicePixelRatio());
+    return !expected.isNull() && box.iconPixmap().toImage() == expected.toImage();
+}
 
 // One window over its own shared state, so that no finder carries over from another test.
 struct Window
 {
     SharedState state;
     TfrmMain window{state, WindowFontFamily()};
-    QList<ErrorBox> errors;
+    QList<ShownError> errors;
 
     Window()
     {
-        window.setMessageBoxHook([this](QMessageBox &box) {
-            errors.append({box.windowTitle(), box.text(), box.icon(), box.standardButtons()});
+        window.setMessageBoxHook([this](ErrorBox &box) {
+            errors.append({box.windowTitle(), box.text(), ShowsErrorIcon(box), ButtonTexts(*box.buttons())});
         });
     }
 
@@ -156,6 +177,25 @@ std::unique_ptr<ReportView> ReportOf(const QStringList &paths, QString *error = 
         }
     }
     return report;
+}
+
+// The page `fundtage-cli --html` writes for these files, or a null array where it writes none.
+QByteArray CliPage(const QStringList &files)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(u"cli.html"_s);
+    QProcess cli;
+    cli.start(QStringLiteral(FUNDTAGE_CLI), QStringList{u"--html"_s, page} + files);
+    if (!cli.waitForFinished(30000))
+        return QByteArray();
+    QFile file(page);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool ListsExist(const SharedState &state)
@@ -280,19 +320,23 @@ private slots:
         const QMenu *menu = w.window.findChild<QMenu *>(QStringLiteral("Datei1"));
         QCOMPARE(menu->title(), QStringLiteral("Datei"));
         const QList<QAction *> items = menu->actions();
-        QCOMPARE(items.size(), 3);
+        QCOMPARE(items.size(), 4);
         QCOMPARE(items[0], w.action("FileOpen1"));
-        QVERIFY(items[1]->isSeparator());
-        QCOMPARE(items[2], w.action("FileExit1"));
+        QCOMPARE(items[1], w.action("FileSaveReport1"));
+        QVERIFY(items[2]->isSeparator());
+        QCOMPARE(items[3], w.action("FileExit1"));
         QCOMPARE(items[0]->text(), QStringLiteral("Ö&ffnen..."));
-        QCOMPARE(items[2]->text(), QStringLiteral("&Beenden"));
+        QCOMPARE(items[1]->text(), QStringLiteral("Bericht &speichern..."));
+        QVERIFY(!items[1]->isEnabled()); // no run has completed
+        QVERIFY(items[1]->shortcut().isEmpty());
+        QCOMPARE(items[3]->text(), QStringLiteral("&Beenden"));
         // What the menu shows beside the item: Qt's German key name, though the test's locale is not German.
         QCOMPARE(items[0]->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+O"));
         QCOMPARE(items[0]->toolTip(), QStringLiteral("Öffnen"));
         QCOMPARE(items[0]->statusTip(), QStringLiteral("Vorhandene Datei öffnen"));
-        QCOMPARE(items[2]->toolTip(), QStringLiteral("Beenden"));
-        QCOMPARE(items[2]->statusTip(), QStringLiteral("Anwendung beenden"));
-        QVERIFY(items[2]->shortcut().isEmpty());
+        QCOMPARE(items[3]->toolTip(), QStringLiteral("Beenden"));
+        QCOMPARE(items[3]->statusTip(), QStringLiteral("Anwendung beenden"));
+        QVERIFY(items[3]->shortcut().isEmpty());
 
         QVERIFY(!(w.window.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(w.window.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -552,8 +596,8 @@ private slots:
         QCOMPARE(w.errors.size(), 1);
         QCOMPARE(w.errors[0].text, expected);
         QCOMPARE(w.errors[0].title, DefaultTitle(QApplication::applicationFilePath()));
-        QCOMPARE(w.errors[0].icon, QMessageBox::Critical);
-        QCOMPARE(w.errors[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(w.errors[0].errorIcon);
+        QCOMPARE(w.errors[0].buttons, QStringList{u"OK"_s});
 
         // Idle again: the next run works.
         QVERIFY(w.action("FileOpen1")->isEnabled());
@@ -584,6 +628,8 @@ private slots:
             QCoreApplication::sendEvent(window.windowHandle(), &close);
         }) << true;
         QTest::newRow("Beenden") << Request([=](TfrmMain &window) { action(window, "FileExit1"); }) << true;
+        QTest::newRow("Bericht speichern")
+            << Request([=](TfrmMain &window) { action(window, "FileSaveReport1"); }) << false;
     }
     void requestDuringRun()
     {
@@ -592,12 +638,21 @@ private slots:
         Window w;
         w.showActive();
         const QString other = WriteFile(QStringLiteral("other.gpx"), Header("Andere") + Log("2001-01-01"));
+        // A completed run before, so that a report could be saved but for the run going on.
+        w.open(other);
+        bool reportAsked = false;
+        w.window.setSaveDialogHook([&](QFileDialog &) {
+            reportAsked = true;
+            return QString();
+        });
 
-        bool seen = false, running = false, openEnabled = true, busy = false, listsAfterRequest = false;
+        bool seen = false, running = false, openEnabled = true, reportEnabled = true, busy = false,
+             listsAfterRequest = false;
         QTimer::singleShot(0, &w.window, [&] {
             seen = true;
             running = w.window.runInProgress();
             openEnabled = w.action("FileOpen1")->isEnabled();
+            reportEnabled = w.action("FileSaveReport1")->isEnabled();
             busy =
                 QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
             // Should the request start a run, it would take this file.
@@ -610,10 +665,12 @@ private slots:
         QVERIFY(seen);
         QVERIFY(running);
         QVERIFY(!openEnabled);
+        QVERIFY(!reportEnabled);
+        QVERIFY(!reportAsked);
         QVERIFY(busy);
         QVERIFY(listsAfterRequest);
-        // The first run went through to its end, with its own file.
-        CompareWithReport(w, *ReportOf({Fixture("finds.gpx")}));
+        // The run went through to its end, with its own file.
+        CompareWithReport(w, *ReportOf({other, Fixture("finds.gpx")}));
         QVERIFY(w.errors.isEmpty());
         if (closes) {
             QVERIFY(!w.window.isVisible());
@@ -622,6 +679,7 @@ private slots:
             QVERIFY(w.window.isVisible());
             QVERIFY(ListsExist(w.state));
             QVERIFY(w.action("FileOpen1")->isEnabled());
+            QVERIFY(w.action("FileSaveReport1")->isEnabled());
         }
     }
 
@@ -973,31 +1031,53 @@ private slots:
                  u"<b>fett</b>"_s);
     }
 
-    // Each line of an error message reads as one line in the box, which grows wider for it.
+    // Each line of an error message reads as one line in the box, which grows wider for it, beyond a message
+    // box's 1000 pixels where the screen is wider (ctest runs this on a 2560 pixels wide screen, too); what
+    // is wider than the screen wraps within it.
+    void errorBoxLines_data()
+    {
+        QTest::addColumn<int>("nameLength"); // of the missing file's name
+        QTest::newRow("name of 60 characters") << 60;
+        QTest::newRow("name of 200 characters, over 1000 pixels") << 200;
+        QTest::newRow("name of 600 characters, wider than the screen") << 600;
+    }
     void errorBoxLines()
     {
+        QFETCH(int, nameLength);
         Window w;
         w.showActive();
-        const QString longName = QString(30, u'x') + u".gpx"_s;
+        const QString longName = QString(nameLength - 4, u'x') + u".gpx"_s;
         QString shown;
-        int lineHeight = 0, textHeight = 0, expectedLines = 0;
-        w.window.setMessageBoxHook([&](QMessageBox &box) {
+        int lineHeight = 0, textHeight = 0, longest = 0, boxWidth = 0;
+        w.window.setMessageBoxHook([&](ErrorBox &box) {
             box.show();
-            const auto *text = box.findChild<QLabel *>(u"qt_msgbox_label"_s);
+            const QLabel *text = box.textLabel();
             shown = box.text();
-            expectedLines = int(shown.count(u'\n')) + 1;
+            for (const QString &line : shown.split(u'\n'))
+                longest = qMax(longest, text->fontMetrics().horizontalAdvance(line));
             lineHeight = text->fontMetrics().lineSpacing();
-            textHeight = text->height();
+            textHeight = text->contentsRect().height();
+            boxWidth = box.frameGeometry().width();
             box.hide();
         });
         w.open(m_dir.filePath(longName));
         QVERIFY(shown.contains(longName));
+        const int expectedLines = int(shown.count(u'\n')) + 1;
         QVERIFY(expectedLines >= 2);
-        QVERIFY2(textHeight < (expectedLines + 1) * lineHeight,
-                 qPrintable(QStringLiteral("%1 px for %2 lines of %3 px")
-                                .arg(textHeight)
-                                .arg(expectedLines)
-                                .arg(lineHeight)));
+        const int screenWidth = w.window.screen()->availableGeometry().width();
+        QVERIFY2(boxWidth <= screenWidth,
+                 qPrintable(QStringLiteral("%1 px on %2").arg(boxWidth).arg(screenWidth)));
+        const QString figures = QStringLiteral("%1 px for %2 lines of %3 px, longest %4 px, box %5 px on %6")
+                                    .arg(textHeight)
+                                    .arg(expectedLines)
+                                    .arg(lineHeight)
+                                    .arg(longest)
+                                    .arg(boxWidth)
+                                    .arg(screenWidth);
+        if (longest < screenWidth * 9 / 10)
+            QVERIFY2(textHeight < (expectedLines + 1) * lineHeight, qPrintable(figures));
+        else // wrapped, and every part still shown
+            QVERIFY2(textHeight >= (expectedLines + 1) * lineHeight, qPrintable(figures));
     }
 
     // After a run the open dialog starts in the folder of the file opened last.
@@ -1018,6 +1098,122 @@ private slots:
         });
         w.action("FileOpen1")->trigger();
         QCOMPARE(folder, QDir(other.path()).absolutePath());
+    }
+
+    // "Bericht speichern..." is there once a run has completed and saves the page the CLI writes for the last
+    // completed run; a run that fails leaves the last completed one to be saved.
+    void saveReport_data()
+    {
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<QStringList>(
+            "cliFiles"); // the CLI's --html for these writes the same page; none: disabled
+        const QString finds = Fixture("finds.gpx");
+        const QString empty = WriteFile(u"leer.gpx"_s, "");
+        const QString other = WriteFile(u"zweite.gpx"_s, Header("Zweite & <Dritte>") +
+                                                             Log("2024-02-29", "Found it", "Zweiter") +
+                                                             Log("2024-03-01", "Attended") + "</gpx>\n");
+        QTest::newRow("fresh window") << QStringList() << QStringList();
+        QTest::newRow("after a completed run") << QStringList{finds} << QStringList{finds};
+        QTest::newRow("after a failed run only") << QStringList{empty} << QStringList();
+        QTest::newRow("failed run after a completed one") << QStringList{finds, empty} << QStringList{finds};
+        QTest::newRow("the second of two completed runs")
+            << QStringList{finds, other} << QStringList{finds, other};
+    }
+    void saveReport()
+    {
+        QFETCH(QStringList, opened);
+        QFETCH(QStringList, cliFiles);
+        Window w;
+        w.showActive();
+        for (const QString &file : opened)
+            w.open(file);
+        QAction *save = w.action("FileSaveReport1");
+        QCOMPARE(save->isEnabled(), !cliFiles.isEmpty());
+        if (cliFiles.isEmpty())
+            return;
+
+        QTemporaryDir out;
+        const QString target = out.filePath(u"bericht.html"_s);
+        QStringList filters;
+        QString suffix, folder, title;
+        QStringList selected;
+        QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+        w.window.setSaveDialogHook([&](QFileDialog &dialog) {
+            filters = dialog.nameFilters();
+            suffix = dialog.defaultSuffix();
+            folder = dialog.directory().absolutePath();
+            selected = dialog.selectedFiles();
+            mode = dialog.acceptMode();
+            title = dialog.windowTitle();
+            return target;
+        });
+        const qsizetype errorsBefore = w.errors.size(); // a failed run has shown its own
+        save->trigger();
+        QCOMPARE(w.errors.size(), errorsBefore);
+        QCOMPARE(filters, QStringList{u"HTML-Dateien (*.html)"_s});
+        QCOMPARE(suffix, u"html"_s);
+        QCOMPARE(mode, QFileDialog::AcceptSave);
+        const QFileInfo reported(cliFiles.last());
+        QCOMPARE(folder, reported.absolutePath());
+        QCOMPARE(selected, QStringList{QDir(folder).filePath(u"fundtage-bericht.html"_s)});
+        QVERIFY2(title.contains(reported.fileName()), qPrintable(title));
+        const QByteArray expected = CliPage(cliFiles);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(FileBytes(target), expected);
+    }
+
+    // The real save dialog, its suggestion accepted as it stands: the page lands beside the analysed file.
+    void saveReportDialog()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(u"meine funde.gpx"_s);
+        QVERIFY(QFile::copy(Fixture("finds.gpx"), file));
+        Window w;
+        w.showActive();
+        w.open(file);
+        QTimer::singleShot(0, &w.window, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            static_cast<QDialog *>(dialog)->accept(); // what its "Speichern" button does
+        });
+        w.action("FileSaveReport1")->trigger();
+        QVERIFY(w.errors.isEmpty());
+        QCOMPARE(FileBytes(folder.filePath(u"fundtage-bericht.html"_s)), CliPage({file}));
+    }
+
+    // A page that cannot be written is a German message in the error box; a cancelled dialog writes nothing.
+    void saveReportFails_data()
+    {
+        QTest::addColumn<QString>("target");  // relative to a fresh folder; empty: cancelled
+        QTest::addColumn<QString>("message"); // how the message begins; empty: none
+        QTest::newRow("missing folder") << u"fehlt/bericht.html"_s << u"Der Bericht „"_s;
+        QTest::newRow("a folder of that name") << u"ordner"_s << u"Der Bericht „"_s;
+        QTest::newRow("cancelled") << QString() << QString();
+    }
+    void saveReportFails()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        QTemporaryDir out;
+        QVERIFY(QDir(out.path()).mkdir(u"ordner"_s));
+        const QString path = target.isEmpty() ? QString() : out.filePath(target);
+        Window w;
+        w.open(Fixture("finds.gpx"));
+        w.window.setSaveDialogHook([&](QFileDialog &) { return path; });
+        w.action("FileSaveReport1")->trigger();
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{u"ordner"_s});
+        if (message.isEmpty()) {
+            QVERIFY(w.errors.isEmpty());
+            return;
+        }
+        QCOMPARE(w.errors.size(), 1);
+        QVERIFY2(w.errors[0].text.startsWith(message + QDir::toNativeSeparators(path) + u"“"_s),
+                 qPrintable(w.errors[0].text));
+        QCOMPARE(w.errors[0].title, DefaultTitle(QApplication::applicationFilePath()));
+        QVERIFY(w.errors[0].errorIcon);
+        // Still ready: the report can be saved elsewhere.
+        QVERIFY(w.action("FileSaveReport1")->isEnabled());
     }
 
     void arguments_data()

@@ -2,6 +2,7 @@
 // requests, close requests and resizes. The run must go through to its end with its own file's results, the
 // close must wait for it and then happen, and the lists must live until then.
 
+#include "ErrorBox.h"
 #include "Main_Unit.h"
 #include "Startup.h"
 
@@ -15,7 +16,6 @@
 #include <QDir>           // for QDir
 #include <QFile>          // for QFile
 #include <QLabel>         // for QLabel
-#include <QMessageBox>    // for QMessageBox
 #include <QPlainTextEdit> // for QPlainTextEdit
 #include <QProcess>       // for QProcess
 #include <QTemporaryDir>  // for QTemporaryDir
@@ -104,7 +104,7 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
     SharedState state;
     TfrmMain window(state, WindowFontFamily());
     QStringList errors;
-    window.setMessageBoxHook([&](QMessageBox &box) { errors.append(box.text()); });
+    window.setMessageBoxHook([&](ErrorBox &box) { errors.append(box.text()); });
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QAction *open = window.findChild<QAction *>(QStringLiteral("FileOpen1"));
