@@ -2,12 +2,13 @@
 
 #include "platform/TStringList.h"
 
+#include <QDir>           // for QDir
 #include <QFile>          // for QFile
 #include <QTemporaryFile> // for QTemporaryFile
 
 TempFile::TempFile(const QByteArray &content)
 {
-    QTemporaryFile file(QStringLiteral("fundtage-test-XXXXXX.gpx"));
+    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("fundtage-test-XXXXXX.gpx")));
     file.setAutoRemove(false);
     if (file.open()) {
         file.write(content);
