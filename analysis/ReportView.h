@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/RunView.h"
+#include "RunView.h"
 
 #include <QString>     // for QString
 #include <QStringList> // for QStringList

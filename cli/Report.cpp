@@ -1,6 +1,6 @@
 #include "Report.h"
 
-#include "ReportView.h"
+#include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
 #include "report/HtmlReport.h"
 
@@ -12,6 +12,26 @@
 using Label = RunView::Label;
 using Pane = RunView::Pane;
 
+namespace {
+
+// The five labels in the window's order, with their caption in the text report and their key in the JSON.
+struct LabelField
+{
+    Label label;
+    const char16_t *caption;
+    const char *key;
+};
+
+constexpr LabelField kLabelFields[] = {
+    {Label::lblAnzZeilen, u"Anzahl Zeilen:", "lineCount"},
+    {Label::lblPQ, u"Pocket Query:", "queryName"},
+    {Label::lblFinder, u"Finder:", "finder"},
+    {Label::lblAnz, u"Caches:", "findCount"},
+    {Label::lblTage, u"Tage:", "distributionRows"},
+};
+
+} // namespace
+
 QByteArray TextReport(const QString &file, const ReportView &view, const QString &error)
 {
     QString out;
@@ -19,11 +39,8 @@ QByteArray TextReport(const QString &file, const ReportView &view, const QString
         out += caption + u' ' + value + u'\n';
     };
     line(QStringLiteral("Datei:"), file);
-    line(QStringLiteral("Anzahl Zeilen:"), view.label(Label::lblAnzZeilen));
-    line(QStringLiteral("Pocket Query:"), view.label(Label::lblPQ));
-    line(QStringLiteral("Finder:"), view.label(Label::lblFinder));
-    line(QStringLiteral("Caches:"), view.label(Label::lblAnz));
-    line(QStringLiteral("Tage:"), view.label(Label::lblTage));
+    for (const LabelField &field : kLabelFields)
+        line(QString::fromUtf16(field.caption), view.label(field.label));
     if (!error.isNull())
         line(QStringLiteral("Fehler:"), QString(error).replace(u'\n', u' '));
 
@@ -42,19 +59,16 @@ QByteArray JsonReport(const QString &file, const ReportView &view, const QString
                       const FindStatistics *stats)
 {
     auto lines = [&view](Pane p) { return QJsonArray::fromStringList(view.pane(p)); };
-    const QJsonObject report{
+    QJsonObject report{
         {QStringLiteral("file"), file},
-        {QStringLiteral("lineCount"), view.label(Label::lblAnzZeilen)},
-        {QStringLiteral("queryName"), view.label(Label::lblPQ)},
-        {QStringLiteral("finder"), view.label(Label::lblFinder)},
-        {QStringLiteral("findCount"), view.label(Label::lblAnz)},
-        {QStringLiteral("distributionRows"), view.label(Label::lblTage)},
         {QStringLiteral("dates"), lines(Pane::RichEdit1)},
         {QStringLiteral("perDay"), lines(Pane::RichEdit2)},
         {QStringLiteral("distribution"), lines(Pane::RichEdit3)},
         {QStringLiteral("error"), error.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(error)},
         {QStringLiteral("statistics"), stats ? StatisticsJson(*stats) : QJsonValue(QJsonValue::Null)},
     };
+    for (const LabelField &field : kLabelFields)
+        report.insert(QLatin1StringView(field.key), view.label(field.label));
     return QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n';
 }
 

@@ -1,7 +1,7 @@
 #include "Options.h"
 #include "Report.h"
-#include "ReportView.h"
 #include "analysis/Global_Unit.h"
+#include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
 #include "report/HtmlReport.h"
 
