@@ -43,9 +43,9 @@ void AnalysisRun(SharedState &state, RunView &view, const QString &path)
         view.SetLabel(Label::lblAnz, IntToStr(findCount));
         view.ProcessMessages(RunView::MessagePoint::AfterFindCount);
 
-        TallyPerDay(state);
+        tallyPerDay(state);
         view.AppendLines(Pane::RichEdit2, *state.LineList);
-        BuildDistribution(state, view);
+        buildDistribution(state, view);
     } catch (const std::bad_alloc &) {
         // Qt's containers and ours report exhausted memory this way; the run ends like any other failure.
         throw RunError::outOfMemory();

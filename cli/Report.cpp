@@ -32,7 +32,7 @@ constexpr LabelField kLabelFields[] = {
 
 } // namespace
 
-QByteArray TextReport(const QString &file, const ReportView &view, const QString &error)
+QByteArray textReport(const QString &file, const ReportView &view, const QString &error)
 {
     QString out;
     auto line = [&out](const QString &caption, const QString &value) {
@@ -55,7 +55,7 @@ QByteArray TextReport(const QString &file, const ReportView &view, const QString
     return out.toUtf8();
 }
 
-QByteArray JsonReport(const QString &file, const ReportView &view, const QString &error,
+QByteArray jsonReport(const QString &file, const ReportView &view, const QString &error,
                       const FindStatistics *stats)
 {
     auto lines = [&view](Pane p) { return QJsonArray::fromStringList(view.pane(p)); };
@@ -65,14 +65,14 @@ QByteArray JsonReport(const QString &file, const ReportView &view, const QString
         {QStringLiteral("perDay"), lines(Pane::RichEdit2)},
         {QStringLiteral("distribution"), lines(Pane::RichEdit3)},
         {QStringLiteral("error"), error.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(error)},
-        {QStringLiteral("statistics"), stats ? StatisticsJson(*stats) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("statistics"), stats ? statisticsJson(*stats) : QJsonValue(QJsonValue::Null)},
     };
     for (const LabelField &field : kLabelFields)
         report.insert(QLatin1StringView(field.key), view.label(field.label));
     return QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n';
 }
 
-QByteArray StatisticsText(const FindStatistics &s)
+QByteArray statisticsText(const FindStatistics &s)
 {
     QString out;
     auto line = [&out](const QString &caption, const QString &value) {
@@ -82,13 +82,13 @@ QByteArray StatisticsText(const FindStatistics &s)
     line(QStringLiteral("Funde mit Datum:"), QString::number(s.finds));
     line(QStringLiteral("Funde ohne gültiges Datum:"), QString::number(s.undatedFinds));
     line(QStringLiteral("Fundtage:"), QString::number(s.findDays));
-    line(QStringLiteral("Erster Fund:"), DateText(s.firstFind));
-    line(QStringLiteral("Letzter Fund:"), DateText(s.lastFind));
-    line(QStringLiteral("Zeitraum:"), DaysText(s.spanDays));
-    line(QStringLiteral("Funde je Fundtag:"), AverageText(s.averagePerFindDay));
-    line(QStringLiteral("Bester Tag:"), BestDayText(s));
-    line(QStringLiteral("Längste Serie:"), DayRunText(s.longestStreak));
-    line(QStringLiteral("Längste Pause:"), DayRunText(s.longestSlump));
+    line(QStringLiteral("Erster Fund:"), dateText(s.firstFind));
+    line(QStringLiteral("Letzter Fund:"), dateText(s.lastFind));
+    line(QStringLiteral("Zeitraum:"), daysText(s.spanDays));
+    line(QStringLiteral("Funde je Fundtag:"), averageText(s.averagePerFindDay));
+    line(QStringLiteral("Bester Tag:"), bestDayText(s));
+    line(QStringLiteral("Längste Serie:"), dayRunText(s.longestStreak));
+    line(QStringLiteral("Längste Pause:"), dayRunText(s.longestSlump));
     line(QStringLiteral("Kalendertage:"), QStringLiteral("%1 von 366").arg(s.calendarDays));
 
     out += QStringLiteral("Funde pro Jahr:\n");
@@ -96,10 +96,10 @@ QByteArray StatisticsText(const FindStatistics &s)
         out += QStringLiteral("%1\t%2\n").arg(s.firstYear + int(i)).arg(s.perYear[i]);
     out += QStringLiteral("Funde pro Wochentag:\n");
     for (int d = 0; d < 7; ++d)
-        out += WeekdayShortName(d) + QStringLiteral("\t%1\n").arg(s.perWeekday[size_t(d)]);
+        out += weekdayShortName(d) + QStringLiteral("\t%1\n").arg(s.perWeekday[size_t(d)]);
     out += QStringLiteral("Meilensteine:\n");
     for (const Milestone &m : s.milestones)
-        out += QStringLiteral("%1\t%2\n").arg(m.find).arg(DateText(m.date));
+        out += QStringLiteral("%1\t%2\n").arg(m.find).arg(dateText(m.date));
     return out.toUtf8();
 }
 

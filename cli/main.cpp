@@ -134,11 +134,11 @@ int main(int argc, char *argv[])
             figures = ComputeStatistics(*state.DateList);
         QByteArray report;
         if (options.json) {
-            report = JsonReport(file, view, error, figures ? &*figures : nullptr);
+            report = jsonReport(file, view, error, figures ? &*figures : nullptr);
         } else {
-            report = TextReport(file, view, error);
+            report = textReport(file, view, error);
             if (options.stats && figures)
-                report += '\n' + StatisticsText(*figures);
+                report += '\n' + statisticsText(*figures);
             if (!last)
                 report += '\n';
         }
@@ -149,7 +149,7 @@ int main(int argc, char *argv[])
             page = HtmlReport(SummaryOf(file, view), *figures);
     }
     if (!page.isNull()) {
-        const QString error = WriteReportFile(options.htmlPath, page);
+        const QString error = writeReportFile(options.htmlPath, page);
         if (!error.isNull()) {
             writeError(error);
             status = 1;

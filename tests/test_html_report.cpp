@@ -269,7 +269,7 @@ TEST_P(WriteReportTest, WritesWholeOrReportsInGerman)
     const QString path = GetParam().target(QDir(dir.path()));
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    const QString error = WriteReportFile(path, QByteArray("<p>neu</p>"));
+    const QString error = writeReportFile(path, QByteArray("<p>neu</p>"));
 
     if (GetParam().written) {
         EXPECT_TRUE(error.isNull()) << error.toStdString();
