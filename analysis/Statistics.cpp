@@ -244,3 +244,20 @@ QString averageText(double average)
 {
     return QString::number(average, 'f', 2).replace(u'.', u',');
 }
+
+std::vector<StatisticsFact> statisticsFacts(const FindStatistics &s)
+{
+    return {
+        {QStringLiteral("Funde mit Datum"), QString::number(s.finds)},
+        {QStringLiteral("Funde ohne gültiges Datum"), QString::number(s.undatedFinds)},
+        {QStringLiteral("Fundtage"), QString::number(s.findDays)},
+        {QStringLiteral("Erster Fund"), dateText(s.firstFind)},
+        {QStringLiteral("Letzter Fund"), dateText(s.lastFind)},
+        {QStringLiteral("Zeitraum"), daysText(s.spanDays)},
+        {QStringLiteral("Funde je Fundtag"), averageText(s.averagePerFindDay)},
+        {QStringLiteral("Bester Tag"), bestDayText(s)},
+        {QStringLiteral("Längste Serie"), dayRunText(s.longestStreak)},
+        {QStringLiteral("Längste Pause"), dayRunText(s.longestSlump)},
+        {QStringLiteral("Kalendertage"), QStringLiteral("%1 von 366").arg(s.calendarDays)},
+    };
+}

@@ -75,6 +75,15 @@ QString dayRunText(const std::optional<DayRun> &run);
 QString bestDayText(const FindStatistics &stats);
 QString averageText(double average);
 
+// The figures as German captions (without a colon) and values, in the order the CLI's text block and the
+// report page list them: "Funde mit Datum" to "Kalendertage".
+struct StatisticsFact
+{
+    QString caption;
+    QString value;
+};
+std::vector<StatisticsFact> statisticsFacts(const FindStatistics &stats);
+
 // The German month names, "Januar" to "Dezember", and weekday abbreviations, "Mo" to "So"; index 0 is the
 // first. Fixed here rather than taken from the locale, so that every report reads the same.
 QString monthName(int month);

@@ -79,17 +79,8 @@ QByteArray statisticsText(const FindStatistics &s)
         out += caption + u' ' + value + u'\n';
     };
     out += QStringLiteral("Statistik:\n");
-    line(QStringLiteral("Funde mit Datum:"), QString::number(s.finds));
-    line(QStringLiteral("Funde ohne gültiges Datum:"), QString::number(s.undatedFinds));
-    line(QStringLiteral("Fundtage:"), QString::number(s.findDays));
-    line(QStringLiteral("Erster Fund:"), dateText(s.firstFind));
-    line(QStringLiteral("Letzter Fund:"), dateText(s.lastFind));
-    line(QStringLiteral("Zeitraum:"), daysText(s.spanDays));
-    line(QStringLiteral("Funde je Fundtag:"), averageText(s.averagePerFindDay));
-    line(QStringLiteral("Bester Tag:"), bestDayText(s));
-    line(QStringLiteral("Längste Serie:"), dayRunText(s.longestStreak));
-    line(QStringLiteral("Längste Pause:"), dayRunText(s.longestSlump));
-    line(QStringLiteral("Kalendertage:"), QStringLiteral("%1 von 366").arg(s.calendarDays));
+    for (const StatisticsFact &fact : statisticsFacts(s))
+        line(fact.caption + u':', fact.value);
 
     out += QStringLiteral("Funde pro Jahr:\n");
     for (size_t i = 0; i < s.perYear.size(); ++i)

@@ -217,17 +217,8 @@ QString factsSection(const RunSummary &run, const FindStatistics &s)
     row(QStringLiteral("Datei"), run.file);
     row(QStringLiteral("Anzahl Zeilen"), run.lineCount);
     row(QStringLiteral("Caches"), run.findCount);
-    row(QStringLiteral("Funde mit Datum"), num(s.finds));
-    row(QStringLiteral("Funde ohne gültiges Datum"), num(s.undatedFinds));
-    row(QStringLiteral("Fundtage"), num(s.findDays));
-    row(QStringLiteral("Erster Fund"), dateText(s.firstFind));
-    row(QStringLiteral("Letzter Fund"), dateText(s.lastFind));
-    row(QStringLiteral("Zeitraum"), daysText(s.spanDays));
-    row(QStringLiteral("Funde je Fundtag"), averageText(s.averagePerFindDay));
-    row(QStringLiteral("Bester Tag"), bestDayText(s));
-    row(QStringLiteral("Längste Serie"), dayRunText(s.longestStreak));
-    row(QStringLiteral("Längste Pause"), dayRunText(s.longestSlump));
-    row(QStringLiteral("Kalendertage"), QStringLiteral("%1 von 366").arg(s.calendarDays));
+    for (const StatisticsFact &fact : statisticsFacts(s))
+        row(fact.caption, fact.value);
     row(QStringLiteral("Zeilen der Verteilung"), run.distributionRows);
     return html + QStringLiteral("</table></section>");
 }
