@@ -30,4 +30,8 @@ if [ ${#drifting[@]} -gt 0 ]; then
     done
     exit 1
 fi
-echo "format: every C++ source follows .clang-format"
+if [ ${#pending[@]} -gt 0 ]; then
+    echo "format: every C++ source but the ${#pending[@]} named follows .clang-format"
+else
+    echo "format: every C++ source follows .clang-format"
+fi
