@@ -43,9 +43,9 @@ void AnalysisRun(SharedState &state, RunView &view, const QString &path)
         view.SetLabel(Label::lblAnz, IntToStr(findCount));
         view.ProcessMessages(RunView::MessagePoint::AfterFindCount);
 
-        TallyPerDay(state);
+        tallyPerDay(state);
         view.AppendLines(Pane::RichEdit2, *state.LineList);
-        BuildDistribution(state, view);
+        buildDistribution(state, view);
     } catch (const std::bad_alloc &) {
         // Qt's containers and ours report exhausted memory this way; the run ends like any other failure.
         // The file's lines go first, so that the window and the CLI have memory to report it with.

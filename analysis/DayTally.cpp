@@ -3,7 +3,7 @@
 #include "Global_Unit.h"
 #include "platform/Conversions.h"
 
-void TallyPerDay(SharedState &state)
+void tallyPerDay(SharedState &state)
 {
     const TStringList &dates = *state.DateList;
     state.DayCountList->Clear();

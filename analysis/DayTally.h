@@ -5,4 +5,4 @@ struct SharedState;
 // Groups the sorted DateList into one line per day (date, TAB, number of finds) in LineList, with the
 // numbers alone in DayCountList. Neighbouring entries belong to one day when they are identical, letter
 // case included: the collation that ordered the list plays no part here.
-void TallyPerDay(SharedState &state);
+void tallyPerDay(SharedState &state);

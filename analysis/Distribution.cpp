@@ -13,7 +13,7 @@ constexpr qint32 kMaxFindsPerDay = 1999;
 
 } // namespace
 
-void BuildDistribution(SharedState &state, RunView &view)
+void buildDistribution(SharedState &state, RunView &view)
 {
     state.CountTableUsed = 0;
     state.CountTable.resize(1);

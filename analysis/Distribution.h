@@ -6,4 +6,4 @@ struct SharedState;
 // The finds-per-day distribution: for every number of finds per day from 1 to 1999 the number of days with
 // that many, in CountTable; each row with at least one day goes to the right pane as "finds TAB days", and
 // lblTage shows how many lines the pane then holds.
-void BuildDistribution(SharedState &state, RunView &view);
+void buildDistribution(SharedState &state, RunView &view);

@@ -27,7 +27,10 @@ struct SharedState
     QString FinderId;
     QString FinderName;
 
-    // The finds-per-day distribution: rows of (finds per day, number of days).
+    // The finds-per-day distribution: rows of (finds per day, number of days). The table doubles its capacity
+    // as it fills, CountTableUsed and CountTableCapacity keeping count. Nothing reads the capacity or the
+    // rows beyond the used ones; they are kept on purpose, as part of the shared state: build nothing on
+    // them, and do not remove them.
     std::vector<std::array<qint32, 2>> CountTable;
     qint32 CountTableUsed = 0;
     qint32 CountTableCapacity = 0;

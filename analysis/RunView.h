@@ -25,3 +25,8 @@ public:
     virtual qsizetype PaneLineCount(Pane pane) const = 0;
     virtual void ProcessMessages(MessagePoint point) = 0;
 };
+
+// The design's name of a label or pane ("lblAnzZeilen", "RichEdit1"): the window's object names, and what
+// tests and logs call them.
+QString labelName(RunView::Label label);
+QString paneName(RunView::Pane pane);

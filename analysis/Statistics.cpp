@@ -63,7 +63,7 @@ QJsonValue runJson(const std::optional<DayRun> &run)
 
 } // namespace
 
-QDate FindDate(const QString &text)
+QDate findDate(const QString &text)
 {
     if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
         return QDate();
@@ -80,7 +80,7 @@ FindStatistics ComputeStatistics(const TStringList &dates)
     std::vector<qint64> days; // Julian day of every dated find
     days.reserve(size_t(n));
     for (qsizetype i = 0; i < n; ++i) {
-        const QDate date = FindDate(dates.Strings(i));
+        const QDate date = findDate(dates.Strings(i));
         if (date.isValid())
             days.push_back(date.toJulianDay());
         else
@@ -147,7 +147,7 @@ FindStatistics ComputeStatistics(const TStringList &dates)
     return s;
 }
 
-QJsonValue StatisticsJson(const FindStatistics &s)
+QJsonValue statisticsJson(const FindStatistics &s)
 {
     QJsonObject perYear;
     for (size_t i = 0; i < s.perYear.size(); ++i)
@@ -194,7 +194,7 @@ QJsonValue StatisticsJson(const FindStatistics &s)
     };
 }
 
-QString MonthName(int month)
+QString monthName(int month)
 {
     static const char16_t *const kNames[] = {u"Januar",    u"Februar", u"März",     u"April",
                                              u"Mai",       u"Juni",    u"Juli",     u"August",
@@ -202,45 +202,62 @@ QString MonthName(int month)
     return QString::fromUtf16(kNames[month]);
 }
 
-QString WeekdayShortName(int weekday)
+QString weekdayShortName(int weekday)
 {
     static const char16_t *const kNames[] = {u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa", u"So"};
     return QString::fromUtf16(kNames[weekday]);
 }
 
-QString FindsText(qint64 finds)
+QString findsText(qint64 finds)
 {
     return finds == 1 ? QStringLiteral("1 Fund") : QStringLiteral("%1 Funde").arg(finds);
 }
 
-QString DaysText(qint64 days)
+QString daysText(qint64 days)
 {
     return days == 1 ? QStringLiteral("1 Tag") : QStringLiteral("%1 Tage").arg(days);
 }
 
-QString DateText(const QDate &date)
+QString dateText(const QDate &date)
 {
     return date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("–");
 }
 
-QString DayRunText(const std::optional<DayRun> &run)
+QString dayRunText(const std::optional<DayRun> &run)
 {
     if (!run)
         return QStringLiteral("–");
-    return DaysText(run->days) + QStringLiteral(", %1 bis %2").arg(DateText(run->from), DateText(run->to));
+    return daysText(run->days) + QStringLiteral(", %1 bis %2").arg(dateText(run->from), dateText(run->to));
 }
 
-QString BestDayText(const FindStatistics &stats)
+QString bestDayText(const FindStatistics &stats)
 {
     if (stats.bestDays.isEmpty())
         return QStringLiteral("–");
     QStringList dates;
     for (const QDate &d : stats.bestDays)
-        dates.append(DateText(d));
-    return FindsText(stats.bestDayFinds) + QStringLiteral(" am ") + dates.join(QStringLiteral(", "));
+        dates.append(dateText(d));
+    return findsText(stats.bestDayFinds) + QStringLiteral(" am ") + dates.join(QStringLiteral(", "));
 }
 
-QString AverageText(double average)
+QString averageText(double average)
 {
     return QString::number(average, 'f', 2).replace(u'.', u',');
+}
+
+std::vector<StatisticsFact> statisticsFacts(const FindStatistics &s)
+{
+    return {
+        {QStringLiteral("Funde mit Datum"), QString::number(s.finds)},
+        {QStringLiteral("Funde ohne gültiges Datum"), QString::number(s.undatedFinds)},
+        {QStringLiteral("Fundtage"), QString::number(s.findDays)},
+        {QStringLiteral("Erster Fund"), dateText(s.firstFind)},
+        {QStringLiteral("Letzter Fund"), dateText(s.lastFind)},
+        {QStringLiteral("Zeitraum"), daysText(s.spanDays)},
+        {QStringLiteral("Funde je Fundtag"), averageText(s.averagePerFindDay)},
+        {QStringLiteral("Bester Tag"), bestDayText(s)},
+        {QStringLiteral("Längste Serie"), dayRunText(s.longestStreak)},
+        {QStringLiteral("Längste Pause"), dayRunText(s.longestSlump)},
+        {QStringLiteral("Kalendertage"), QStringLiteral("%1 von 366").arg(s.calendarDays)},
+    };
 }

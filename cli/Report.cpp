@@ -1,6 +1,6 @@
 #include "Report.h"
 
-#include "ReportView.h"
+#include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
 #include "report/HtmlReport.h"
 
@@ -12,18 +12,35 @@
 using Label = RunView::Label;
 using Pane = RunView::Pane;
 
-QByteArray TextReport(const QString &file, const ReportView &view, const QString &error)
+namespace {
+
+// The five labels in the window's order, with their caption in the text report and their key in the JSON.
+struct LabelField
+{
+    Label label;
+    const char16_t *caption;
+    const char *key;
+};
+
+constexpr LabelField kLabelFields[] = {
+    {Label::lblAnzZeilen, u"Anzahl Zeilen:", "lineCount"},
+    {Label::lblPQ, u"Pocket Query:", "queryName"},
+    {Label::lblFinder, u"Finder:", "finder"},
+    {Label::lblAnz, u"Caches:", "findCount"},
+    {Label::lblTage, u"Tage:", "distributionRows"},
+};
+
+} // namespace
+
+QByteArray textReport(const QString &file, const ReportView &view, const QString &error)
 {
     QString out;
     auto line = [&out](const QString &caption, const QString &value) {
         out += caption + u' ' + value + u'\n';
     };
     line(QStringLiteral("Datei:"), file);
-    line(QStringLiteral("Anzahl Zeilen:"), view.label(Label::lblAnzZeilen));
-    line(QStringLiteral("Pocket Query:"), view.label(Label::lblPQ));
-    line(QStringLiteral("Finder:"), view.label(Label::lblFinder));
-    line(QStringLiteral("Caches:"), view.label(Label::lblAnz));
-    line(QStringLiteral("Tage:"), view.label(Label::lblTage));
+    for (const LabelField &field : kLabelFields)
+        line(QString::fromUtf16(field.caption), view.label(field.label));
     if (!error.isNull())
         line(QStringLiteral("Fehler:"), QString(error).replace(u'\n', u' '));
 
@@ -38,54 +55,42 @@ QByteArray TextReport(const QString &file, const ReportView &view, const QString
     return out.toUtf8();
 }
 
-QByteArray JsonReport(const QString &file, const ReportView &view, const QString &error,
+QByteArray jsonReport(const QString &file, const ReportView &view, const QString &error,
                       const FindStatistics *stats)
 {
     auto lines = [&view](Pane p) { return QJsonArray::fromStringList(view.pane(p)); };
-    const QJsonObject report{
+    QJsonObject report{
         {QStringLiteral("file"), file},
-        {QStringLiteral("lineCount"), view.label(Label::lblAnzZeilen)},
-        {QStringLiteral("queryName"), view.label(Label::lblPQ)},
-        {QStringLiteral("finder"), view.label(Label::lblFinder)},
-        {QStringLiteral("findCount"), view.label(Label::lblAnz)},
-        {QStringLiteral("distributionRows"), view.label(Label::lblTage)},
         {QStringLiteral("dates"), lines(Pane::RichEdit1)},
         {QStringLiteral("perDay"), lines(Pane::RichEdit2)},
         {QStringLiteral("distribution"), lines(Pane::RichEdit3)},
         {QStringLiteral("error"), error.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(error)},
-        {QStringLiteral("statistics"), stats ? StatisticsJson(*stats) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("statistics"), stats ? statisticsJson(*stats) : QJsonValue(QJsonValue::Null)},
     };
+    for (const LabelField &field : kLabelFields)
+        report.insert(QLatin1StringView(field.key), view.label(field.label));
     return QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n';
 }
 
-QByteArray StatisticsText(const FindStatistics &s)
+QByteArray statisticsText(const FindStatistics &s)
 {
     QString out;
     auto line = [&out](const QString &caption, const QString &value) {
         out += caption + u' ' + value + u'\n';
     };
     out += QStringLiteral("Statistik:\n");
-    line(QStringLiteral("Funde mit Datum:"), QString::number(s.finds));
-    line(QStringLiteral("Funde ohne gültiges Datum:"), QString::number(s.undatedFinds));
-    line(QStringLiteral("Fundtage:"), QString::number(s.findDays));
-    line(QStringLiteral("Erster Fund:"), DateText(s.firstFind));
-    line(QStringLiteral("Letzter Fund:"), DateText(s.lastFind));
-    line(QStringLiteral("Zeitraum:"), DaysText(s.spanDays));
-    line(QStringLiteral("Funde je Fundtag:"), AverageText(s.averagePerFindDay));
-    line(QStringLiteral("Bester Tag:"), BestDayText(s));
-    line(QStringLiteral("Längste Serie:"), DayRunText(s.longestStreak));
-    line(QStringLiteral("Längste Pause:"), DayRunText(s.longestSlump));
-    line(QStringLiteral("Kalendertage:"), QStringLiteral("%1 von 366").arg(s.calendarDays));
+    for (const StatisticsFact &fact : statisticsFacts(s))
+        line(fact.caption + u':', fact.value);
 
     out += QStringLiteral("Funde pro Jahr:\n");
     for (size_t i = 0; i < s.perYear.size(); ++i)
         out += QStringLiteral("%1\t%2\n").arg(s.firstYear + int(i)).arg(s.perYear[i]);
     out += QStringLiteral("Funde pro Wochentag:\n");
     for (int d = 0; d < 7; ++d)
-        out += WeekdayShortName(d) + QStringLiteral("\t%1\n").arg(s.perWeekday[size_t(d)]);
+        out += weekdayShortName(d) + QStringLiteral("\t%1\n").arg(s.perWeekday[size_t(d)]);
     out += QStringLiteral("Meilensteine:\n");
     for (const Milestone &m : s.milestones)
-        out += QStringLiteral("%1\t%2\n").arg(m.find).arg(DateText(m.date));
+        out += QStringLiteral("%1\t%2\n").arg(m.find).arg(dateText(m.date));
     return out.toUtf8();
 }
 

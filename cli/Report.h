@@ -9,13 +9,13 @@ struct RunSummary;
 
 // One run's report as the CLI writes it: readable German text, or one line of JSON. `error` is the message
 // of the error that ended the run, or a null text when it completed.
-QByteArray TextReport(const QString &file, const ReportView &view, const QString &error);
+QByteArray textReport(const QString &file, const ReportView &view, const QString &error);
 // `stats` is null for a run that ended with an error.
-QByteArray JsonReport(const QString &file, const ReportView &view, const QString &error,
+QByteArray jsonReport(const QString &file, const ReportView &view, const QString &error,
                       const FindStatistics *stats);
 
 // The statistics as a German text block, after a run's text report.
-QByteArray StatisticsText(const FindStatistics &stats);
+QByteArray statisticsText(const FindStatistics &stats);
 
 // What the report page shows of a run, taken from the labels and panes it filled.
 RunSummary SummaryOf(const QString &file, const ReportView &view);

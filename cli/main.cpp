@@ -1,7 +1,7 @@
 #include "Options.h"
 #include "Report.h"
-#include "ReportView.h"
 #include "analysis/Global_Unit.h"
+#include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
 #include "report/HtmlReport.h"
 
@@ -134,11 +134,11 @@ int main(int argc, char *argv[])
             figures = ComputeStatistics(*state.DateList);
         QByteArray report;
         if (options.json) {
-            report = JsonReport(file, view, error, figures ? &*figures : nullptr);
+            report = jsonReport(file, view, error, figures ? &*figures : nullptr);
         } else {
-            report = TextReport(file, view, error);
+            report = textReport(file, view, error);
             if (options.stats && figures)
-                report += '\n' + StatisticsText(*figures);
+                report += '\n' + statisticsText(*figures);
             if (!last)
                 report += '\n';
         }
@@ -149,7 +149,7 @@ int main(int argc, char *argv[])
             page = HtmlReport(SummaryOf(file, view), *figures);
     }
     if (!page.isNull()) {
-        const QString error = WriteReportFile(options.htmlPath, page);
+        const QString error = writeReportFile(options.htmlPath, page);
         if (!error.isNull()) {
             writeError(error);
             status = 1;

@@ -217,17 +217,8 @@ QString factsSection(const RunSummary &run, const FindStatistics &s)
     row(QStringLiteral("Datei"), run.file);
     row(QStringLiteral("Anzahl Zeilen"), run.lineCount);
     row(QStringLiteral("Caches"), run.findCount);
-    row(QStringLiteral("Funde mit Datum"), num(s.finds));
-    row(QStringLiteral("Funde ohne gültiges Datum"), num(s.undatedFinds));
-    row(QStringLiteral("Fundtage"), num(s.findDays));
-    row(QStringLiteral("Erster Fund"), DateText(s.firstFind));
-    row(QStringLiteral("Letzter Fund"), DateText(s.lastFind));
-    row(QStringLiteral("Zeitraum"), DaysText(s.spanDays));
-    row(QStringLiteral("Funde je Fundtag"), AverageText(s.averagePerFindDay));
-    row(QStringLiteral("Bester Tag"), BestDayText(s));
-    row(QStringLiteral("Längste Serie"), DayRunText(s.longestStreak));
-    row(QStringLiteral("Längste Pause"), DayRunText(s.longestSlump));
-    row(QStringLiteral("Kalendertage"), QStringLiteral("%1 von 366").arg(s.calendarDays));
+    for (const StatisticsFact &fact : statisticsFacts(s))
+        row(fact.caption, fact.value);
     row(QStringLiteral("Zeilen der Verteilung"), run.distributionRows);
     return html + QStringLiteral("</table></section>");
 }
@@ -266,7 +257,7 @@ QString weekdaySection(const FindStatistics &s)
         return html + noData() + QStringLiteral("</section>");
     std::vector<Bar> bars;
     for (int d = 0; d < 7; ++d)
-        bars.push_back({WeekdayShortName(d), s.perWeekday[size_t(d)]});
+        bars.push_back({weekdayShortName(d), s.perWeekday[size_t(d)]});
     return html + barChart(bars, QStringLiteral("Wochentag"), QStringLiteral("Funde")) +
            QStringLiteral("</section>");
 }
@@ -295,7 +286,7 @@ QString monthSection(const FindStatistics &s)
     const Shades shades(s.perMonth);
     html += QStringLiteral("<table class=\"months\"><tr><th>Jahr</th>");
     for (int m = 0; m < 12; ++m)
-        html += QStringLiteral("<th>%1</th>").arg(MonthName(m).left(3));
+        html += QStringLiteral("<th>%1</th>").arg(monthName(m).left(3));
     html += QStringLiteral("<th>Summe</th></tr>");
     const std::vector<int> years = yearsWithFinds(s);
     for (int year : years) {
@@ -304,9 +295,9 @@ QString monthSection(const FindStatistics &s)
             const qint64 n = finds(year, m);
             html += QStringLiteral("<td class=\"l%1\" title=\"%2 %3: %4\">%5</td>")
                         .arg(shades.of(n))
-                        .arg(MonthName(m))
+                        .arg(monthName(m))
                         .arg(year)
-                        .arg(FindsText(n), n ? num(n) : QString());
+                        .arg(findsText(n), n ? num(n) : QString());
         }
         html += QStringLiteral("<th>%1</th></tr>").arg(s.perYear[size_t(year - s.firstYear)]);
     }
@@ -333,12 +324,12 @@ QString yearCalendar(int year, const std::map<qint64, qint64> &findsOnDay, const
     for (int row : {0, 2, 4, 6})
         svg += QStringLiteral("<text x=\"0\" y=\"%1\">%2</text>")
                    .arg(top + row * pitch + 10)
-                   .arg(WeekdayShortName(row));
+                   .arg(weekdayShortName(row));
     for (int m = 1; m <= 12; ++m) {
         const int week = (offset + QDate(year, m, 1).dayOfYear() - 1) / 7;
         svg += QStringLiteral("<text x=\"%1\" y=\"29\">%2</text>")
                    .arg(left + week * pitch)
-                   .arg(MonthName(m - 1).left(3));
+                   .arg(monthName(m - 1).left(3));
     }
     const qint64 firstDay = jan1.toJulianDay();
     auto it = findsOnDay.lower_bound(firstDay);
@@ -356,7 +347,7 @@ QString yearCalendar(int year, const std::map<qint64, qint64> &findsOnDay, const
                    .arg(top + (offset + i) % 7 * pitch)
                    .arg(cell)
                    .arg(shades.of(n))
-                   .arg(DateText(QDate::fromJulianDay(day)), n ? FindsText(n) : QStringLiteral("kein Fund"));
+                   .arg(dateText(QDate::fromJulianDay(day)), n ? findsText(n) : QStringLiteral("kein Fund"));
     }
     return svg + QStringLiteral("</svg>");
 }
@@ -394,7 +385,7 @@ QString calendarDaySection(const FindStatistics &s)
         html += QStringLiteral("<th>%1</th>").arg(d);
     html += QStringLiteral("</tr>");
     for (int m = 0; m < 12; ++m) {
-        html += QStringLiteral("<tr><th>%1</th>").arg(MonthName(m).left(3));
+        html += QStringLiteral("<tr><th>%1</th>").arg(monthName(m).left(3));
         // 2000 is a leap year: every month-day combination that any year has is a real day in it.
         const int length = QDate(2000, m + 1, 1).daysInMonth();
         for (int d = 0; d < 31; ++d) {
@@ -406,7 +397,7 @@ QString calendarDaySection(const FindStatistics &s)
             html += QStringLiteral("<td class=\"l%1\" title=\"%2. %3: %4\"></td>")
                         .arg(n ? 3 : 0)
                         .arg(d + 1)
-                        .arg(MonthName(m), n ? FindsText(n) : QStringLiteral("kein Fund"));
+                        .arg(monthName(m), n ? findsText(n) : QStringLiteral("kein Fund"));
         }
         html += QStringLiteral("</tr>");
     }
@@ -420,7 +411,7 @@ QString milestoneSection(const FindStatistics &s)
         return html + noData() + QStringLiteral("</section>");
     html += QStringLiteral("<ul class=\"ms\">");
     for (const Milestone &m : s.milestones)
-        html += QStringLiteral("<li><b>%1.</b> %2</li>").arg(m.find).arg(DateText(m.date));
+        html += QStringLiteral("<li><b>%1.</b> %2</li>").arg(m.find).arg(dateText(m.date));
     return html + QStringLiteral("</ul></section>");
 }
 
@@ -449,7 +440,7 @@ QByteArray HtmlReport(const RunSummary &run, const FindStatistics &stats)
     return html.toUtf8();
 }
 
-QString WriteReportFile(const QString &path, const QByteArray &page)
+QString writeReportFile(const QString &path, const QByteArray &page)
 {
     const QString shown = QDir::toNativeSeparators(path);
     QSaveFile file(path);

@@ -25,4 +25,4 @@ QByteArray HtmlReport(const RunSummary &run, const FindStatistics &stats);
 // Writes `page` to `path` through a temporary file in the same folder that is renamed onto `path` only when
 // complete, so that an earlier report there is never left half-written. Returns a German message naming what
 // failed, or a null text.
-QString WriteReportFile(const QString &path, const QByteArray &page);
+QString writeReportFile(const QString &path, const QByteArray &page);

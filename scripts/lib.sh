@@ -18,6 +18,9 @@ need_packages() {
 # What the core, the CLI and their tests need to build and run (python3 drives the CLI's output tests).
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libarchive-dev python3)
 
+# What the formatting check needs: the clang-format of Debian 12, whose output .clang-format is held to.
+FORMAT_PACKAGES=(clang-format-14)
+
 # What the sanitizer builds and the fuzzers need on top: clang with its sanitizer and libFuzzer runtimes.
 SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
 

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything into build/ and runs every test.
+# Installs what is missing, checks the formatting, builds everything into build/ and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
 need_packages "${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${WINDOW_TEST_PACKAGES[@]}" "${REPORT_TEST_PACKAGES[@]}"
 
+scripts/check-format.sh
+
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 cmake -S . -B build -G Ninja -DFUNDTAGE_WERROR="$werror"
 cmake --build build
+# Every label: unit, window, package, report and slow alike.
 ctest --test-dir build --output-on-failure
 
 # The core once more under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz corpus replayed with it.

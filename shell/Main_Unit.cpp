@@ -445,7 +445,7 @@ void TfrmMain::FileSaveReport1Execute()
         target = dialog.selectedFiles().value(0);
     if (target.isEmpty())
         return;
-    const QString error = WriteReportFile(target, HtmlReport(run, m_lastCompleted->statistics));
+    const QString error = writeReportFile(target, HtmlReport(run, m_lastCompleted->statistics));
     if (!error.isNull())
         ShowError(error);
 }

@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "analysis/Global_Unit.h"
-#include "cli/ReportView.h"
+#include "analysis/ReportView.h"
 
 #include <QStringList> // for QStringList
 
@@ -57,6 +57,7 @@ struct RunFixture
 {
     SharedState state;
     ReportView view;
+    QString path;  // of the last run's file
     QString error; // of the last run; null when it completed
 
     RunFixture() { state.CreateLists(); }
@@ -67,8 +68,9 @@ struct RunFixture
         runPath(file.path());
     }
 
-    void runPath(const QString &path)
+    void runPath(const QString &file)
     {
+        path = file;
         view = ReportView();
         error = ReportRun(state, view, path);
     }

@@ -27,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"single_space", u" ", u""}, TextCase{"inner_space_stays", u"  a b  ", u"a b"},
                       TextCase{"no_space_unchanged", u"abc", u"abc"}, TextCase{"single_char", u"x", u"x"},
                       TextCase{"tab_shields_spaces", u" \ta\t ", u"\ta\t"},
-                      TextCase{"nbsp_stays", u"\u00A0a\u00A0", u"\u00A0a\u00A0"}), CaseName());
+                      TextCase{"nbsp_stays", u"\u00A0a\u00A0", u"\u00A0a\u00A0"}),
+    CaseName());
 
 class DecodeReferencesTest : public ::testing::TestWithParam<TextCase>
 {
@@ -54,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                                u"&#x110000;&#99999999999;"},
                       TextCase{"malformed_stays", u"&#; &#x; &#12a; &amp &;", u"&#; &#x; &#12a; &amp &;"},
                       TextCase{"upper_x_is_not_hex", u"&#X41;", u"&#X41;"},
-                      TextCase{"bare_ampersand_before_reference", u"&&amp;", u"&&"}), CaseName());
+                      TextCase{"bare_ampersand_before_reference", u"&&amp;", u"&&"}),
+    CaseName());
 
 } // namespace

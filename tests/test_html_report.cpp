@@ -164,6 +164,85 @@ TEST(HtmlReportCalendar, TwentyYearsOfDailyFindsStayUnderTwoMegabytes)
     EXPECT_LT(page.size(), 2'000'000);
 }
 
+// What the page shows of given dates: texts it must hold and texts it must not.
+struct ContentCase
+{
+    const char *name;
+    QStringList dates;
+    QStringList present;
+    QStringList absent;
+};
+
+void PrintTo(const ContentCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HtmlReportContent : public ::testing::TestWithParam<ContentCase>
+{
+};
+
+TEST_P(HtmlReportContent, ShowsWhatTheDatesGive)
+{
+    const QString page =
+        QString::fromUtf8(HtmlReport(summary(u"4711 - Hans"_qs, u"Q"_qs), statisticsOf(GetParam().dates)));
+    for (const QString &text : GetParam().present)
+        EXPECT_TRUE(page.contains(text)) << "missing: " << text.toStdString();
+    for (const QString &text : GetParam().absent)
+        EXPECT_FALSE(page.contains(text)) << "present: " << text.toStdString();
+}
+
+// Days of 1, 2, 3, 4 and 100 finds: by quartiles the four shades go 1, 1, 2, 3, 4; a scale up to the largest
+// day would leave the four small days in the palest.
+QStringList quartileDays()
+{
+    QStringList dates;
+    const int finds[] = {1, 2, 3, 4, 100};
+    for (int day = 0; day < 5; ++day)
+        dates += QStringList(finds[day], QDate(2024, 1, day + 1).toString(Qt::ISODate));
+    return dates;
+}
+
+// One find in each year from 1980 to 2024: 45 years with finds, five more than the calendars show.
+QStringList oneFindAYear()
+{
+    QStringList dates;
+    for (int year = 1980; year <= 2024; ++year)
+        dates.append(QDate(year, 6, 1).toString(Qt::ISODate));
+    return dates;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HtmlReport, HtmlReportContent,
+    ::testing::Values(
+        ContentCase{"CalendarShadesGoByQuartiles",
+                    quartileDays(),
+                    {u"class=\"h1\"><title>2024-01-01: 1 Fund</title>"_qs,
+                     u"class=\"h1\"><title>2024-01-02: 2 Funde</title>"_qs,
+                     u"class=\"h2\"><title>2024-01-03: 3 Funde</title>"_qs,
+                     u"class=\"h3\"><title>2024-01-04: 4 Funde</title>"_qs,
+                     u"class=\"h4\"><title>2024-01-05: 100 Funde</title>"_qs,
+                     u"class=\"h0\"><title>2024-01-06: kein Fund</title>"_qs},
+                    {}},
+        ContentCase{"CalendarDayGridMarksTheDaysFound",
+                    {u"2024-02-29"_qs, u"2023-03-01"_qs, u"2024-03-01"_qs},
+                    {u"<td class=\"l3\" title=\"29. Februar: 1 Fund\"></td>"_qs,
+                     u"<td class=\"l3\" title=\"1. März: 2 Funde\"></td>"_qs,
+                     u"<td class=\"l0\" title=\"2. März: kein Fund\"></td>"_qs,
+                     u"Kalendertage: 2 von 366"_qs},
+                    {}},
+        ContentCase{"YearsWithoutFindLeftOut",
+                    {u"2019-05-01"_qs, u"2021-05-01"_qs},
+                    {u"<tr><th>2019</th>"_qs, u"<tr><th>2021</th>"_qs,
+                     u"Jahre ohne Fund sind ausgelassen."_qs, u"<title>2019-05-01: 1 Fund</title>"_qs},
+                    {u"<tr><th>2020</th>"_qs, u"<title>2020-"_qs}},
+        ContentCase{"CalendarsOfTheFortyLatestYears",
+                    oneFindAYear(),
+                    {u"Die Kalender der 5 frühesten Jahre mit Funden sind ausgelassen."_qs,
+                     u"<title>1985-01-01: kein Fund</title>"_qs, u"<title>2024-06-01: 1 Fund</title>"_qs},
+                    {u"<title>1984-"_qs, u"<title>1980-"_qs}}),
+    CaseName());
+
 // ---- Writing the page
 
 struct WriteCase
@@ -190,7 +269,7 @@ TEST_P(WriteReportTest, WritesWholeOrReportsInGerman)
     const QString path = GetParam().target(QDir(dir.path()));
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    const QString error = WriteReportFile(path, QByteArray("<p>neu</p>"));
+    const QString error = writeReportFile(path, QByteArray("<p>neu</p>"));
 
     if (GetParam().written) {
         EXPECT_TRUE(error.isNull()) << error.toStdString();

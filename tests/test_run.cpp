@@ -20,13 +20,12 @@ public:
 
     void SetLabel(Label label, const QString &text) override
     {
-        static const char *const names[] = {"lblAnzZeilen", "lblPQ", "lblFinder", "lblAnz", "lblTage"};
-        log.append(QStringLiteral("label %1 '%2'").arg(QLatin1StringView(names[int(label)]), text));
+        log.append(QStringLiteral("label %1 '%2'").arg(labelName(label), text));
     }
     void ClearPane(Pane pane) override
     {
         // The dates are emptied before the panes are.
-        log.append(QStringLiteral("clear %1 (dates %2)").arg(name(pane)).arg(m_state.DateList->Count()));
+        log.append(QStringLiteral("clear %1 (dates %2)").arg(paneName(pane)).arg(m_state.DateList->Count()));
         m_lines[int(pane)] = 0;
     }
     void AppendLines(Pane pane, const TStringList &lines) override
@@ -34,12 +33,12 @@ public:
         QStringList all;
         for (qsizetype i = 0; i < lines.Count(); ++i)
             all.append(lines.Strings(i));
-        log.append(QStringLiteral("batch %1 [%2]").arg(name(pane), all.join(u'|')));
+        log.append(QStringLiteral("batch %1 [%2]").arg(paneName(pane), all.join(u'|')));
         m_lines[int(pane)] += lines.Count();
     }
     void AppendLine(Pane pane, const QString &line) override
     {
-        log.append(QStringLiteral("line %1 '%2'").arg(name(pane), line));
+        log.append(QStringLiteral("line %1 '%2'").arg(paneName(pane), line));
         ++m_lines[int(pane)];
     }
     qsizetype PaneLineCount(Pane pane) const override { return m_lines[int(pane)]; }
@@ -52,8 +51,6 @@ public:
     QStringList log;
 
 private:
-    static QString name(Pane pane) { return QStringLiteral("RichEdit%1").arg(int(pane) + 1); }
-
     const SharedState &m_state;
     qsizetype m_lines[3] = {};
 };
@@ -70,11 +67,10 @@ QStringList clears(int dates)
 }
 
 // Runs the file twice through one state and returns what the second run did.
-QStringList secondRun(const QByteArray &content, QString *error = nullptr)
+QStringList secondRun(const TempFile &file, QString *error = nullptr)
 {
     SharedState state;
     state.CreateLists();
-    const TempFile file(content);
     RecordingView first(state);
     try {
         AnalysisRun(state, first, file.path());
@@ -111,15 +107,15 @@ TEST(AnalysisRunSequence, ShowsEachValueWhenItIsKnown)
                                      u"line RichEdit3 '2\t1'"_qs,
                                      u"label lblTage '2'"_qs,
                                  };
-    EXPECT_EQ(secondRun(gpx::bytes(lines)), expected);
+    EXPECT_EQ(secondRun(TempFile(gpx::bytes(lines))), expected);
 }
 
 TEST(AnalysisRunSequence, AFileWithFewerThanThreeLinesStopsAfterTheLineCount)
 {
+    const TempFile file("<gpx>\n</gpx>\n");
     QString error;
-    EXPECT_EQ(secondRun("<gpx>\n</gpx>\n", &error),
-              kReset + clears(0) + QStringList{u"label lblAnzZeilen '2'"_qs});
-    EXPECT_TRUE(error.contains(u"nur 2 Zeilen")) << error.toStdString();
+    EXPECT_EQ(secondRun(file, &error), kReset + clears(0) + QStringList{u"label lblAnzZeilen '2'"_qs});
+    EXPECT_EQ(error, RunError::index(2, 2, file.path()).message());
 }
 
 TEST(AnalysisRunSequence, ALogStartInTheLastTwoLinesStopsTheScan)
@@ -127,15 +123,16 @@ TEST(AnalysisRunSequence, ALogStartInTheLastTwoLinesStopsTheScan)
     const QStringList lines =
         gpx::header() + gpx::log(u"2024-03-01T1"_qs) +
         QStringList{u"<groundspeak:log id=\"2\">"_qs, gpx::dateLine(u"2024-03-02T1"_qs)};
+    const TempFile file(gpx::bytes(lines));
     QString error;
-    const QStringList log = secondRun(gpx::bytes(lines), &error);
+    const QStringList log = secondRun(file, &error);
     // The first run's date is gone before the panes are emptied; the second run adds it again, then fails.
     const QStringList expected = kReset + clears(0) +
                                  QStringList{u"label lblAnzZeilen '18'"_qs, u"label lblPQ 'Meine Funde'"_qs,
                                              u"label lblFinder '4711 - Hans'"_qs, u"messages AfterFinder"_qs,
                                              u"messages AfterDate"_qs};
     EXPECT_EQ(log, expected);
-    EXPECT_TRUE(error.contains(u"Zeile 19")) << error.toStdString();
+    EXPECT_EQ(error, RunError::index(18, 18, file.path()).message());
 }
 
 TEST(AnalysisRunFailures, AFileThatCannotBeOpenedLeavesTheEarlierLines)
@@ -143,8 +140,11 @@ TEST(AnalysisRunFailures, AFileThatCannotBeOpenedLeavesTheEarlierLines)
     RunFixture f;
     f.run(gpx::bytes(gpx::header() + gpx::log(u"2024-03-01T1"_qs)));
     ASSERT_TRUE(f.error.isNull());
-    f.runPath(QDir::temp().filePath(u"fundtage-missing.gpx"_qs));
-    EXPECT_TRUE(f.error.contains(u"kann nicht geöffnet werden")) << f.error.toStdString();
+    const QString missing = QDir::temp().filePath(u"fundtage-missing.gpx"_qs);
+    f.runPath(missing);
+    // The open error's own words, whatever the reason it gives.
+    EXPECT_TRUE(f.error.startsWith(RunError::fileOpen(missing, QString()).message().chopped(1)))
+        << f.error.toStdString();
     EXPECT_EQ(f.label(Label::lblAnzZeilen), u"0"_qs);
     EXPECT_EQ(f.state.LineCount, 16);
     EXPECT_EQ(f.state.LineList->Count(), 1); // the per-day line of the earlier run
@@ -158,7 +158,7 @@ TEST(AnalysisRunFailures, AWholeFileOnOneLineIsTooShort)
     RunFixture f;
     f.run(gpx::bytes(gpx::header() + gpx::log(u"2024-03-01T1"_qs)).replace('\n', ' '));
     EXPECT_EQ(f.label(Label::lblAnzZeilen), u"1"_qs);
-    EXPECT_TRUE(f.error.contains(u"nur eine Zeile;")) << f.error.toStdString();
+    EXPECT_EQ(f.error, RunError::index(2, 1, f.path).message());
     EXPECT_TRUE(f.label(Label::lblPQ).isEmpty());
 }
 

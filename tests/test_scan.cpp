@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"no_tag_gives_the_trimmed_line", u"  Funde 2024  ", u"Funde 2024"},
         NameCase{"no_start_tag_cut_before_end_tag", u"Funde</name>rest", u"Funde"},
         NameCase{"only_spaces", u"     ", u""}, NameCase{"empty_element", u"<name></name>", u""},
-        NameCase{"references_decoded", u"<name>Berg &amp; Tal &#228;</name>", u"Berg & Tal \u00E4"}), CaseName());
+        NameCase{"references_decoded", u"<name>Berg &amp; Tal &#228;</name>", u"Berg & Tal \u00E4"}),
+    CaseName());
 
 struct FinderCase
 {
@@ -44,6 +45,7 @@ struct FinderCase
     const char16_t *line;
     const char16_t *id;
     const char16_t *finder;
+    const char16_t *label; // as the window shows it
 };
 
 class FinderTest : public ::testing::TestWithParam<FinderCase>
@@ -56,21 +58,24 @@ TEST_P(FinderTest, TakesIdAndNameFromTheLine)
     f.run(gpx::bytes(gpx::header() << QString::fromUtf16(GetParam().line)));
     EXPECT_EQ(f.state.FinderId, QString::fromUtf16(GetParam().id));
     EXPECT_EQ(f.state.FinderName, QString::fromUtf16(GetParam().finder));
-    EXPECT_EQ(f.label(Label::lblFinder), f.state.FinderId + u" - "_qs + f.state.FinderName);
+    EXPECT_EQ(f.label(Label::lblFinder), QString::fromUtf16(GetParam().label));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FinderTest,
-    ::testing::Values(
-        FinderCase{"exported", u"  <groundspeak:finder id=\"4711\">Hans</groundspeak:finder>", u"4711",
-                   u"Hans"},
-        FinderCase{"no_text", u"<groundspeak:finder id=\"4711\"></groundspeak:finder>", u"4711", u""},
-        FinderCase{"no_quote", u"<groundspeak:finder>Hans</groundspeak:finder>", u"",
-                   u"groundspeak:finder>Hans"},
-        FinderCase{"one_quote", u"<groundspeak:finder id=\"4711>Hans</groundspeak:finder>", u"", u"711>Hans"},
-        FinderCase{"references_decoded",
-                   u"<groundspeak:finder id=\"1&amp;2\">M&#252;ller &amp; Co</groundspeak:finder>", u"1&2",
-                   u"M\u00FCller & Co"}), CaseName());
+    ::testing::Values(FinderCase{"exported", u"  <groundspeak:finder id=\"4711\">Hans</groundspeak:finder>",
+                                 u"4711", u"Hans", u"4711 - Hans"},
+                      FinderCase{"no_text", u"<groundspeak:finder id=\"4711\"></groundspeak:finder>", u"4711",
+                                 u"", u"4711 - "},
+                      FinderCase{"no_quote", u"<groundspeak:finder>Hans</groundspeak:finder>", u"",
+                                 u"groundspeak:finder>Hans", u" - groundspeak:finder>Hans"},
+                      FinderCase{"one_quote", u"<groundspeak:finder id=\"4711>Hans</groundspeak:finder>", u"",
+                                 u"711>Hans", u" - 711>Hans"},
+                      FinderCase{
+                          "references_decoded",
+                          u"<groundspeak:finder id=\"1&amp;2\">M&#252;ller &amp; Co</groundspeak:finder>",
+                          u"1&2", u"M\u00FCller & Co", u"1&2 - M\u00FCller & Co"}),
+    CaseName());
 
 TEST(FinderSearch, StartsAtTheEleventhLineAndTakesTheFirst)
 {
@@ -144,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {kStart, gpx::dateLine(u"2024-01-01T1"_qs) + kStart,
                  gpx::typeLine(u"Found it"_qs) + gpx::dateLine(u"2024-02-02T1"_qs),
                  gpx::typeLine(u"Attended"_qs)},
-                {u"2024-01-01"_qs, u"2024-02-02"_qs}}), CaseName());
+                {u"2024-01-01"_qs, u"2024-02-02"_qs}}),
+    CaseName());
 
 TEST(LogScan, StartsAtTheEleventhLine)
 {

@@ -33,7 +33,7 @@ QJsonObject statisticsOf(const QStringList &arrivals)
     state.DateList->SetSorted(true);
     for (const QString &date : arrivals)
         state.DateList->Add(date);
-    return StatisticsJson(ComputeStatistics(*state.DateList)).toObject();
+    return statisticsJson(ComputeStatistics(*state.DateList)).toObject();
 }
 
 struct StatisticsCase
@@ -251,7 +251,7 @@ TEST_P(StatisticsReferenceTest, MatchesAPlainComputation)
     RunFixture fx;
     fx.run(gpx::bytes(lines));
     ASSERT_TRUE(fx.error.isNull()) << fx.error.toStdString();
-    const QJsonObject actual = StatisticsJson(ComputeStatistics(*fx.state.DateList)).toObject();
+    const QJsonObject actual = statisticsJson(ComputeStatistics(*fx.state.DateList)).toObject();
     const QJsonObject expected = referenceStatistics(dated, shape.undated);
     EXPECT_EQ(actual.keys(), expected.keys());
     expectKeys(actual, expected);

@@ -29,7 +29,7 @@ TEST_P(TallyTest, GivesOneLinePerDay)
     state.LineList->Add(u"a line of the file"_qs);
     state.DayCountList->Add(u"99"_qs);
 
-    TallyPerDay(state);
+    tallyPerDay(state);
 
     EXPECT_EQ(entriesOf(*state.LineList), GetParam().lines);
     QStringList counts;
@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         TallyCase{"arrival_order_does_not_matter", {d2, d1}, {d1 + u"\t1"_qs, d2 + u"\t1"_qs}},
         TallyCase{"empty_dates_first_as_one_run", {d1, QString(), QString()}, {u"\t2"_qs, d1 + u"\t1"_qs}},
         TallyCase{
-            "letter_case_splits_runs", {u"x"_qs, u"X"_qs, u"x"_qs}, {u"x\t1"_qs, u"X\t1"_qs, u"x\t1"_qs}}), CaseName());
+            "letter_case_splits_runs", {u"x"_qs, u"X"_qs, u"x"_qs}, {u"x\t1"_qs, u"X\t1"_qs, u"x\t1"_qs}}),
+    CaseName());
 
 struct DistributionCase
 {
@@ -82,7 +83,7 @@ TEST_P(DistributionTest, CountsDaysPerNumberOfFinds)
         state.DayCountList->Add(count);
     ReportView view;
 
-    BuildDistribution(state, view);
+    buildDistribution(state, view);
 
     EXPECT_EQ(view.pane(RunView::Pane::RichEdit3), GetParam().lines);
     EXPECT_EQ(view.label(RunView::Label::lblTage), QString::number(GetParam().lines.size()));
@@ -97,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DistributionTest,
                                                             {u"1\t1"_qs, u"2\t1"_qs, u"3\t3"_qs}},
                                            DistributionCase{"largest_counted", {u"1999"_qs}, {u"1999\t1"_qs}},
                                            DistributionCase{
-                                               "beyond_largest_left_out", {u"2000"_qs, u"5000"_qs}, {}}), CaseName());
+                                               "beyond_largest_left_out", {u"2000"_qs, u"5000"_qs}, {}}),
+                         CaseName());
 
 TEST(Distribution, ASecondRunShowsOnlyItsOwnRows)
 {
@@ -106,12 +108,12 @@ TEST(Distribution, ASecondRunShowsOnlyItsOwnRows)
     ReportView first;
     for (const char16_t *count : {u"1", u"1", u"1", u"7"})
         state.DayCountList->Add(QString::fromUtf16(count));
-    BuildDistribution(state, first);
+    buildDistribution(state, first);
 
     state.DayCountList->Clear();
     state.DayCountList->Add(u"2"_qs);
     ReportView second;
-    BuildDistribution(state, second);
+    buildDistribution(state, second);
 
     EXPECT_EQ(second.pane(RunView::Pane::RichEdit3), QStringList{u"2\t1"_qs});
     EXPECT_EQ(state.CountTable[0], (std::array<qint32, 2>{1, 0}));
@@ -125,14 +127,14 @@ TEST(Distribution, ACountThatIsNoNumberEndsTheStageBeforeAnyRow)
     ReportView view;
     for (const char16_t *count : {u"4", u"1"})
         state.DayCountList->Add(QString::fromUtf16(count));
-    BuildDistribution(state, view); // leaves a full table behind
+    buildDistribution(state, view); // leaves a full table behind
 
     state.DayCountList->Clear();
     for (const char16_t *count : {u"1", u"zwei", u"3"})
         state.DayCountList->Add(QString::fromUtf16(count));
     ReportView failing;
     try {
-        BuildDistribution(state, failing);
+        buildDistribution(state, failing);
         ADD_FAILURE() << "no error";
     } catch (const RunError &e) {
         EXPECT_TRUE(e.message().contains(u"„zwei“")) << e.what();

@@ -8,6 +8,7 @@ import os
 import signal
 import subprocess
 import sys
+import tempfile
 
 cli, data_dir = sys.argv[1], sys.argv[2]
 MESSAGE = "fundtage-cli: Die Ausgabe lässt sich nicht schreiben: "
@@ -25,7 +26,9 @@ CASES = [
 ]
 
 
-def run(args, output, ignore_sigpipe):
+def run(args, output, ignore_sigpipe, work_dir):
+    # Fixtures by absolute path, from an empty folder of our own.
+    args = [os.path.join(data_dir, a) if a.endswith(".gpx") else a for a in args]
     stdout = None
     closing = []
     if output == "full":
@@ -43,7 +46,7 @@ def run(args, output, ignore_sigpipe):
         signal.signal(signal.SIGPIPE, signal.SIG_IGN if ignore_sigpipe else signal.SIG_DFL)
 
     try:
-        return subprocess.run([cli] + args, cwd=data_dir, stdout=stdout, stderr=subprocess.PIPE,
+        return subprocess.run([cli] + args, cwd=work_dir, stdout=stdout, stderr=subprocess.PIPE,
                               preexec_fn=prepare, timeout=60)
     finally:
         for close in closing:
@@ -52,7 +55,8 @@ def run(args, output, ignore_sigpipe):
 
 failures = 0
 for name, args, output, ignore_sigpipe, status, stderr_has in CASES:
-    result = run(args, output, ignore_sigpipe)
+    with tempfile.TemporaryDirectory() as work_dir:
+        result = run(args, output, ignore_sigpipe, work_dir)
     err = result.stderr.decode("utf-8", "replace")
     problems = []
     if result.returncode != status:

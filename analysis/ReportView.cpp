@@ -1,6 +1,6 @@
 #include "ReportView.h"
 
-#include "analysis/AnalysisRun.h"
+#include "AnalysisRun.h"
 #include "platform/RunError.h"
 #include "platform/TStringList.h"
 

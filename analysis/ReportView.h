@@ -1,0 +1,33 @@
+#pragma once
+
+#include "RunView.h"
+
+#include <QString>     // for QString
+#include <QStringList> // for QStringList
+
+#include <array>
+
+struct SharedState;
+
+// The window's labels and panes kept as texts: what a run shows, for a program without a window.
+class ReportView : public RunView
+{
+public:
+    void SetLabel(Label label, const QString &text) override;
+    void ClearPane(Pane pane) override;
+    void AppendLines(Pane pane, const TStringList &lines) override;
+    void AppendLine(Pane pane, const QString &line) override;
+    qsizetype PaneLineCount(Pane pane) const override;
+    void ProcessMessages(MessagePoint) override {}
+
+    const QString &label(Label label) const { return m_labels[size_t(label)]; }
+    const QStringList &pane(Pane pane) const { return m_panes[size_t(pane)]; }
+
+private:
+    std::array<QString, 5> m_labels;
+    std::array<QStringList, 3> m_panes;
+};
+
+// One analysis run over the file at `path`, shown in `view`. Returns the message of the error that ended the
+// run, or a null text when it completed.
+QString ReportRun(SharedState &state, ReportView &view, const QString &path);
