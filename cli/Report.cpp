@@ -8,6 +8,9 @@
 #include <QJsonDocument> // for QJsonDocument
 #include <QJsonObject>   // for QJsonObject
 #include <QString>       // for QString
+#include <QStringList>   // for QStringList
+
+#include <algorithm>
 
 using Label = RunView::Label;
 using Pane = RunView::Pane;
@@ -38,24 +41,84 @@ QByteArray TextReport(const QString &file, const ReportView &view, const QString
     return out.toUtf8();
 }
 
+namespace {
+
+// A text as QJsonDocument writes it. Printable ASCII without a quote or a backslash stands as it is; that is
+// what the dates, the counts and most names are, and the panes hold a line per find. Any other text is left
+// to Qt's writer, so that the bytes stay those of QJsonDocument whatever the text holds.
+void appendJsonText(QByteArray &out, const QString &text)
+{
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'"' && c != u'\\';
+    });
+    if (plain) {
+        out += '"';
+        const qsizetype at = out.size();
+        out.resize(at + text.size());
+        char *d = out.data() + at;
+        for (const QChar c : text)
+            *d++ = char(c.unicode());
+        out += '"';
+        return;
+    }
+    const QByteArray inArray = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    out.append(inArray.constData() + 1, inArray.size() - 2); // without the array's brackets
+}
+
+void appendJsonLines(QByteArray &out, const QStringList &lines)
+{
+    out += '[';
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendJsonText(out, lines[i]);
+    }
+    out += ']';
+}
+
+} // namespace
+
 QByteArray JsonReport(const QString &file, const ReportView &view, const QString &error,
                       const FindStatistics *stats)
 {
-    auto lines = [&view](Pane p) { return QJsonArray::fromStringList(view.pane(p)); };
-    const QJsonObject report{
-        {QStringLiteral("file"), file},
-        {QStringLiteral("lineCount"), view.label(Label::lblAnzZeilen)},
-        {QStringLiteral("queryName"), view.label(Label::lblPQ)},
-        {QStringLiteral("finder"), view.label(Label::lblFinder)},
-        {QStringLiteral("findCount"), view.label(Label::lblAnz)},
-        {QStringLiteral("distributionRows"), view.label(Label::lblTage)},
-        {QStringLiteral("dates"), lines(Pane::RichEdit1)},
-        {QStringLiteral("perDay"), lines(Pane::RichEdit2)},
-        {QStringLiteral("distribution"), lines(Pane::RichEdit3)},
-        {QStringLiteral("error"), error.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(error)},
-        {QStringLiteral("statistics"), stats ? StatisticsJson(*stats) : QJsonValue(QJsonValue::Null)},
+    // Written directly, in the order and form QJsonDocument gives an object (keys sorted, compact): building
+    // a QJsonArray of a pane with a line per find cost more than the rest of the report.
+    QByteArray out;
+    out.reserve(64 + 16 * (view.pane(Pane::RichEdit1).size() + view.pane(Pane::RichEdit2).size()));
+    const auto key = [&out](const char *name) {
+        out += out.isEmpty() ? "{\"" : ",\"";
+        out += name;
+        out += "\":";
     };
-    return QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n';
+    const auto text = [&](const char *name, const QString &value) {
+        key(name);
+        appendJsonText(out, value);
+    };
+    const auto lines = [&](const char *name, Pane pane) {
+        key(name);
+        appendJsonLines(out, view.pane(pane));
+    };
+    lines("dates", Pane::RichEdit1);
+    lines("distribution", Pane::RichEdit3);
+    text("distributionRows", view.label(Label::lblTage));
+    key("error");
+    if (error.isNull())
+        out += "null";
+    else
+        appendJsonText(out, error);
+    text("file", file);
+    text("findCount", view.label(Label::lblAnz));
+    text("finder", view.label(Label::lblFinder));
+    text("lineCount", view.label(Label::lblAnzZeilen));
+    lines("perDay", Pane::RichEdit2);
+    text("queryName", view.label(Label::lblPQ));
+    key("statistics");
+    if (stats)
+        out += QJsonDocument(StatisticsJson(*stats).toObject()).toJson(QJsonDocument::Compact);
+    else
+        out += "null";
+    out += "}\n";
+    return out;
 }
 
 QByteArray StatisticsText(const FindStatistics &s)
