@@ -27,7 +27,7 @@ WINDOW_PACKAGES=(qt6-translations-l10n fonts-wine)
 # What the window's tests need on top: a display with a window manager and a hand on its keyboard, screenshots,
 # MinGW's windres for the Windows resources, the desktop entry's validator, dpkg-dev and file for CPack's
 # package, and Debian's checks of the package: lintian, man-db's lexgrog for the manual pages, appstreamcli.
-WINDOW_TEST_PACKAGES=(xvfb openbox xdotool imagemagick python3 binutils-mingw-w64-x86-64 desktop-file-utils
-                      dpkg-dev file lintian man-db appstream)
+WINDOW_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick python3 binutils-mingw-w64-x86-64
+                      desktop-file-utils dpkg-dev file lintian man-db appstream)
 # What the report page's test needs: a real browser to render it and ImageMagick to look at the screenshots.
 REPORT_TEST_PACKAGES=(chromium imagemagick)

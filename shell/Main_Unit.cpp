@@ -1,5 +1,6 @@
 #include "Main_Unit.h"
 
+#include "Startup.h"
 #include "ui_Main_Unit.h"
 
 #include "analysis/AnalysisRun.h"
@@ -7,17 +8,26 @@
 #include "platform/RunError.h"
 #include "platform/TStringList.h"
 
-#include <QApplication>  // for QApplication
-#include <QCloseEvent>   // for QCloseEvent
-#include <QFileDialog>   // for QFileDialog
-#include <QFileInfo>     // for QFileInfo
-#include <QFontMetricsF> // for QFontMetricsF
-#include <QMessageBox>   // for QMessageBox
-#include <QScreen>       // for QScreen
-#include <QStyle>        // for QStyle
-#include <QTextBlock>    // for QTextBlock
-#include <QTextCursor>   // for QTextCursor
-#include <QTextDocument> // for QTextDocument
+#include <QAbstractTextDocumentLayout> // for QAbstractTextDocumentLayout
+#include <QApplication>                // for QApplication
+#include <QCloseEvent>                 // for QCloseEvent
+#include <QFileDialog>                 // for QFileDialog
+#include <QFileInfo>                   // for QFileInfo
+#include <QFontMetricsF>               // for QFontMetricsF
+#include <QGridLayout>                 // for QGridLayout
+#include <QGroupBox>                   // for QGroupBox
+#include <QImage>                      // for QImage
+#include <QKeyEvent>                   // for QKeyEvent
+#include <QLabel>                      // for QLabel
+#include <QMessageBox>                 // for QMessageBox
+#include <QMimeData>                   // for QMimeData
+#include <QScreen>                     // for QScreen
+#include <QStyle>                      // for QStyle
+#include <QTextBlock>                  // for QTextBlock
+#include <QTextCursor>                 // for QTextCursor
+#include <QTextDocument>               // for QTextDocument
+#include <QTextLayout>                 // for QTextLayout
+#include <QTimer>                      // for QTimer
 
 #include <exception>
 
@@ -29,6 +39,11 @@ namespace {
 // would cost more than the scan itself on a large export.
 constexpr qint64 kDispatchIntervalMs = 16;
 constexpr int kDatesPerClockReading = 16;
+// The rich-edit control's default tab stops: every half inch, 60 pixels at the design's 120 pixels per inch.
+constexpr qreal kDesignTabStop = 60;
+// A batch goes into a pane as blocks of this many lines, joined within a block by line separators: the text
+// document's cost is per block, and a block of short lines is still laid out in no time when it is shown.
+constexpr int kLinesPerBlock = 64;
 
 int Scaled(int designValue, qreal factor)
 {
@@ -65,6 +80,17 @@ void ScaleWidgets(QWidget *parent, qreal factor, const QFont &ownFont)
     }
 }
 
+// The colour a group box like `box` shows inside its frame, read off a bare one drawn by the same style.
+QColor GroupBoxInside(const QGroupBox &box)
+{
+    QGroupBox bare;
+    bare.setPalette(box.palette());
+    bare.setFont(box.font());
+    bare.resize(box.size());
+    const QImage image = bare.grab().toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(SharedState &state, const QString &fontFamily, QWidget *parent)
@@ -78,8 +104,27 @@ TfrmMain::TfrmMain(SharedState &state, const QString &fontFamily, QWidget *paren
     QPalette face = ui->centralWidget->palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     ui->centralWidget->setPalette(face);
+    // Opaque, as the design's labels are: a label that runs on over its neighbour is hidden by it where the
+    // neighbour stands (later labels lie above earlier ones), instead of both texts being drawn through each
+    // other.
+    for (QLabel *l : ui->centralWidget->findChildren<QLabel *>())
+        l->setAutoFillBackground(true);
+    // The style may tint a group box's inside; the labels in it paint that tint, so that only their text
+    // shows.
+    QPalette inside = ui->GroupBox1->palette();
+    inside.setColor(QPalette::Window, GroupBoxInside(*ui->GroupBox1));
+    for (QLabel *l : ui->GroupBox1->findChildren<QLabel *>()) {
+        QPalette own = l->palette();
+        own.setColor(QPalette::Window, inside.color(QPalette::Window));
+        l->setPalette(own);
+    }
     ScaleLayout(fontFamily);
     ui->centralWidget->installEventFilter(this);
+    setAcceptDrops(true);
+    for (QPlainTextEdit *edit : {ui->RichEdit1, ui->RichEdit2, ui->RichEdit3}) {
+        edit->installEventFilter(this);
+        edit->viewport()->installEventFilter(this);
+    }
 
     connect(ui->FileOpen1, &QAction::triggered, this, &TfrmMain::FileOpen1Execute);
     connect(ui->FileExit1, &QAction::triggered, this, &QWidget::close);
@@ -122,12 +167,64 @@ void TfrmMain::ScaleLayout(const QString &fontFamily)
         m_paneBottomGap[i] = Scaled(designBottomGap[i], factor);
     for (QLabel *l : ui->centralWidget->findChildren<QLabel *>())
         l->adjustSize();
+    for (QPlainTextEdit *pane : panes)
+        pane->setTabStopDistance(kDesignTabStop * factor);
 
     // The width is the client area's; the frame around it is the window manager's.
     setFixedWidth(Scaled(designClient.width(), factor));
-    resize(width(), ui->MainMenu1->sizeHint().height() + Scaled(designClient.height(), factor));
-    if (const QScreen *s = screen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), s->availableGeometry()));
+    m_designClientHeight = ui->MainMenu1->sizeHint().height() + Scaled(designClient.height(), factor);
+    resize(width(), m_designClientHeight);
+    PlaceOnScreen();
+}
+
+// Centred on the screen's free area; where the window is taller than that area, it is made as tall as the
+// area allows, so that its title bar stays on the screen. The width stays. Until the window manager has put
+// its frame around the window, the frame is taken to be a title bar of the style's height.
+void TfrmMain::PlaceOnScreen()
+{
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    const QRect client = geometry();
+    const QRect frame = frameGeometry();
+    QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                     frame.bottom() - client.bottom());
+    if (margins.isNull())
+        margins.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    const int height = qMin(m_designClientHeight, area.height() - margins.top() - margins.bottom());
+    const QRect outer = QStyle::alignedRect(
+        Qt::LeftToRight, Qt::AlignCenter,
+        QSize(width() + margins.left() + margins.right(), height + margins.top() + margins.bottom()), area);
+    setGeometry(outer.left() + margins.left(), outer.top() + margins.top(), width(), height);
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_placedWithFrame)
+        QTimer::singleShot(0, this, &TfrmMain::PlaceWithFrame);
+}
+
+// The window manager frames the window some moments after it is shown, and tells no event: looked for a
+// second at most. Once the frame is known, the window is placed again if the estimate let it reach over the
+// screen's edge.
+void TfrmMain::PlaceWithFrame()
+{
+    constexpr int kWaits = 20;
+    constexpr int kWaitMs = 50;
+    if (m_placedWithFrame)
+        return;
+    if (frameGeometry() == geometry() && ++m_frameWaits < kWaits) {
+        QTimer::singleShot(kWaitMs, this, &TfrmMain::PlaceWithFrame);
+        return;
+    }
+    m_placedWithFrame = true;
+    if (const QScreen *s = screen()) {
+        const QRect area = s->availableGeometry();
+        if (frameGeometry().top() < area.top() || frameGeometry().bottom() > area.bottom())
+            PlaceOnScreen();
+    }
 }
 
 void TfrmMain::AnchorPanes()
@@ -144,7 +241,80 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->centralWidget && event->type() == QEvent::Resize)
         AnchorPanes();
+    const bool onPane = qobject_cast<QPlainTextEdit *>(watched);
+    const bool onViewport = watched->parent() && qobject_cast<QPlainTextEdit *>(watched->parent()) &&
+                            static_cast<QPlainTextEdit *>(watched->parent())->viewport() == watched;
+    if (onPane && event->type() == QEvent::KeyPress) {
+        // A combination with Alt is a command, never text for a pane.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+#ifdef Q_OS_WIN
+        // Ctrl+Alt with a character is AltGr there, which types that character.
+        const bool altGr =
+            (mods & Qt::ControlModifier) && !key->text().isEmpty() && key->text().at(0).isPrint();
+#else
+        const bool altGr = false;
+#endif
+        const bool edits = !key->text().isEmpty() || key->key() == Qt::Key_Backspace ||
+                           key->key() == Qt::Key_Delete || key->key() == Qt::Key_Return ||
+                           key->key() == Qt::Key_Enter || key->key() == Qt::Key_Insert;
+        if ((mods & Qt::AltModifier) && !altGr && edits)
+            return true;
+    }
+    // Files dragged onto a pane are the window's to open; the pane would insert their names.
+    if (onViewport && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+                       event->type() == QEvent::Drop)) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (drop->mimeData() && drop->mimeData()->hasUrls()) {
+            if (event->type() == QEvent::Drop)
+                dropEvent(drop);
+            else
+                TakeDrag(drop);
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The first of the files dragged, if the window can open it; empty otherwise.
+QString TfrmMain::DroppedFile(const QMimeData *data) const
+{
+    if (!data || !data->hasUrls() || data->urls().isEmpty())
+        return QString();
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile() || !IsOpenableFile(url.toLocalFile()))
+        return QString();
+    return url.toLocalFile();
+}
+
+// A drag is taken as the open action is: not while a run goes on.
+bool TfrmMain::TakeDrag(QDropEvent *event)
+{
+    if (m_running || m_closed || DroppedFile(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    TakeDrag(event);
+}
+
+void TfrmMain::dragMoveEvent(QDragMoveEvent *event)
+{
+    TakeDrag(event);
+}
+
+void TfrmMain::dropEvent(QDropEvent *event)
+{
+    if (!TakeDrag(event))
+        return;
+    // After the drop has been answered, so that the dragging program is not kept waiting for the run.
+    QTimer::singleShot(0, this, [this, file = DroppedFile(event->mimeData())] { FileOpen1Accept(file); });
 }
 
 void TfrmMain::FormCreate()
@@ -189,6 +359,10 @@ void TfrmMain::FileOpen1Execute()
         m_nextFileName.reset();
     } else {
         QFileDialog dialog(this);
+        // Qt's own dialog: a desktop's dialog would record the file in the user's list of recent files.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (!m_lastFolder.isEmpty())
+            dialog.setDirectory(m_lastFolder);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setNameFilter(QStringLiteral("GPX-Dateien (*.gpx)"));
         dialog.setDefaultSuffix(QStringLiteral("gpx"));
@@ -204,6 +378,7 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
     if (m_running || m_closed)
         return;
     m_running = true;
+    m_lastFolder = QFileInfo(fileName).absolutePath();
     // While the run lets messages through, a second run would empty the lists under this one.
     ui->FileOpen1->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -234,6 +409,22 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
 void TfrmMain::ShowError(const QString &message)
 {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok, this);
+    // The box wraps a text wider than half the screen at that width, which leaves single words on a line of
+    // their own: made room for the message's longest line instead, as far as the screen allows.
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    const auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (grid && text && grid->indexOf(text) >= 0) {
+        int longest = 0;
+        for (const QString &line : message.split(u'\n'))
+            longest = qMax(longest, text->fontMetrics().horizontalAdvance(line));
+        longest += 2 * text->fontMetrics().averageCharWidth();
+        if (const QScreen *s = screen())
+            longest = qMin(longest, s->availableGeometry().width() * 9 / 10);
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(text), &row, &column, &rowSpan, &columnSpan);
+        grid->addItem(new QSpacerItem(longest, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(),
+                      column);
+    }
     if (m_messageBoxHook)
         m_messageBoxHook(box);
     else
@@ -274,6 +465,11 @@ void TfrmMain::SetLabel(Label which, const QString &text)
 {
     QLabel *l = label(which);
     l->setText(text);
+    // The whole value, also where the next label hides its end.
+    // As markup, since a plain text that looks like markup would be shown as such.
+    l->setToolTip(text.isEmpty()
+                      ? QString()
+                      : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(text.toHtmlEscaped()));
     l->adjustSize();
 }
 
@@ -306,7 +502,7 @@ void TfrmMain::AppendLines(Pane which, const TStringList &lines)
     QString text;
     for (qsizetype i = 0; i < n; ++i) {
         text += lines.Strings(i);
-        text += u'\n';
+        text += (i + 1) % kLinesPerBlock == 0 || i + 1 == n ? QChar(u'\n') : QChar(QChar::LineSeparator);
     }
     QPlainTextEdit *edit = pane(which);
     edit->setUpdatesEnabled(false);
@@ -315,6 +511,12 @@ void TfrmMain::AppendLines(Pane which, const TStringList &lines)
     const Qt::ScrollBarPolicy policy = edit->verticalScrollBarPolicy();
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AppendText(edit, text);
+    // A block not yet laid out counts as one line; told its lines, the scroll bar spans all of them at once.
+    QTextDocument *doc = edit->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        if (block.layout()->lineCount() == 0)
+            block.setLineCount(int(block.text().count(QChar::LineSeparator)) + 1);
+    emit doc->documentLayout()->documentSizeChanged(doc->documentLayout()->documentSize());
     edit->setVerticalScrollBarPolicy(policy);
     edit->setUpdatesEnabled(true);
     edit->viewport()->repaint();
@@ -325,13 +527,15 @@ void TfrmMain::AppendLine(Pane which, const QString &line)
     AppendText(pane(which), line + u'\n');
 }
 
-// Logical lines: a line that the pane wraps onto several display lines counts once. The text ends with a line
-// break, which leaves an empty last line that is not counted.
+// Logical lines: a line that the pane wraps onto several display lines counts once, and so does each line of
+// a batch's block. The text ends with a line break, which leaves an empty last line that is not counted.
 qsizetype TfrmMain::PaneLineCount(Pane which) const
 {
     const QTextDocument *doc = pane(which)->document();
-    const int blocks = doc->blockCount();
-    return doc->lastBlock().text().isEmpty() ? blocks - 1 : blocks;
+    qsizetype lines = doc->blockCount();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        lines += block.text().count(QChar::LineSeparator);
+    return doc->lastBlock().text().isEmpty() ? lines - 1 : lines;
 }
 
 void TfrmMain::ProcessMessages(MessagePoint point)

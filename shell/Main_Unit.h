@@ -12,6 +12,7 @@
 
 class QLabel;
 class QMessageBox;
+class QMimeData;
 class QPlainTextEdit;
 struct SharedState;
 
@@ -53,10 +54,18 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void ScaleLayout(const QString &fontFamily);
+    void PlaceOnScreen();
+    void PlaceWithFrame();
     void AnchorPanes();
+    QString DroppedFile(const QMimeData *data) const;
+    bool TakeDrag(QDropEvent *event);
     void FormCreate();
     void FormClose();
     void FileOpen1Execute();
@@ -73,6 +82,12 @@ private:
     int m_datesSinceClock = 0;
     // Distance of each pane's bottom edge from the bottom of the client area, kept when the height changes.
     int m_paneBottomGap[3] = {};
+    // The client height the layout asks for; the screen may allow less.
+    int m_designClientHeight = 0;
+    bool m_placedWithFrame = false;
+    int m_frameWaits = 0;
+    // Where the open dialog starts: the folder of the last file opened, for this process only.
+    QString m_lastFolder;
     std::optional<QString> m_nextFileName;
     std::function<void(QMessageBox &)> m_messageBoxHook;
 };

@@ -1,4 +1,8 @@
 #include "Startup.h"
+#include "Version.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <QApplication>  // for QApplication
 #include <QFileInfo>     // for QFileInfo
@@ -6,6 +10,7 @@
 #include <QFontDatabase> // for QFontDatabase
 #include <QIcon>         // for QIcon
 #include <QLibraryInfo>  // for QLibraryInfo
+#include <QSettings>     // for QSettings
 #include <QTranslator>   // for QTranslator
 
 QString DefaultTitle(const QString &executablePath)
@@ -58,8 +63,29 @@ QString WindowFontFamily()
     return family;
 }
 
+void SetUpBeforeApplication()
+{
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+    // A fractional scale factor set in the environment is not rounded by that policy; it would put frame
+    // lines between device pixels and scale fonts whose size Qt rounds in logical pixels. It is split the
+    // same way: its whole part stays the scale factor, the rest raises the logical resolution (from the usual
+    // 96).
+    bool isNumber = false;
+    const double forced = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&isNumber);
+    if (isNumber && forced > 0 && forced != std::floor(forced) && !qEnvironmentVariableIsSet("QT_FONT_DPI")) {
+        const double whole = std::max(1.0, std::floor(forced));
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(whole));
+        qputenv("QT_FONT_DPI", QByteArray::number(qRound(96 * forced / whole)));
+    }
+}
+
 void SetUpApplication(QApplication &app)
 {
+    // Qt's file dialog keeps its history in the user's settings; the program writes no files, so settings go
+    // to a folder that cannot exist (below a device) and are never written.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null/fundtage"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null/fundtage"));
     QApplication::setApplicationName(DefaultTitle(QApplication::applicationFilePath()));
     // Lets a desktop match the window with the installed fundtage.desktop and its icon.
     QApplication::setDesktopFileName(QStringLiteral("fundtage"));
@@ -69,4 +95,43 @@ void SetUpApplication(QApplication &app)
     for (int size : {16, 24, 32, 48, 64, 72, 80, 96, 128, 256})
         icon.addFile(QStringLiteral(":/icons/fundtage-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
+}
+
+StartRequest ParseArguments(const QStringList &arguments)
+{
+    StartRequest request;
+    bool optionsEnded = false;
+    for (const QString &argument : arguments) {
+        if (!optionsEnded && argument == u"--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument.startsWith(u'-') && argument.size() > 1) {
+            request.kind = argument == u"--version" ? StartRequest::Kind::Version : StartRequest::Kind::Usage;
+            request.file.clear();
+            return request;
+        } else if (request.file.isEmpty()) {
+            request.file = argument; // a second file is ignored
+        }
+    }
+    return request;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "Aufruf: fundtage [DATEI]\n"
+        "Zählt die Funde eines Geocaching-GPX-Exports pro Tag. Mit DATEI wird sie gleich nach\n"
+        "dem Start ausgewertet, sonst über „Datei“, „Öffnen...“ (Strg+O) gewählt.\n"
+        "\n"
+        "  --help     diese Hilfe zeigen und beenden\n"
+        "  --version  die Version zeigen und beenden\n");
+}
+
+QString VersionText()
+{
+    return QStringLiteral("fundtage " FUNDTAGE_VERSION "\n");
+}
+
+bool IsOpenableFile(const QString &path)
+{
+    return path.endsWith(QStringLiteral(".gpx"), Qt::CaseInsensitive);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QString>     // for QString
+#include <QStringList> // for QStringList
+
 class QApplication;
-class QString;
 
 // What the program sets up before it creates its window; shared by the program, its tests and the benchmark.
 
@@ -18,5 +20,24 @@ bool InstallGermanQtTranslation(QApplication &app);
 // process, else the default sans-serif font. Decided once per process.
 QString WindowFontFamily();
 
-// All of the above, and the program icon.
+// What must be decided before the application object exists: the scale factor of a fractional screen
+// resolution is rounded down to a whole device pixel ratio, so that every frame line falls on a pixel and the
+// layout, scaled from the logical resolution, keeps its design proportions.
+void SetUpBeforeApplication();
+
+// All of the above, the program icon, and settings kept out of the user's home folder.
 void SetUpApplication(QApplication &app);
+
+// What the command line asks for. `arguments` come without the program's name.
+struct StartRequest
+{
+    enum class Kind { Window, Usage, Version };
+    Kind kind = Kind::Window;
+    QString file; // the file to analyse at once; empty: none
+};
+StartRequest ParseArguments(const QStringList &arguments);
+QString UsageText();
+QString VersionText();
+
+// Whether a dropped or named file is one the window opens: a local GPX export.
+bool IsOpenableFile(const QString &path);

@@ -4,13 +4,48 @@
 #include "analysis/Global_Unit.h"
 
 #include <QApplication> // for QApplication
+#include <QTimer>       // for QTimer
+
+#include <cstdio>
+
+namespace {
+
+// Usage or version on standard output; true when that is all the command line asks for.
+bool Answered(const StartRequest &request)
+{
+    if (request.kind == StartRequest::Kind::Window)
+        return false;
+    const QString text = request.kind == StartRequest::Kind::Version ? VersionText() : UsageText();
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    // --help and --version need no display: answered before Qt connects to one. Qt's own options (-platform
+    // and the like) are left for the application object to take out.
+    QStringList raw;
+    for (int i = 1; i < argc; ++i)
+        raw.append(QString::fromLocal8Bit(argv[i]));
+    const bool asksForText = raw.contains(QStringLiteral("--help")) || raw.contains(QStringLiteral("-h")) ||
+                             raw.contains(QStringLiteral("--version"));
+    if (asksForText && Answered(ParseArguments(raw)))
+        return 0;
+
+    SetUpBeforeApplication();
     QApplication app(argc, argv);
+    const StartRequest request = ParseArguments(QApplication::arguments().mid(1));
+    if (Answered(request))
+        return 0;
     SetUpApplication(app);
     TfrmMain window(globalState(), WindowFontFamily());
     frmMain = &window;
     window.show();
+    if (!request.file.isEmpty()) {
+        // Once the window is up, as if the open dialog had been accepted with the file.
+        QTimer::singleShot(0, &window, [&window, file = request.file] { window.FileOpen1Accept(file); });
+    }
     return app.exec();
 }

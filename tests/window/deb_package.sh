@@ -41,13 +41,16 @@ for page in man1/fundtage.1.gz man1/fundtage-cli.1.gz de/man1/fundtage.1.gz de/m
     whatis=$(lexgrog "$unpacked/usr/share/man/$page") || fail "$page: kein NAME-Abschnitt, den man-db liest"
     [[ $whatis == *" - "?* ]] || fail "$page: $whatis"
 done
-# The CLI's manual pages name every option its help names.
-options=$("$build/cli/fundtage-cli" --help | grep -oE '^  -[^ ]+(, -[^ ]+)?' | tr -d ' ' | tr ',' '\n')
-[ -n "$options" ] || fail "fundtage-cli --help nennt keine Option"
-for page in man1/fundtage-cli.1.gz de/man1/fundtage-cli.1.gz; do
-    text=$(MANWIDTH=200 man -l "$unpacked/usr/share/man/$page" 2>/dev/null)
-    for option in $options; do
-        grep -qE -- "(^|[ ,])$option( |,|$)" <<<"$text" || fail "$page nennt $option nicht"
+# Each program's manual pages name every option its help names (the window answers --help without a display).
+for program in cli/fundtage-cli shell/fundtage; do
+    name=$(basename "$program")
+    options=$("$build/$program" --help | grep -oE '^  -[^ ]+(, -[^ ]+)?' | tr -d ' ' | tr ',' '\n')
+    [ -n "$options" ] || fail "$name --help nennt keine Option"
+    for page in "man1/$name.1.gz" "de/man1/$name.1.gz"; do
+        text=$(MANWIDTH=200 man -l "$unpacked/usr/share/man/$page" 2>/dev/null)
+        for option in $options; do
+            grep -qE -- "(^|[ ,])$option( |,|$)" <<<"$text" || fail "$page nennt $option nicht"
+        done
     done
 done
 # --no-net: the screenshot's address is the project's, not to be fetched by a test.

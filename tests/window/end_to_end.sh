@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# The real program under Xvfb with openbox, which makes Alt+F4 a close request: Ctrl+O, the fixture's path
-# typed into the open dialog, Enter, the run, Alt+F4; the program must end with exit code 0 and the run must
-# have changed what the window shows.
+# The real program under Xvfb with openbox, which makes Alt+F4 a close request, twice:
+# 1. `fundtage FIXTURE`: the per-day pane, copied to the clipboard, must hold what the CLI finds.
+# 2. `fundtage`: Ctrl+O, the fixture's path typed into the open dialog, Enter, the run, Alt+F4; the dates
+#    pane must hold the CLI's dates, the program must end with exit code 0, and the home folder must be as
+#    before (the dialog keeps no history there).
+# 3. At 192 dpi, where the window is taller than the 1024-pixel screen: frame, title bar included, on the screen.
 #
-# Usage: end_to_end.sh PROGRAM FIXTURE [SCREENSHOT.png]
-# With SCREENSHOT, the window after the run is saved there, frame included.
+# Usage: end_to_end.sh PROGRAM CLI FIXTURE [SCREENSHOT.png]
+# With SCREENSHOT, the window after the first run is saved there, frame included.
 set -euo pipefail
 
 program=$1
-fixture=$(readlink -f "$2")
-screenshot=${3:-}
+cli=$2
+fixture=$(readlink -f "$3")
+screenshot=${4:-}
 
-for tool in Xvfb openbox xdotool import compare; do
+for tool in Xvfb openbox xdotool xclip xprop xwininfo import python3; do
     if ! command -v "$tool" >/dev/null; then
         echo "übersprungen: $tool fehlt (scripts/test.sh installiert es)"
         exit 77
@@ -55,6 +59,13 @@ active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 active_is_not() { ! active_is "$1"; }
 gone() { ! xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"; }
 
+# The CLI's view of the fixture: one pane's lines, each followed by a line break.
+expected() {
+    "$cli" --json "$fixture" | python3 -c 'import json, sys; print("".join(l + "\n" for l in json.load(sys.stdin)[sys.argv[1]]), end="")' "$1"
+}
+expected dates >"$work/dates.expected"
+expected perDay >"$work/perday.expected"
+
 # A display of our own; -displayfd tells which one is free.
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -62,56 +73,91 @@ pids+=($!)
 wait_for 100 test -s "$work/display" || fail "Xvfb startet nicht: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 
-HOME=$work XDG_CONFIG_HOME=$work openbox >"$work/openbox.log" 2>&1 &
+mkdir -p "$work/wm" "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+HOME=$work/wm XDG_CONFIG_HOME=$work/wm openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-wait_for 100 xdotool search --class openbox || sleep 1
+wait_for 100 xdotool search --class openbox || fail "openbox startet nicht"
 
-# Qt's own file dialog and theme, whatever desktop the machine would otherwise suggest.
-env -u XDG_CURRENT_DESKTOP -u QT_QPA_PLATFORMTHEME -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb HOME="$work" \
-    XDG_RUNTIME_DIR="$work" "$program" >"$work/program.log" 2>&1 &
-program_pid=$!
-pids+=("$program_pid")
+# Starts the program with the given arguments and sets $window to its window, active.
+start() {
+    # Qt's own file dialog and theme, whatever desktop the machine would otherwise suggest.
+    env -u XDG_CURRENT_DESKTOP -u QT_QPA_PLATFORMTHEME -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME \
+        -u XDG_CACHE_HOME QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
+        ${program_env:-} "$program" "$@" >"$work/program.log" 2>&1 &
+    program_pid=$!
+    pids+=("$program_pid")
+    wait_for 150 xdotool search --onlyvisible --name '^Anzahl Funde pro Tag$' || fail "kein Fenster"
+    window=$(xdotool search --onlyvisible --name '^Anzahl Funde pro Tag$' | head -n1)
+    xdotool windowactivate --sync "$window"
+    wait_for 50 active_is "$window" || fail "Fenster wird nicht aktiv"
+}
 
-wait_for 150 xdotool search --onlyvisible --name '^Anzahl Funde pro Tag$' || fail "kein Fenster"
-window=$(xdotool search --onlyvisible --name '^Anzahl Funde pro Tag$' | head -n1)
-xdotool windowactivate --sync "$window"
-wait_for 50 active_is "$window" || fail "Fenster wird nicht aktiv"
-sleep 0.5
-import -window root "$work/before.png"
+# Whether the focused pane, all of it copied, holds the expected text ($1: file).
+pane_holds() {
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    xclip -o -selection clipboard >"$work/pane.txt" 2>/dev/null || return 1
+    cmp -s "$work/pane.txt" "$1"
+}
 
+# Alt+F4; the program must end with exit code 0.
+close_window() {
+    xdotool windowactivate --sync "$window"
+    xdotool key --clearmodifiers alt+F4
+    wait_for 100 eval '! kill -0 "$program_pid" 2>/dev/null' || fail "Alt+F4 beendet das Programm nicht"
+    local status=0
+    wait "$program_pid" || status=$?
+    [ "$status" -eq 0 ] || fail "Rückgabewert $status statt 0: $(cat "$work/program.log")"
+}
+
+# 1. The file on the command line; the focus goes from the dates pane to the per-day pane.
+start "$fixture"
+xdotool key --clearmodifiers Tab
+wait_for 100 pane_holds "$work/perday.expected" ||
+    fail "der Tagesbereich zeigt nicht, was fundtage-cli findet: $(head -c 300 "$work/pane.txt")"
+if [ -n "$screenshot" ]; then
+    # Out of the pane, so that nothing shows selected; -frame: with the window manager's frame.
+    xdotool key --clearmodifiers ctrl+Home
+    xdotool mousemove --window "$window" 5 5 click 1
+    sleep 0.3
+    import -frame -window "$window" "$screenshot"
+fi
+close_window
+
+# 2. The open dialog, in a home folder whose every file is noted before.
+find "$work/home" -printf '%P %s %T@\n' | sort >"$work/home.before"
+start
 xdotool key --clearmodifiers ctrl+o
 wait_for 100 active_is_not "$window" || fail "Strg+O öffnet keinen Dialog"
 dialog=$(xdotool getactivewindow)
-sleep 0.5
 xdotool type --delay 10 "$fixture"
-sleep 0.3
 xdotool key Return
 # A completion list that was open takes the first Enter.
 if ! wait_for 20 gone "$dialog"; then
     xdotool key Return
 fi
-wait_for 50 gone "$dialog" ||
-    fail "der Dialog schließt nicht"
-
-# The fixture's run takes a fraction of a second; then the panes are filled.
-sleep 2
-import -window root "$work/after.png"
-changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
-[ "${changed%%.*}" -gt 1000 ] 2>/dev/null || fail "nach dem Lauf zeigt das Fenster nichts Neues ($changed Pixel)"
-
-if [ -n "$screenshot" ]; then
-    # -frame: with the window manager's frame around the window.
-    import -frame -window "$window" "$screenshot"
-fi
-
+wait_for 50 gone "$dialog" || fail "der Dialog schließt nicht"
 xdotool windowactivate --sync "$window"
-xdotool key --clearmodifiers alt+F4
-for ((i = 0; i < 100; i++)); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "Alt+F4 beendet das Programm nicht"
-status=0
-wait "$program_pid" || status=$?
-[ "$status" -eq 0 ] || fail "Rückgabewert $status statt 0: $(cat "$work/program.log")"
-echo "Ende zu Ende: Strg+O, Datei, Enter, Lauf, Alt+F4, Rückgabewert 0"
+wait_for 100 pane_holds "$work/dates.expected" ||
+    fail "der Datumsbereich zeigt nicht, was fundtage-cli findet: $(head -c 300 "$work/pane.txt")"
+close_window
+find "$work/home" -printf '%P %s %T@\n' | sort >"$work/home.after"
+diff "$work/home.before" "$work/home.after" >"$work/home.diff" ||
+    fail "das Programm hat im Home-Ordner geschrieben: $(cat "$work/home.diff")"
+
+# Whether the window's frame lies within the screen's 1024 rows.
+frame_on_screen() {
+    local y height extents top bottom
+    y=$(xwininfo -id "$window" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    height=$(xwininfo -id "$window" | sed -n 's/^ *Height: *//p')
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p')
+    [ -n "$extents" ] || return 1
+    top=$(echo "$extents" | cut -d, -f3 | tr -d ' ')
+    bottom=$(echo "$extents" | cut -d, -f4 | tr -d ' ')
+    echo "Rahmen von $((y - top)) bis $((y + height + bottom))" >"$work/frame.txt"
+    [ $((y - top)) -ge 0 ] && [ $((y + height + bottom)) -le 1024 ]
+}
+program_env="QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=192" start
+wait_for 30 frame_on_screen || fail "bei 192 dpi ragt das Fenster über den Bildschirm: $(cat "$work/frame.txt" 2>/dev/null)"
+close_window
+echo "Ende zu Ende: fundtage DATEI zeigt die Funde pro Tag; Strg+O, Datei, Enter, Lauf, Alt+F4, Rückgabewert 0; Home-Ordner unverändert; bei 192 dpi auf dem Bildschirm"

@@ -14,9 +14,18 @@ fail() {
 [ -x "$dest/bin/fundtage" ] || fail "bin/fundtage fehlt"
 desktop=$dest/share/applications/fundtage.desktop
 [ -f "$desktop" ] || fail "fundtage.desktop fehlt"
-grep -qx 'Exec=fundtage' "$desktop" || fail "Exec nicht „fundtage“ ohne Dateiargument: $(grep Exec "$desktop")"
+grep -qx 'Exec=fundtage %f' "$desktop" || fail "Exec nicht „fundtage %f“: $(grep Exec "$desktop")"
 grep -qx 'Icon=fundtage' "$desktop" || fail "Icon nicht „fundtage“"
-grep -q '^Comment=.*Funde' "$desktop" || fail "kein deutscher Kommentar"
+grep -q '^Comment=.*finds' "$desktop" || fail "kein englischer Kommentar"
+grep -q '^Comment\[de\]=.*Funde' "$desktop" || fail "kein deutscher Kommentar"
+# The GPX type and its aliases as Debian's shared-mime-info knows them, so that file managers offer the program.
+mime=$(sed -n 's/^MimeType=//p' "$desktop")
+for type in application/gpx+xml application/gpx application/x-gpx+xml application/x-gpx; do
+    [[ ";$mime" == *";$type;"* ]] || fail "MimeType ohne $type: $mime"
+done
+if [ -f /usr/share/mime/globs ]; then
+    grep -qx 'application/gpx+xml:\*.gpx' /usr/share/mime/globs || fail "*.gpx ist in shared-mime-info nicht application/gpx+xml"
+fi
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate"
 fi

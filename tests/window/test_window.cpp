@@ -9,23 +9,31 @@
 #include "cli/ReportView.h"
 #include "platform/RunError.h"
 #include "platform/TStringList.h"
+#include "tests/GpxFixture.h"
 
-#include <QAction>        // for QAction
-#include <QApplication>   // for QApplication
-#include <QCloseEvent>    // for QCloseEvent
-#include <QFileDialog>    // for QFileDialog
-#include <QFontInfo>      // for QFontInfo
-#include <QFontMetricsF>  // for QFontMetricsF
-#include <QGroupBox>      // for QGroupBox
-#include <QImage>         // for QImage
-#include <QLabel>         // for QLabel
-#include <QMenu>          // for QMenu
-#include <QMessageBox>    // for QMessageBox
-#include <QPlainTextEdit> // for QPlainTextEdit
-#include <QScrollBar>     // for QScrollBar
-#include <QTemporaryDir>  // for QTemporaryDir
-#include <QTest>          // for QTest
-#include <QTimer>         // for QTimer
+#include <QAction>               // for QAction
+#include <QApplication>          // for QApplication
+#include <QCloseEvent>           // for QCloseEvent
+#include <QDropEvent>            // for QDropEvent
+#include <QFileDialog>           // for QFileDialog
+#include <QFontInfo>             // for QFontInfo
+#include <QFontMetricsF>         // for QFontMetricsF
+#include <QGroupBox>             // for QGroupBox
+#include <QImage>                // for QImage
+#include <QLabel>                // for QLabel
+#include <QMenu>                 // for QMenu
+#include <QMessageBox>           // for QMessageBox
+#include <QMimeData>             // for QMimeData
+#include <QPlainTextEdit>        // for QPlainTextEdit
+#include <QProcess>              // for QProcess
+#include <QScreen>               // for QScreen
+#include <QScrollBar>            // for QScrollBar
+#include <QTemporaryDir>         // for QTemporaryDir
+#include <QTest>                 // for QTest
+#include <QTextBlock>            // for QTextBlock
+#include <QTextDocumentFragment> // for QTextDocumentFragment
+#include <QTextLayout>           // for QTextLayout
+#include <QTimer>                // for QTimer
 
 #include <climits>
 #include <functional>
@@ -48,22 +56,22 @@ QString Fixture(const char *name)
     return QStringLiteral(FUNDTAGE_TEST_DATA "/") + QString::fromLatin1(name);
 }
 
-// The header of an export: the query name on the third line, nothing else that the scan looks at before
-// line 10.
+// An export's header with `queryName` on its third line.
 QByteArray Header(const char *queryName)
 {
-    QByteArray header = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<gpx>\n  <name>";
-    header += queryName;
-    header += "</name>\n";
-    for (int i = 3; i < 10; ++i)
-        header += "  <desc>-</desc>\n";
-    return header;
+    return gpx::bytes(gpx::header(QStringLiteral("  <name>%1</name>").arg(QString::fromUtf8(queryName)))) +
+           '\n';
 }
 
-QByteArray Log(const char *date, const char *type = "Found it")
+// One log, without a finder line unless `finder` is given.
+QByteArray Log(const char *date, const char *type = "Found it", const char *finder = nullptr)
 {
-    return QByteArray("        <groundspeak:log id=\"1\">\n          <groundspeak:date>") + date +
-           "T12:00:00Z</groundspeak:date>\n          <groundspeak:type>" + type + "</groundspeak:type>\n";
+    QStringList lines =
+        gpx::log(QString::fromLatin1(date) + QStringLiteral("T12:00:00Z"), QString::fromLatin1(type));
+    lines.removeIf([](const QString &line) { return line.contains(u"groundspeak:finder"); });
+    if (finder)
+        lines.insert(3, gpx::finderLine(QStringLiteral("99"), QString::fromUtf8(finder)));
+    return gpx::bytes(lines) + '\n';
 }
 
 // What a shown error box looked like.
@@ -304,8 +312,10 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), w.pane("RichEdit3"));
     }
 
-    // Whatever font the window gets, the layout is scaled so that every caption ends before the value label
-    // beside it, as the layout intends. Run once more at 144 dpi by ctest.
+    // Whatever font the window gets, the layout keeps the design's proportions (every position and size the
+    // design's, times one factor), no caption touches its value, and everything lies inside its parent. With
+    // Tahoma the factor is the resolution's against 120 dpi, in device pixels. Run by ctest at several
+    // resolutions and at a fractional device pixel ratio.
     void layout_data()
     {
         QTest::addColumn<QString>("family");
@@ -320,36 +330,95 @@ private slots:
         QFETCH(QString, family);
         SharedState state;
         TfrmMain window(state, family);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         const auto label = [&](const char *name) {
             return window.findChild<QLabel *>(QString::fromLatin1(name));
         };
-        // The scale the window should have chosen: the widest of the fixed captions against its design width.
-        const std::pair<const char *, int> captions[] = {{"Label1", 106}, {"Label3", 59}, {"Label2", 47}};
-        qreal factor = 0;
-        for (const auto &[name, designWidth] : captions)
-            factor = qMax(factor, QFontMetricsF(label(name)->font()).horizontalAdvance(label(name)->text()) /
-                                      designWidth);
-        QVERIFY2(factor > 0.3, qPrintable(QString::number(factor)));
-        const auto near = [](int actual, qreal expected) { return qAbs(actual - expected) <= 1; };
+        const auto *client = window.centralWidget();
+        // The one factor, read off the window's width.
+        const qreal factor = client->width() / 733.0;
+        const qreal ratio = window.devicePixelRatioF();
+        // A whole device pixel ratio: every frame line falls on whole pixels.
+        QCOMPARE(ratio, qreal(qFloor(ratio)));
+        if (family == u"Tahoma") {
+            // The design's rule: the font's height in device pixels, a whole number, against its 17 at
+            // design.
+            const int fontPixels = qRound(17 * window.logicalDpiY() * ratio / 120);
+            const qreal expected = 733.0 * fontPixels / 17;
+            QVERIFY2(
+                qAbs(client->width() * ratio - expected) <= 1.5,
+                qPrintable(
+                    QStringLiteral("%1 device pixels, not %2").arg(client->width() * ratio).arg(expected)));
+        }
+        // Within a pixel of the design's value times the factor, allowing for each value's own rounding.
+        const auto near = [&](int actual, int design) { return qAbs(actual - design * factor) <= 1.5; };
+
+        const std::pair<const char *, int> designLeft[] = {
+            {"Label1", 16},  {"lblAnzZeilen", 140}, {"lblPQ", 246},  {"lblFinder", 448},
+            {"Label3", 584}, {"lblAnz", 652},       {"Label2", 504}, {"lblTage", 557}};
+        for (const auto &[name, left] : designLeft)
+            QVERIFY2(near(label(name)->x(), left), name);
+        const struct
+        {
+            const char *name;
+            QRect design;
+        } boxes[] = {{"GroupBox1", {8, 8, 717, 33}},
+                     {"RichEdit1", {24, 72, 201, 0}},
+                     {"RichEdit2", {264, 72, 201, 0}},
+                     {"RichEdit3", {504, 74, 201, 0}}};
+        for (const auto &box : boxes) {
+            const QWidget *w = window.findChild<QWidget *>(QString::fromLatin1(box.name));
+            QVERIFY2(near(w->x(), box.design.x()) && near(w->y(), box.design.y()) &&
+                         near(w->width(), box.design.width()),
+                     box.name);
+            if (box.design.height())
+                QVERIFY2(near(w->height(), box.design.height()), box.name);
+            else // the panes end 24 design pixels above the client area's bottom
+                QVERIFY2(near(client->height() - w->geometry().bottom() - 1, 24), box.name);
+        }
+        const auto *pane = window.findChild<QPlainTextEdit *>(QStringLiteral("RichEdit3"));
+        QCOMPARE(pane->maximumWidth(), pane->width());
+        QCOMPARE(pane->minimumWidth(), pane->width());
 
         const std::pair<const char *, const char *> neighbours[] = {
             {"Label1", "lblAnzZeilen"}, {"Label3", "lblAnz"}, {"Label2", "lblTage"}};
         for (const auto &[caption, value] : neighbours)
             QVERIFY2(label(caption)->geometry().right() < label(value)->x(), caption);
-        const std::pair<const char *, int> designLeft[] = {
-            {"lblAnzZeilen", 140}, {"lblFinder", 448}, {"lblAnz", 652}, {"Label2", 504}, {"lblTage", 557}};
-        for (const auto &[name, left] : designLeft)
-            QVERIFY2(near(label(name)->x(), left * factor), name);
-        QVERIFY(label("Label3")->geometry().right() <
-                window.findChild<QGroupBox *>(QStringLiteral("GroupBox1"))->width());
-        QVERIFY(near(window.width(), 733 * factor));
-        const auto *pane = window.findChild<QPlainTextEdit *>(QStringLiteral("RichEdit3"));
-        QVERIFY(near(pane->x(), 504 * factor));
-        QVERIFY(near(pane->width(), 201 * factor));
-        QCOMPARE(pane->maximumWidth(), pane->width());
+        // The components of the layout, not the panes' own scroll bars and viewports.
+        const auto ofLayout = [&](const QWidget *w) {
+            for (const QWidget *p = w->parentWidget(); p != client; p = p->parentWidget())
+                if (p->inherits("QAbstractScrollArea"))
+                    return false;
+            return true;
+        };
+        for (const QWidget *w : client->findChildren<QWidget *>()) {
+            // A font of other proportions than the design's may be taller than the layout scaled to its
+            // width.
+            if (!ofLayout(w) || family != WindowFontFamily())
+                continue;
+            QVERIFY2(w->parentWidget()->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        }
         // Own fonts are the window font's size, which follows the resolution alone.
         QCOMPARE(label("lblTage")->font().pixelSize(), label("Label1")->font().pixelSize());
         QCOMPARE(label("Label3")->font().pixelSize(), label("Label1")->font().pixelSize());
+    }
+
+    // Too tall for the screen (offscreen: 800 x 600) at a high resolution: the window is as tall as the
+    // screen's free area allows, with its top on the screen; the width stays the design's.
+    void fitsOnScreen()
+    {
+        Window w;
+        w.showActive();
+        const QRect area = w.window.screen()->availableGeometry();
+        const QRect frame = w.window.frameGeometry();
+        QVERIFY2(frame.top() >= area.top() && frame.bottom() <= area.bottom(),
+                 qPrintable(QStringLiteral("%1..%2 in %3..%4")
+                                .arg(frame.top())
+                                .arg(frame.bottom())
+                                .arg(area.top())
+                                .arg(area.bottom())));
+        QCOMPARE(w.window.minimumWidth(), w.window.width());
     }
 
     void run_data()
@@ -364,10 +433,8 @@ private slots:
                            WriteFile(QStringLiteral("nofinder.gpx"),
                                      Header("Zweite") + Log("2023-12-24") + Log("2023-12-24") + "</gpx>\n")};
         QTest::newRow("second run with a finder replaces it") << QStringList{
-            Fixture("finds.gpx"),
-            WriteFile(QStringLiteral("otherfinder.gpx"),
-                      Header("Dritte") + Log("2022-02-02") +
-                          "          <groundspeak:finder id=\"99\">Zweiter</groundspeak:finder>\n")};
+            Fixture("finds.gpx"), WriteFile(QStringLiteral("otherfinder.gpx"),
+                                            Header("Dritte") + Log("2022-02-02", "Found it", "Zweiter"))};
         // A pane that kept the last run's text would show it here: the second file yields fewer lines.
         QTest::newRow("second run on a smaller file") << QStringList{
             Fixture("finds.gpx"), WriteFile(QStringLiteral("one.gpx"), Header("Eins") + Log("2020-05-05"))};
@@ -669,10 +736,350 @@ private slots:
         if (text.startsWith(u"xxx"))
             QVERIFY(w.pane("RichEdit3")->document()->lineCount() > 1); // it did wrap
     }
+
+    // Per-day and distribution lines never wrap, also when the vertical scroll bar narrows the pane. Run by
+    // ctest at several resolutions.
+    void panesNeverWrap_data()
+    {
+        QTest::addColumn<int>("pane");
+        QTest::addColumn<QStringList>("lines");
+        QStringList perDay, distribution;
+        for (const char *count : {"6", "12", "123", "1999"})
+            for (int i = 0; i < 40; ++i)
+                perDay.append(u"2009-09-26\t"_s + QString::fromLatin1(count));
+        for (const char *row : {"1\t1", "12\t345", "1999\t9999", "999\t12345"})
+            for (int i = 0; i < 40; ++i)
+                distribution.append(QString::fromLatin1(row));
+        QTest::newRow("per-day lines") << int(Pane::RichEdit2) << perDay;
+        QTest::newRow("distribution lines") << int(Pane::RichEdit3) << distribution;
+    }
+    void panesNeverWrap()
+    {
+        QFETCH(int, pane);
+        QFETCH(QStringList, lines);
+        Window w;
+        w.showActive();
+        TStringList list;
+        for (const QString &line : lines)
+            list.Add(line);
+        w.window.AppendLines(Pane(pane), list);
+        QPlainTextEdit *edit = w.pane(kPaneNames[pane]);
+        QApplication::processEvents();
+        QVERIFY(edit->verticalScrollBar()->isVisible());
+        QTextDocument *doc = edit->document();
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            doc->documentLayout()->blockBoundingRect(block); // lays the block out
+            const int logical = int(block.text().count(QChar::LineSeparator)) + 1;
+            QVERIFY2(block.layout()->lineCount() == logical,
+                     qPrintable(QStringLiteral("%1 display lines for %2 lines at %3 dpi")
+                                    .arg(block.layout()->lineCount())
+                                    .arg(logical)
+                                    .arg(w.window.logicalDpiY())));
+        }
+    }
+
+    // What the run put into a pane is not in its undo history: undo after a run leaves it as filled, and
+    // undo after an edit goes back to the run's text, not before it.
+    void undoAfterRun_data()
+    {
+        QTest::addColumn<QString>("pane");
+        for (const char *name : kPaneNames)
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void undoAfterRun()
+    {
+        QFETCH(QString, pane);
+        Window w;
+        w.showActive();
+        w.open(Fixture("finds.gpx"));
+        QPlainTextEdit *edit = w.pane(pane.toLatin1().constData());
+        const QString filled = edit->toPlainText();
+        QVERIFY(!filled.isEmpty());
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->toPlainText(), filled);
+        QTest::keyClicks(edit, u"x"_s);
+        QCOMPARE(edit->toPlainText().size(), filled.size() + 1);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->toPlainText(), filled);
+    }
+
+    // A pane's text, copied or read back, has a line break after each line, and the pane scrolls over each
+    // line, however the batch was stored.
+    void copiedText()
+    {
+        Window w;
+        w.showActive();
+        TStringList list;
+        QStringList lines;
+        for (int i = 0; i < 1000; ++i)
+            lines.append(QString::number(i));
+        for (const QString &line : lines)
+            list.Add(line);
+        w.window.AppendLines(Pane::RichEdit1, list);
+        QPlainTextEdit *edit = w.pane("RichEdit1");
+        edit->selectAll();
+        QCOMPARE(edit->textCursor().selection().toPlainText(), PaneText(lines));
+        QCOMPARE(w.window.PaneLineCount(Pane::RichEdit1), qsizetype(1000));
+        // The scroll bar reaches over every line, not over the blocks they are kept in.
+        QApplication::processEvents();
+        const QScrollBar *bar = edit->verticalScrollBar();
+        QVERIFY2(bar->maximum() + bar->pageStep() >= 1000, qPrintable(QString::number(bar->maximum())));
+    }
+
+    // No combination with Alt edits a pane; the same keys without Alt do.
+    void altNeverEdits_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Alt+D") << int(Qt::Key_D) << int(Qt::AltModifier);
+        QTest::newRow("Alt+Shift+D") << int(Qt::Key_D) << int(Qt::AltModifier | Qt::ShiftModifier);
+        QTest::newRow("Alt+1") << int(Qt::Key_1) << int(Qt::AltModifier);
+        QTest::newRow("Alt+Space") << int(Qt::Key_Space) << int(Qt::AltModifier);
+        QTest::newRow("Alt+Return") << int(Qt::Key_Return) << int(Qt::AltModifier);
+        QTest::newRow("Alt+Backspace") << int(Qt::Key_Backspace) << int(Qt::AltModifier);
+#ifndef Q_OS_WIN // where it is AltGr
+        QTest::newRow("Ctrl+Alt+D") << int(Qt::Key_D) << int(Qt::AltModifier | Qt::ControlModifier);
+#endif
+    }
+    void altNeverEdits()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Window w;
+        w.showActive();
+        w.open(Fixture("finds.gpx"));
+        for (const char *name : kPaneNames) {
+            QPlainTextEdit *edit = w.pane(name);
+            edit->setFocus();
+            edit->moveCursor(QTextCursor::End);
+            QTest::keyClicks(edit, u"ab"_s); // something a Backspace could take back
+            const QString before = edit->toPlainText();
+            QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QCOMPARE(edit->toPlainText(), before);
+        }
+        // Without Alt the key does edit: the test's key reaches the pane.
+        if (modifiers == Qt::AltModifier) {
+            QPlainTextEdit *edit = w.pane("RichEdit1");
+            const QString before = edit->toPlainText();
+            QTest::keyClick(edit, Qt::Key(key));
+            QVERIFY(edit->toPlainText() != before);
+        }
+    }
+
+    // A file dropped onto any part of the window is opened, not inserted into a pane; what the window cannot
+    // open is refused.
+    void drop_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<bool>("opens");
+        const QUrl finds = QUrl::fromLocalFile(Fixture("finds.gpx"));
+        const QUrl upper =
+            QUrl::fromLocalFile(WriteFile(u"GROSS.GPX"_s, Header("Gross") + Log("2021-01-01")));
+        const QUrl text = QUrl::fromLocalFile(WriteFile(u"notiz.txt"_s, Header("Text") + Log("2021-01-01")));
+        for (const char *target :
+             {"RichEdit1", "RichEdit2", "lblFinder", "Label2", "GroupBox1", "centralWidget"})
+            QTest::newRow(target) << QString::fromLatin1(target) << QList<QUrl>{finds} << true;
+        QTest::newRow("upper-case suffix") << "RichEdit3" << QList<QUrl>{upper} << true;
+        QTest::newRow("several files: the first") << "RichEdit1" << QList<QUrl>{finds, upper} << true;
+        QTest::newRow("not a GPX file") << "RichEdit1" << QList<QUrl>{text} << false;
+        QTest::newRow("first of several not a GPX file") << "lblPQ" << QList<QUrl>{text, finds} << false;
+        QTest::newRow("not a local file")
+            << "RichEdit2" << QList<QUrl>{QUrl(u"https://example.org/finds.gpx"_s)} << false;
+    }
+    void drop()
+    {
+        QFETCH(QString, target);
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(bool, opens);
+        Window w;
+        w.showActive();
+        QWidget *widget = w.window.findChild<QWidget *>(target);
+        QVERIFY(widget);
+        if (auto *edit = qobject_cast<QPlainTextEdit *>(widget))
+            widget = edit->viewport();
+        QMimeData data;
+        data.setUrls(urls);
+        data.setText(urls.first().toString()); // as file managers also offer it
+        const QPoint at(widget->width() / 2, widget->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &enter);
+        QCOMPARE(enter.isAccepted(), opens);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &drop);
+        QTest::qWait(0);
+        QApplication::processEvents();
+        QVERIFY(!w.window.runInProgress());
+        if (opens) {
+            CompareWithReport(w, *ReportOf({urls.first().toLocalFile()}));
+        } else {
+            QCOMPARE(w.label("lblAnzZeilen")->text(), u"0"_s);
+            for (const char *name : kPaneNames)
+                QVERIFY2(w.pane(name)->toPlainText().isEmpty(), name);
+        }
+        QVERIFY(w.errors.isEmpty());
+    }
+
+    // While a run lets messages through, a drop is refused, as the open action is.
+    void dropDuringRun()
+    {
+        Window w;
+        w.showActive();
+        const QString other = WriteFile(u"dropped.gpx"_s, Header("Fallen") + Log("2001-01-01"));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(other)});
+        bool seen = false, accepted = true;
+        QTimer::singleShot(0, &w.window, [&] {
+            seen = true;
+            QWidget *viewport = w.pane("RichEdit1")->viewport();
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &enter);
+            accepted = enter.isAccepted();
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &drop);
+        });
+        w.open(Fixture("finds.gpx"));
+        QApplication::processEvents();
+        QVERIFY(seen);
+        QVERIFY(!accepted);
+        CompareWithReport(w, *ReportOf({Fixture("finds.gpx")}));
+    }
+
+    // A label hides what a longer label before it runs on under it, and shows its whole value as a tip.
+    void overlappingLabels()
+    {
+        Window w;
+        w.showActive();
+        QLabel *finder = w.label("lblFinder");
+        QLabel *caches = w.label("Label3");
+        QWidget *box = w.window.findChild<QWidget *>(u"GroupBox1"_s);
+        const QRect cachesArea = caches->geometry();
+        // A label's own background is the colour around it: inside the label and beside it alike.
+        const QImage all = box->grab().toImage();
+        const qreal ratio = all.devicePixelRatio();
+        const auto pixel = [&](int x, int y) { return all.pixelColor(qRound(x * ratio), qRound(y * ratio)); };
+        const int gap = w.label("lblAnzZeilen")->geometry().right() + 3; // no label there
+        QCOMPARE(pixel(cachesArea.left() + 1, cachesArea.top() + 1), pixel(gap, cachesArea.top() + 1));
+        const QImage alone = box->grab(cachesArea).toImage();
+        const QString longFinder = u"1234567 - Müller & Söhne Geocaching-Verein"_s;
+        w.window.SetLabel(Label::lblFinder, longFinder);
+        QVERIFY(finder->geometry().intersects(cachesArea)); // it does run on under "Caches:"
+        QCOMPARE(box->grab(cachesArea).toImage(), alone);
+        QCOMPARE(QTextDocumentFragment::fromHtml(finder->toolTip()).toPlainText(), longFinder);
+        w.window.SetLabel(Label::lblPQ, u"<b>fett</b>"_s);
+        QCOMPARE(QTextDocumentFragment::fromHtml(w.label("lblPQ")->toolTip()).toPlainText(),
+                 u"<b>fett</b>"_s);
+    }
+
+    // Each line of an error message reads as one line in the box, which grows wider for it.
+    void errorBoxLines()
+    {
+        Window w;
+        w.showActive();
+        const QString longName = QString(30, u'x') + u".gpx"_s;
+        QString shown;
+        int lineHeight = 0, textHeight = 0, expectedLines = 0;
+        w.window.setMessageBoxHook([&](QMessageBox &box) {
+            box.show();
+            const auto *text = box.findChild<QLabel *>(u"qt_msgbox_label"_s);
+            shown = box.text();
+            expectedLines = int(shown.count(u'\n')) + 1;
+            lineHeight = text->fontMetrics().lineSpacing();
+            textHeight = text->height();
+            box.hide();
+        });
+        w.open(m_dir.filePath(longName));
+        QVERIFY(shown.contains(longName));
+        QVERIFY(expectedLines >= 2);
+        QVERIFY2(textHeight < (expectedLines + 1) * lineHeight,
+                 qPrintable(QStringLiteral("%1 px for %2 lines of %3 px")
+                                .arg(textHeight)
+                                .arg(expectedLines)
+                                .arg(lineHeight)));
+    }
+
+    // After a run the open dialog starts in the folder of the file opened last.
+    void dialogStartsInLastFolder()
+    {
+        Window w;
+        w.showActive();
+        QTemporaryDir other;
+        const QString file = other.filePath(u"anders.gpx"_s);
+        QFile(Fixture("finds.gpx")).copy(file);
+        w.open(file);
+        QString folder;
+        QTimer::singleShot(0, &w.window, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            folder = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        w.action("FileOpen1")->trigger();
+        QCOMPARE(folder, QDir(other.path()).absolutePath());
+    }
+
+    void arguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("file");
+        const int window = int(StartRequest::Kind::Window), usage = int(StartRequest::Kind::Usage),
+                  version = int(StartRequest::Kind::Version);
+        QTest::newRow("none") << QStringList() << window << QString();
+        QTest::newRow("one file") << QStringList{u"a.gpx"_s} << window << u"a.gpx"_s;
+        QTest::newRow("several files: the first")
+            << QStringList{u"a.gpx"_s, u"b.gpx"_s} << window << u"a.gpx"_s;
+        QTest::newRow("--help") << QStringList{u"--help"_s} << usage << QString();
+        QTest::newRow("-h after a file") << QStringList{u"a.gpx"_s, u"-h"_s} << usage << QString();
+        QTest::newRow("--version") << QStringList{u"--version"_s} << version << QString();
+        QTest::newRow("unknown option") << QStringList{u"--jetzt"_s} << usage << QString();
+        QTest::newRow("-- before a name like an option")
+            << QStringList{u"--"_s, u"--help"_s} << window << u"--help"_s;
+        QTest::newRow("a lone dash is a name") << QStringList{u"-"_s} << window << u"-"_s;
+    }
+    void arguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, kind);
+        QFETCH(QString, file);
+        const StartRequest request = ParseArguments(arguments);
+        QCOMPARE(int(request.kind), kind);
+        QCOMPARE(request.file, file);
+    }
+
+    // The program itself: --help and --version answer on standard output without a window (no display is
+    // there to open one), and a file named on the command line is analysed at once.
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("--help") << QStringList{u"--help"_s} << u"Aufruf: fundtage [DATEI]"_s;
+        QTest::newRow("--version") << QStringList{u"--version"_s} << u"fundtage " FUNDTAGE_VERSION ""_s;
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"DISPLAY"_s);
+        env.remove(u"WAYLAND_DISPLAY"_s);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(FUNDTAGE_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(QString::fromLocal8Bit(program.readAllStandardOutput()).startsWith(output + u'\n'),
+                 qPrintable(output));
+    }
 };
 
 int main(int argc, char *argv[])
 {
+    SetUpBeforeApplication();
     QApplication app(argc, argv);
     SetUpApplication(app);
     // Each test closes its own window; the application lives on.

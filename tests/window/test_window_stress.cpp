@@ -119,6 +119,7 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
 
     // Fires whenever the run lets messages through; each time, every kind of request arrives.
     int points = 0;
+    int duringScan = 0; // dispatches after the finder was shown and before the find count was
     bool listsMissingDuringRun = false;
     const int height = window.height();
     QTimer stress;
@@ -127,6 +128,9 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
         if (!window.runInProgress())
             return;
         ++points;
+        if (window.findChild<QLabel *>(QStringLiteral("lblAnz"))->text().isEmpty() &&
+            !window.findChild<QLabel *>(QStringLiteral("lblFinder"))->text().isEmpty())
+            ++duringScan;
         listsMissingDuringRun |= !ListsExist(state);
         window.setNextFileName(other);
         open->trigger();
@@ -143,6 +147,9 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
     stress.stop();
 
     QVERIFY(points >= 2); // after the finder and after the find count, at least
+    // The point after the finder is one; a window that dispatched nothing while scanning 100,000 dates would
+    // stop there.
+    QVERIFY2(duringScan >= 2, qPrintable(QString::number(duringScan)));
     QVERIFY(resizes.duringRun > 0);
     QVERIFY(!listsMissingDuringRun);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
@@ -169,6 +176,7 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
 
 int main(int argc, char *argv[])
 {
+    SetUpBeforeApplication();
     QApplication app(argc, argv);
     SetUpApplication(app);
     QApplication::setQuitOnLastWindowClosed(false);
