@@ -15,7 +15,8 @@
 using Label = RunView::Label;
 using Pane = RunView::Pane;
 
-QByteArray TextReport(const QString &file, const ReportView &view, const QString &error)
+QByteArray TextReport(const QString &file, const ReportView &view, const QString &error,
+                      const QStringList &warnings)
 {
     QString out;
     auto line = [&out](const QString &caption, const QString &value) {
@@ -29,6 +30,8 @@ QByteArray TextReport(const QString &file, const ReportView &view, const QString
     line(QStringLiteral("Tage:"), view.label(Label::lblTage));
     if (!error.isNull())
         line(QStringLiteral("Fehler:"), QString(error).replace(u'\n', u' '));
+    for (const QString &warning : warnings)
+        line(QStringLiteral("Hinweis:"), warning);
 
     auto pane = [&](const QString &heading, Pane p) {
         out += u'\n' + heading + u'\n';
@@ -79,7 +82,7 @@ void appendJsonLines(QByteArray &out, const QStringList &lines)
 } // namespace
 
 QByteArray JsonReport(const QString &file, const ReportView &view, const QString &error,
-                      const FindStatistics *stats)
+                      const FindStatistics *stats, const QStringList &warnings)
 {
     // Written directly, in the order and form QJsonDocument gives an object (keys sorted, compact): building
     // a QJsonArray of a pane with a line per find cost more than the rest of the report.
@@ -117,6 +120,8 @@ QByteArray JsonReport(const QString &file, const ReportView &view, const QString
         out += QJsonDocument(StatisticsJson(*stats).toObject()).toJson(QJsonDocument::Compact);
     else
         out += "null";
+    key("warnings");
+    appendJsonLines(out, warnings);
     out += "}\n";
     return out;
 }

@@ -17,7 +17,7 @@ using Pane = RunView::Pane;
 
 // The report as Qt's JSON classes write it: the bytes the CLI's own writer must give.
 QByteArray qtJson(const QString &file, const ReportView &view, const QString &error,
-                  const FindStatistics *stats)
+                  const FindStatistics *stats, const QStringList &warnings = {})
 {
     auto lines = [&view](Pane p) { return QJsonArray::fromStringList(view.pane(p)); };
     const QJsonObject report{
@@ -32,6 +32,7 @@ QByteArray qtJson(const QString &file, const ReportView &view, const QString &er
         {QStringLiteral("distribution"), lines(Pane::RichEdit3)},
         {QStringLiteral("error"), error.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(error)},
         {QStringLiteral("statistics"), stats ? StatisticsJson(*stats) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings)},
     };
     return QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n';
 }
@@ -60,7 +61,7 @@ TEST_P(JsonText, IsWrittenAsQtWritesIt)
         view.AppendLine(pane, u"2024-01-02"_qs);
         view.AppendLine(pane, t);
     }
-    EXPECT_EQ(JsonReport(t, view, t, nullptr), qtJson(t, view, t, nullptr));
+    EXPECT_EQ(JsonReport(t, view, t, nullptr, {t, t}), qtJson(t, view, t, nullptr, {t, t}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
