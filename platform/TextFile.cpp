@@ -563,6 +563,7 @@ public:
         const auto logStart = QLatin1StringView(kLogStart.data(), qsizetype(kLogStart.size()));
         qsizetype line = 0, captureUntil = -1;
         size_t finderSlot = 0;
+        QHash<QByteArray, qint32> finderIndex;
         for (qsizetype p = 0; p < size; ++line) {
             qsizetype b = p;
             while (b < size && d[b] != u'\r' && d[b] != u'\n')
@@ -580,11 +581,14 @@ public:
                 if (current.contains(finder)) {
                     const QByteArray units(reinterpret_cast<const char *>(current.utf16()),
                                            current.size() * 2);
-                    const auto known =
-                        std::find(out.m_logFinderLines.begin(), out.m_logFinderLines.end(), units);
-                    out.m_logFinders[finderSlot] = qint32(known - out.m_logFinderLines.begin());
-                    if (known == out.m_logFinderLines.end())
+                    const auto known = finderIndex.constFind(units);
+                    if (known != finderIndex.cend()) {
+                        out.m_logFinders[finderSlot] = *known;
+                    } else {
+                        out.m_logFinders[finderSlot] = qint32(out.m_logFinderLines.size());
+                        finderIndex.insert(units, qint32(out.m_logFinderLines.size()));
                         out.m_logFinderLines.push_back(units);
+                    }
                 }
                 ++finderSlot;
             }
