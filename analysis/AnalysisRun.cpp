@@ -25,6 +25,7 @@ void ResetLabels(RunView &view)
 void AnalysisRun(SharedState &state, RunView &view, const QString &path)
 {
     try {
+        state.facts = RunFacts();
         ResetLabels(view);
         state.DateList->Clear();
         view.ClearPane(Pane::RichEdit1);
@@ -44,6 +45,7 @@ void AnalysisRun(SharedState &state, RunView &view, const QString &path)
         view.ProcessMessages(RunView::MessagePoint::AfterFindCount);
 
         tallyPerDay(state);
+        NoteDays(state.facts, *state.LineList, *state.DayCountList);
         view.AppendLines(Pane::RichEdit2, *state.LineList);
         buildDistribution(state, view);
     } catch (const std::bad_alloc &) {

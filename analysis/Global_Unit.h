@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RunWarnings.h"
 #include "platform/TStringList.h"
 #include "platform/TextFile.h"
 
@@ -34,6 +35,9 @@ struct SharedState
     std::vector<std::array<qint32, 2>> CountTable;
     qint32 CountTableUsed = 0;
     qint32 CountTableCapacity = 0;
+
+    // What the last run noticed for its warnings; emptied at the start of every run.
+    RunFacts facts;
 
     void CreateLists();
     void ReleaseLists();

@@ -8,6 +8,8 @@
 #include <QString> // for QString
 
 #include <array>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -34,16 +36,6 @@ QString FirstChars(const QString &text, qsizetype n)
     return n <= 0 ? QString() : text.first(std::min(n, text.size()));
 }
 
-void ParseFinder(SharedState &state, QString line)
-{
-    line = RemoveFirst(line, Pos(line, u'"'));
-    const qsizetype q = Pos(line, u'"');
-    state.FinderId = DecodeCharacterReferences(FirstChars(line, q - 1));
-    // The id, its closing quote and the character after it, which closes the start tag.
-    line = RemoveFirst(line, q + 1);
-    state.FinderName = DecodeCharacterReferences(FirstChars(line, Pos(line, u'<') - 1));
-}
-
 bool IsCountedType(const QString &typeLine)
 {
     for (const QLatin1StringView type : kCountedTypes) {
@@ -61,6 +53,7 @@ void LoadFindFile(SharedState &state, const QString &path)
     state.LineList->Clear();
     state.fileLines = std::move(file);
     state.LineCount = qint32(state.fileLines.lineCount());
+    NoteLoad(state.facts, state.fileLines);
 }
 
 QString QueryName(const SharedState &state)
@@ -79,7 +72,17 @@ void FindFinder(SharedState &state)
 {
     const qsizetype line = state.fileLines.finderLine();
     if (line >= 0)
-        ParseFinder(state, state.fileLines.line(line));
+        std::tie(state.FinderId, state.FinderName) = FinderOf(state.fileLines.line(line));
+}
+
+std::pair<QString, QString> FinderOf(QString line)
+{
+    line = RemoveFirst(line, Pos(line, u'"'));
+    const qsizetype q = Pos(line, u'"');
+    QString id = DecodeCharacterReferences(FirstChars(line, q - 1));
+    // The id, its closing quote and the character after it, which closes the start tag.
+    line = RemoveFirst(line, q + 1);
+    return {id, DecodeCharacterReferences(FirstChars(line, Pos(line, u'<') - 1))};
 }
 
 QString FinderLabelText(const SharedState &state)
@@ -98,8 +101,12 @@ qint32 ScanFindLogs(SharedState &state, RunView &view)
     dates.SetDuplicates(TStringList::Duplicates::Accept);
     dates.SetSorted(true);
 
+    // For the warnings: the counted logs by their finder line.
+    std::vector<qsizetype> findsByFinderLine(size_t(lines.logFinderCount()));
+    const std::vector<qsizetype> &starts = lines.logStarts();
     // A log's own lines are tested for a log start too, so log starts may follow each other closely.
-    for (const qsizetype i : lines.logStarts()) {
+    for (qsizetype k = 0; k < qsizetype(starts.size()); ++k) {
+        const qsizetype i = starts[size_t(k)];
         if (!IsCountedType(lines.line(i + 2)))
             continue;
         QString date = lines.line(i + 1);
@@ -116,7 +123,10 @@ qint32 ScanFindLogs(SharedState &state, RunView &view)
             known.insert(date);
         ++findCount;
         dates.Add(date);
+        if (const qint32 finder = lines.logFinder(k); finder >= 0)
+            ++findsByFinderLine[size_t(finder)];
         view.ProcessMessages(RunView::MessagePoint::AfterDate);
     }
+    NoteScan(state.facts, lines, findsByFinderLine, findCount);
     return findCount;
 }

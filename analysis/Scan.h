@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QString>  // for QString
 #include <QtGlobal> // for qint32
 
-class QString;
+#include <utility>
+
 class RunView;
 struct SharedState;
 
@@ -16,6 +18,9 @@ QString QueryName(const SharedState &state);
 
 // Looks for the first finder line from position 10 on and, when there is one, sets FinderId and FinderName.
 void FindFinder(SharedState &state);
+
+// The finder id and name that the finder parse takes from `line`.
+std::pair<QString, QString> FinderOf(QString line);
 
 // FinderId and FinderName as the window shows them.
 QString FinderLabelText(const SharedState &state);

@@ -8,31 +8,34 @@
 #include <QJsonDocument> // for QJsonDocument
 #include <QJsonObject>   // for QJsonObject
 #include <QString>       // for QString
+#include <QStringList>   // for QStringList
+
+#include <algorithm>
 
 using Label = RunView::Label;
 using Pane = RunView::Pane;
 
 namespace {
 
-// The five labels in the window's order, with their caption in the text report and their key in the JSON.
+// The five labels in the window's order, with their caption in the text report.
 struct LabelField
 {
     Label label;
     const char16_t *caption;
-    const char *key;
 };
 
 constexpr LabelField kLabelFields[] = {
-    {Label::lblAnzZeilen, u"Anzahl Zeilen:", "lineCount"},
-    {Label::lblPQ, u"Pocket Query:", "queryName"},
-    {Label::lblFinder, u"Finder:", "finder"},
-    {Label::lblAnz, u"Caches:", "findCount"},
-    {Label::lblTage, u"Tage:", "distributionRows"},
+    {Label::lblAnzZeilen, u"Anzahl Zeilen:"},
+    {Label::lblPQ, u"Pocket Query:"},
+    {Label::lblFinder, u"Finder:"},
+    {Label::lblAnz, u"Caches:"},
+    {Label::lblTage, u"Tage:"},
 };
 
 } // namespace
 
-QByteArray textReport(const QString &file, const ReportView &view, const QString &error)
+QByteArray textReport(const QString &file, const ReportView &view, const QString &error,
+                      const QStringList &warnings)
 {
     QString out;
     auto line = [&out](const QString &caption, const QString &value) {
@@ -43,6 +46,8 @@ QByteArray textReport(const QString &file, const ReportView &view, const QString
         line(QString::fromUtf16(field.caption), view.label(field.label));
     if (!error.isNull())
         line(QStringLiteral("Fehler:"), QString(error).replace(u'\n', u' '));
+    for (const QString &warning : warnings)
+        line(QStringLiteral("Hinweis:"), warning);
 
     auto pane = [&](const QString &heading, Pane p) {
         out += u'\n' + heading + u'\n';
@@ -55,21 +60,86 @@ QByteArray textReport(const QString &file, const ReportView &view, const QString
     return out.toUtf8();
 }
 
-QByteArray jsonReport(const QString &file, const ReportView &view, const QString &error,
-                      const FindStatistics *stats)
+namespace {
+
+// A text as QJsonDocument writes it. Printable ASCII without a quote or a backslash stands as it is; that is
+// what the dates, the counts and most names are, and the panes hold a line per find. Any other text is left
+// to Qt's writer, so that the bytes stay those of QJsonDocument whatever the text holds.
+void appendJsonText(QByteArray &out, const QString &text)
 {
-    auto lines = [&view](Pane p) { return QJsonArray::fromStringList(view.pane(p)); };
-    QJsonObject report{
-        {QStringLiteral("file"), file},
-        {QStringLiteral("dates"), lines(Pane::RichEdit1)},
-        {QStringLiteral("perDay"), lines(Pane::RichEdit2)},
-        {QStringLiteral("distribution"), lines(Pane::RichEdit3)},
-        {QStringLiteral("error"), error.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(error)},
-        {QStringLiteral("statistics"), stats ? statisticsJson(*stats) : QJsonValue(QJsonValue::Null)},
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'"' && c != u'\\';
+    });
+    if (plain) {
+        out += '"';
+        const qsizetype at = out.size();
+        out.resize(at + text.size());
+        char *d = out.data() + at;
+        for (const QChar c : text)
+            *d++ = char(c.unicode());
+        out += '"';
+        return;
+    }
+    const QByteArray inArray = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    out.append(inArray.constData() + 1, inArray.size() - 2); // without the array's brackets
+}
+
+void appendJsonLines(QByteArray &out, const QStringList &lines)
+{
+    out += '[';
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendJsonText(out, lines[i]);
+    }
+    out += ']';
+}
+
+} // namespace
+
+QByteArray jsonReport(const QString &file, const ReportView &view, const QString &error,
+                      const FindStatistics *stats, const QStringList &warnings)
+{
+    // Written directly, in the order and form QJsonDocument gives an object (keys sorted, compact): building
+    // a QJsonArray of a pane with a line per find cost more than the rest of the report.
+    QByteArray out;
+    out.reserve(64 + 16 * (view.pane(Pane::RichEdit1).size() + view.pane(Pane::RichEdit2).size()));
+    const auto key = [&out](const char *name) {
+        out += out.isEmpty() ? "{\"" : ",\"";
+        out += name;
+        out += "\":";
     };
-    for (const LabelField &field : kLabelFields)
-        report.insert(QLatin1StringView(field.key), view.label(field.label));
-    return QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n';
+    const auto text = [&](const char *name, const QString &value) {
+        key(name);
+        appendJsonText(out, value);
+    };
+    const auto lines = [&](const char *name, Pane pane) {
+        key(name);
+        appendJsonLines(out, view.pane(pane));
+    };
+    lines("dates", Pane::RichEdit1);
+    lines("distribution", Pane::RichEdit3);
+    text("distributionRows", view.label(Label::lblTage));
+    key("error");
+    if (error.isNull())
+        out += "null";
+    else
+        appendJsonText(out, error);
+    text("file", file);
+    text("findCount", view.label(Label::lblAnz));
+    text("finder", view.label(Label::lblFinder));
+    text("lineCount", view.label(Label::lblAnzZeilen));
+    lines("perDay", Pane::RichEdit2);
+    text("queryName", view.label(Label::lblPQ));
+    key("statistics");
+    if (stats)
+        out += QJsonDocument(statisticsJson(*stats).toObject()).toJson(QJsonDocument::Compact);
+    else
+        out += "null";
+    key("warnings");
+    appendJsonLines(out, warnings);
+    out += "}\n";
+    return out;
 }
 
 QByteArray statisticsText(const FindStatistics &s)

@@ -1,18 +1,20 @@
 #pragma once
 
-#include <QByteArray> // for QByteArray
+#include <QByteArray>  // for QByteArray
+#include <QStringList> // for QStringList
 
-class QString;
 class ReportView;
 struct FindStatistics;
 struct RunSummary;
 
 // One run's report as the CLI writes it: readable German text, or one line of JSON. `error` is the message
-// of the error that ended the run, or a null text when it completed.
-QByteArray textReport(const QString &file, const ReportView &view, const QString &error);
+// of the error that ended the run, or a null text when it completed; `warnings` are the run's, also those
+// known when it ended early.
+QByteArray textReport(const QString &file, const ReportView &view, const QString &error,
+                      const QStringList &warnings = {});
 // `stats` is null for a run that ended with an error.
 QByteArray jsonReport(const QString &file, const ReportView &view, const QString &error,
-                      const FindStatistics *stats);
+                      const FindStatistics *stats, const QStringList &warnings = {});
 
 // The statistics as a German text block, after a run's text report.
 QByteArray statisticsText(const FindStatistics &stats);

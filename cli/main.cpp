@@ -128,15 +128,19 @@ int main(int argc, char *argv[])
             writeError(error);
             status = 1;
         }
+        // Also after an error: what was noticed until then may explain it.
+        const QStringList warnings = RunWarnings(state.facts);
+        for (const QString &warning : warnings)
+            writeError(QStringLiteral("Hinweis: ") + warning);
         const bool last = &file == &options.files.last();
         std::optional<FindStatistics> figures;
         if (error.isNull() && (options.json || options.stats || (last && html)))
             figures = ComputeStatistics(*state.DateList);
         QByteArray report;
         if (options.json) {
-            report = jsonReport(file, view, error, figures ? &*figures : nullptr);
+            report = jsonReport(file, view, error, figures ? &*figures : nullptr, warnings);
         } else {
-            report = textReport(file, view, error);
+            report = textReport(file, view, error, warnings);
             if (options.stats && figures)
                 report += '\n' + statisticsText(*figures);
             if (!last)

@@ -2,8 +2,52 @@
 
 #include "RunError.h"
 
+#include <QHash> // for QHash
+
 #include <algorithm>
 #include <iterator>
+#include <numeric>
+
+namespace {
+
+// What std::stable_sort by `less` gives, with the collator asked about each distinct text instead of each
+// entry: a finder's dates are hundreds of thousands of entries over a few thousand days, and a collator's
+// comparison costs far more than a hash lookup. Texts that compare equal get the same rank, so entries
+// keep their order among equals.
+template <typename Less> std::vector<QString> sortedStably(std::vector<QString> all, Less less)
+{
+    QHash<QString, qint32> slotOf;
+    std::vector<QString> distinct;
+    std::vector<qint32> entrySlot(all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        auto at = slotOf.constFind(all[i]);
+        if (at == slotOf.cend()) {
+            at = slotOf.insert(all[i], qint32(distinct.size()));
+            distinct.push_back(all[i]);
+        }
+        entrySlot[i] = *at;
+    }
+    std::vector<qint32> order(distinct.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](qint32 a, qint32 b) { return less(distinct[size_t(a)], distinct[size_t(b)]); });
+    std::vector<qint32> rankOf(distinct.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        const bool tie = k > 0 && !less(distinct[size_t(order[k - 1])], distinct[size_t(order[k])]);
+        rankOf[size_t(order[k])] = tie ? rankOf[size_t(order[k - 1])] : qint32(k);
+    }
+    // A counting sort by rank: stable, and linear in the entries.
+    std::vector<size_t> start(distinct.size() + 1, 0);
+    for (const qint32 slot : entrySlot)
+        ++start[size_t(rankOf[size_t(slot)]) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<QString> sorted(all.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        sorted[start[size_t(rankOf[size_t(entrySlot[i])])]++] = std::move(all[i]);
+    return sorted;
+}
+
+} // namespace
 
 void TStringList::Add(const QString &text)
 {
@@ -68,7 +112,6 @@ void TStringList::place() const
     all.insert(all.end(), std::make_move_iterator(m_pending.rbegin()),
                std::make_move_iterator(m_pending.rend()));
     all.insert(all.end(), std::make_move_iterator(m_items.begin()), std::make_move_iterator(m_items.end()));
-    std::stable_sort(all.begin(), all.end(), less);
-    m_items = std::move(all);
     m_pending.clear();
+    m_items = sortedStably(std::move(all), less);
 }

@@ -4,6 +4,8 @@
 #include "RunError.h"
 #include "ZipMember.h"
 
+#include <QHash> // for QHash
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -108,6 +110,15 @@ qsizetype countBreaks(const char *p, const char *e)
 bool isBreak(char c)
 {
     return c == '\r' || c == '\n';
+}
+
+// Whether nothing but blanks follows the start tag that begins at `at`: a log start as an export has it, on
+// a line of its own, with the log's date and type on the lines after.
+template <typename Char> bool onlyStartTagFollows(const Char *at, const Char *end)
+{
+    const Char *close = std::find(at, end, Char('>'));
+    return close != end &&
+           std::all_of(close + 1, end, [](Char c) { return c == Char(' ') || c == Char('\t'); });
 }
 
 // The length of the UTF-8 sequence that `lead` starts; 1 for a byte that starts none, which the validator
@@ -366,12 +377,17 @@ private:
         return m_out.m_finderLine < 0 && line >= TextFile::kFirstBodyLine;
     }
     bool wanted(qsizetype line) const { return line == 2 || line <= m_captureUntil; }
+    // The line three after the log start whose finder line has not passed yet; walked, not kept.
+    bool finderOfLog(qsizetype line) const
+    {
+        return m_finderSlot < m_out.m_logStarts.size() && m_out.m_logStarts[m_finderSlot] + 3 == line;
+    }
 
     // Whether the current line is walked byte by byte from its start, and whether its bytes are gathered.
     void beginLine()
     {
-        m_slow = m_line < TextFile::kFirstBodyLine || wanted(m_line);
-        m_gather = wanted(m_line) || finderCandidate(m_line);
+        m_slow = m_line < TextFile::kFirstBodyLine || wanted(m_line) || finderOfLog(m_line);
+        m_gather = wanted(m_line) || finderCandidate(m_line) || finderOfLog(m_line);
         m_knownLogStart = false;
     }
 
@@ -381,7 +397,8 @@ private:
     {
         m_slow = true;
         m_knownLogStart = logStart;
-        m_gather = wanted(m_line) || finderCandidate(m_line);
+        // A log start's line is gathered for the look at what follows its tag.
+        m_gather = wanted(m_line) || finderCandidate(m_line) || logStart;
         if (m_gather) {
             m_current = m_partial;
             if (from != to)
@@ -422,9 +439,19 @@ private:
         }
         if (finder)
             m_out.m_finderLine = line;
+        if (finderOfLog(line)) {
+            if (contains(m_current, kFinderTag))
+                m_out.m_logFinders[m_finderSlot] = internFinderLine();
+            ++m_finderSlot;
+        }
         if (logStart) {
             m_out.m_logStarts.push_back(line);
+            m_out.m_logFinders.push_back(-1);
             m_captureUntil = line + 2;
+            const char *end = m_current.constData() + m_current.size();
+            const char *at = findBytes(m_current.constData(), end, kLogStart);
+            if (at != end && onlyStartTagFollows(at, end))
+                ++m_out.m_ownLineLogStarts;
         }
         // Emptied, not released: the next walked line reuses the memory.
         m_current.resize(0);
@@ -433,6 +460,21 @@ private:
         m_seam = false;
         ++m_line;
         beginLine();
+    }
+
+    // In an export every log's finder line is the same: the last one is compared first.
+    qint32 internFinderLine()
+    {
+        std::vector<QByteArray> &lines = m_out.m_logFinderLines;
+        if (!lines.empty() && lines[size_t(m_lastFinder)] == m_current)
+            return m_lastFinder;
+        const auto known = m_finderIndex.constFind(m_current);
+        if (known != m_finderIndex.cend())
+            return m_lastFinder = *known;
+        m_lastFinder = qint32(lines.size());
+        lines.push_back(m_current);
+        m_finderIndex.insert(m_current, m_lastFinder);
+        return m_lastFinder;
     }
 
     // Passes over lines that nobody asks for, up to the next line that may hold a needle.
@@ -490,6 +532,9 @@ private:
     TextFile &m_out;
     qsizetype m_line = 0;
     qsizetype m_captureUntil = -1; // the last line two lines after a log start
+    size_t m_finderSlot = 0;       // the first log start whose finder line is still to come
+    qint32 m_lastFinder = 0;
+    QHash<QByteArray, qint32> m_finderIndex;
     bool m_lineHasBytes = false;
     bool m_slow = true;
     bool m_gather = false;
@@ -517,6 +562,8 @@ public:
         const auto finder = QLatin1StringView(kFinderTag.data(), qsizetype(kFinderTag.size()));
         const auto logStart = QLatin1StringView(kLogStart.data(), qsizetype(kLogStart.size()));
         qsizetype line = 0, captureUntil = -1;
+        size_t finderSlot = 0;
+        QHash<QByteArray, qint32> finderIndex;
         for (qsizetype p = 0; p < size; ++line) {
             qsizetype b = p;
             while (b < size && d[b] != u'\r' && d[b] != u'\n')
@@ -530,9 +577,28 @@ public:
             }
             if (isFinder)
                 out.m_finderLine = line;
-            if (body && current.contains(logStart)) {
+            if (finderSlot < out.m_logStarts.size() && out.m_logStarts[finderSlot] + 3 == line) {
+                if (current.contains(finder)) {
+                    const QByteArray units(reinterpret_cast<const char *>(current.utf16()),
+                                           current.size() * 2);
+                    const auto known = finderIndex.constFind(units);
+                    if (known != finderIndex.cend()) {
+                        out.m_logFinders[finderSlot] = *known;
+                    } else {
+                        out.m_logFinders[finderSlot] = qint32(out.m_logFinderLines.size());
+                        finderIndex.insert(units, qint32(out.m_logFinderLines.size()));
+                        out.m_logFinderLines.push_back(units);
+                    }
+                }
+                ++finderSlot;
+            }
+            const qsizetype at = body ? current.indexOf(logStart) : -1;
+            if (at >= 0) {
                 out.m_logStarts.push_back(line);
+                out.m_logFinders.push_back(-1);
                 captureUntil = line + 2;
+                if (onlyStartTagFollows(current.utf16() + at, current.utf16() + current.size()))
+                    ++out.m_ownLineLogStarts;
             }
             p = (b < size && d[b] == u'\r' && b + 1 < size && d[b + 1] == u'\n') ? b + 2 : b + 1;
         }
@@ -563,6 +629,7 @@ TextFile TextFile::read(ByteSource &source, const QString &path, qsizetype readS
 
     TextFile out;
     out.m_path = path;
+    out.m_firstBytes = QByteArray(buf, std::min<qsizetype>(have, 4));
     if (startsWith(buf, have, "\xFF\xFE") || startsWith(buf, have, "\xFE\xFF")) {
         const bool bigEndian = buf[0] == '\xFE';
         QByteArray all(buf + 2, have - 2);
@@ -618,6 +685,20 @@ QString TextFile::line(qsizetype index) const
     const char *bytes = m_blocks[size_t(it->block)].constData() + it->offset;
     return m_encoding == Encoding::Utf8 ? fromUtf8KeepingBom(bytes, it->size)
                                         : fromWindows1252(bytes, it->size);
+}
+
+QString TextFile::logFinderLine(qint32 index) const
+{
+    const QByteArray &bytes = m_logFinderLines[size_t(index)];
+    switch (m_encoding) {
+    case Encoding::Utf16:
+        return QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
+    case Encoding::Utf8:
+        return fromUtf8KeepingBom(bytes.constData(), bytes.size());
+    case Encoding::Windows1252:
+        break;
+    }
+    return fromWindows1252(bytes.constData(), bytes.size());
 }
 
 void TextFile::keep(qsizetype line, const QByteArray &bytes)

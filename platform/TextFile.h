@@ -52,6 +52,16 @@ public:
     // The lines from position 10 on that hold "<groundspeak:log id", in file order.
     const std::vector<qsizetype> &logStarts() const { return m_logStarts; }
 
+    // For the warnings, beside the lines: the first four bytes of the text (after an archive, of its member);
+    // how many log starts end their line with the start tag, as an export has them; and for each log start
+    // the line three lines after it (the finder's in an export) when it holds "<groundspeak:finder": its
+    // number among the distinct such lines, or -1.
+    const QByteArray &firstBytes() const { return m_firstBytes; }
+    qsizetype ownLineLogStarts() const { return m_ownLineLogStarts; }
+    qint32 logFinder(qsizetype logStart) const { return m_logFinders[size_t(logStart)]; }
+    qsizetype logFinderCount() const { return qsizetype(m_logFinderLines.size()); }
+    QString logFinderLine(qint32 index) const;
+
     // The first line that can hold the finder or a log; the lines before it are the file's header.
     static constexpr qsizetype kFirstBodyLine = 10;
 
@@ -77,6 +87,11 @@ private:
     qsizetype m_finderLine = -1;
     std::vector<qsizetype> m_logStarts;
     void keep(qsizetype line, const QByteArray &bytes);
+
+    QByteArray m_firstBytes;
+    qsizetype m_ownLineLogStarts = 0;
+    std::vector<qint32> m_logFinders;
+    std::vector<QByteArray> m_logFinderLines; // UTF-16: the code units' bytes
 
     // Kept lines by line, and their bytes in blocks that are filled and never moved: growing one buffer would
     // copy it, and for a moment hold it twice, each time it doubles.

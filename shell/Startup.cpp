@@ -133,5 +133,7 @@ QString VersionText()
 
 bool IsOpenableFile(const QString &path)
 {
-    return path.endsWith(QStringLiteral(".gpx"), Qt::CaseInsensitive);
+    // A pocket query arrives as a ZIP archive; the run reads its GPX member.
+    return path.endsWith(QStringLiteral(".gpx"), Qt::CaseInsensitive) ||
+           path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive);
 }

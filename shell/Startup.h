@@ -39,5 +39,5 @@ StartRequest ParseArguments(const QStringList &arguments);
 QString UsageText();
 QString VersionText();
 
-// Whether a dropped or named file is one the window opens: a local GPX export.
+// Whether a dropped or named file is one the window opens: a local GPX export, or a ZIP archive of one.
 bool IsOpenableFile(const QString &path);

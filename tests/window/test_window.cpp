@@ -941,6 +941,14 @@ private slots:
              {"RichEdit1", "RichEdit2", "lblFinder", "Label2", "GroupBox1", "centralWidget"})
             QTest::newRow(target) << QString::fromLatin1(target) << QList<QUrl>{finds} << true;
         QTest::newRow("upper-case suffix") << "RichEdit3" << QList<QUrl>{upper} << true;
+        // A pocket query's archive: the run reads its GPX member, whatever the case of the suffix.
+        QTest::newRow("ZIP archive") << "RichEdit2" << QList<QUrl>{QUrl::fromLocalFile(Fixture("finds.zip"))}
+                                     << true;
+        QFile zip(Fixture("finds.zip"));
+        QVERIFY(zip.open(QIODevice::ReadOnly));
+        QTest::newRow("ZIP archive, upper-case suffix")
+            << "lblFinder" << QList<QUrl>{QUrl::fromLocalFile(WriteFile(u"FUNDE.ZIP"_s, zip.readAll()))}
+            << true;
         QTest::newRow("several files: the first") << "RichEdit1" << QList<QUrl>{finds, upper} << true;
         QTest::newRow("not a GPX file") << "RichEdit1" << QList<QUrl>{text} << false;
         QTest::newRow("first of several not a GPX file") << "lblPQ" << QList<QUrl>{text, finds} << false;

@@ -1,0 +1,159 @@
+#include "RunWarnings.h"
+
+#include "Scan.h"
+#include "platform/TStringList.h"
+#include "platform/TextFile.h"
+
+#include <QHash> // for QHash
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Fewer days than this are named one by one.
+constexpr qsizetype kDaysNamed = 5;
+
+bool asciiLetter(char c)
+{
+    return c > 0 && c < 0x7F;
+}
+
+// A GPX file begins with "<?xml" or "<gpx": in UTF-16 without a mark every second byte is NUL.
+bool utf16WithoutMark(const QByteArray &b)
+{
+    if (b.size() < 4)
+        return false;
+    const bool little = asciiLetter(b[0]) && b[1] == 0 && asciiLetter(b[2]) && b[3] == 0;
+    const bool big = b[0] == 0 && asciiLetter(b[1]) && b[2] == 0 && asciiLetter(b[3]);
+    return little || big;
+}
+
+// What the first bytes say of a packed file the loader does not unpack: how the warning names it, or a null
+// text.
+QString packedKind(const QByteArray &b)
+{
+    struct Signature
+    {
+        const char *bytes;
+        qsizetype size;
+        const char *kind;
+    };
+    static const Signature signatures[] = {
+        {"\x1F\x8B", 2, "gzip-komprimiert"},
+        {"\xFD"
+         "7zX",
+         4, "xz-komprimiert"},
+        {"\x28\xB5\x2F\xFD", 4, "Zstandard-komprimiert"},
+        {"7z\xBC\xAF", 4, "ein 7-Zip-Archiv"},
+        {"Rar!", 4, "ein RAR-Archiv"},
+        // The first part of a ZIP archive split over several files, which begins with the split marker.
+        {"PK\x07\x08", 4, "ein geteiltes ZIP-Archiv"},
+        {"PK00", 4, "ein geteiltes ZIP-Archiv"},
+    };
+    for (const Signature &s : signatures) {
+        if (b.size() >= s.size && std::memcmp(b.constData(), s.bytes, size_t(s.size)) == 0)
+            return QString::fromUtf8(s.kind);
+    }
+    if (b.size() >= 4 && b.startsWith("BZh") && b[3] >= '1' && b[3] <= '9')
+        return QStringLiteral("bzip2-komprimiert");
+    return QString();
+}
+
+QString logEntries(qsizetype n)
+{
+    return n == 1 ? QStringLiteral("1 Logeintrag") : QStringLiteral("%1 Logeinträge").arg(n);
+}
+
+QString finderShown(const RunFacts::Finder &f)
+{
+    const QString who = !f.name.isEmpty() ? f.name : !f.id.isEmpty() ? f.id : QStringLiteral("ohne Namen");
+    return QStringLiteral("„%1“ mit %2").arg(who).arg(f.finds);
+}
+
+} // namespace
+
+void NoteLoad(RunFacts &facts, const TextFile &file)
+{
+    facts.loaded = true;
+    facts.firstBytes = file.firstBytes();
+    facts.logStarts = qsizetype(file.logStarts().size());
+    facts.ownLineLogStarts = file.ownLineLogStarts();
+}
+
+void NoteScan(RunFacts &facts, const TextFile &file, const std::vector<qsizetype> &findsByFinderLine,
+              qint32 findCount)
+{
+    facts.scanned = true;
+    facts.findCount = findCount;
+    // One finder may stand on lines that differ in their indentation: the finders are told apart by id.
+    QHash<QString, size_t> byId;
+    for (size_t k = 0; k < findsByFinderLine.size(); ++k) {
+        if (findsByFinderLine[k] == 0)
+            continue;
+        const auto [id, name] = FinderOf(file.logFinderLine(qint32(k)));
+        const auto known = byId.constFind(id);
+        if (known != byId.cend()) {
+            facts.finders[*known].finds += findsByFinderLine[k];
+            continue;
+        }
+        byId.insert(id, facts.finders.size());
+        facts.finders.push_back({id, name, findsByFinderLine[k]});
+    }
+    std::stable_sort(facts.finders.begin(), facts.finders.end(),
+                     [](const RunFacts::Finder &a, const RunFacts::Finder &b) { return a.finds > b.finds; });
+}
+
+void NoteDays(RunFacts &facts, const TStringList &dayLines, const TStringList &dayCounts)
+{
+    for (qsizetype i = 0; i < dayCounts.Count(); ++i) {
+        const qint64 finds = dayCounts.Strings(i).toLongLong();
+        if (finds < 2000)
+            continue;
+        const QString line = dayLines.Strings(i);
+        facts.bigDays.push_back({line.left(line.lastIndexOf(u'\t')), finds});
+    }
+}
+
+QStringList RunWarnings(const RunFacts &facts)
+{
+    QStringList out;
+    if (!facts.loaded)
+        return out;
+    if (utf16WithoutMark(facts.firstBytes))
+        out += QStringLiteral("Die Datei ist wohl in UTF-16 ohne Byte-Order-Mark gespeichert (jedes zweite "
+                              "Byte ist null) und lässt sich so nicht lesen; als UTF-8 oder mit "
+                              "Byte-Order-Mark gespeichert wird sie ausgewertet.");
+    const QString packed = packedKind(facts.firstBytes);
+    if (!packed.isNull())
+        out += QStringLiteral("Die Datei ist %1, keine GPX-Datei; gelesen werden GPX-Dateien und "
+                              "ZIP-Archive. Entpackt lässt sie sich auswerten.")
+                   .arg(packed);
+    if (facts.logStarts > 0 && facts.ownLineLogStarts == 0)
+        out += QStringLiteral("Die Datei enthält %1, aber bei keinem steht der Logbeginn allein in seiner "
+                              "Zeile: Der Export wurde wohl umformatiert (mehrere Elemente in einer Zeile). "
+                              "Gezählt werden nur Logs mit Datum und Typ in den zwei Zeilen nach dem "
+                              "Logbeginn; die Zahl der Funde ist daher nicht die wahre.")
+                   .arg(logEntries(facts.logStarts));
+    if (facts.finders.size() > 1)
+        out += QStringLiteral("Die gezählten Funde stammen von %1 verschiedenen Findern (am häufigsten %2, "
+                              "%3): Die Zahl enthält Logs anderer, die Datei ist wohl ein Cache-Listing und "
+                              "kein „My Finds“-Export.")
+                   .arg(facts.finders.size())
+                   .arg(finderShown(facts.finders[0]), finderShown(facts.finders[1]));
+    if (!facts.bigDays.empty()) {
+        QStringList days;
+        for (const RunFacts::BigDay &d : facts.bigDays) {
+            if (days.size() == kDaysNamed)
+                break;
+            days += QStringLiteral("%1 mit %2 Funden")
+                        .arg(d.date.isEmpty() ? QStringLiteral("ohne Datum") : d.date)
+                        .arg(d.finds);
+        }
+        QString named = days.join(QStringLiteral(", "));
+        if (qsizetype(facts.bigDays.size()) > kDaysNamed)
+            named += QStringLiteral(" und %1 weitere").arg(qsizetype(facts.bigDays.size()) - kDaysNamed);
+        out += QStringLiteral("Tage mit 2000 oder mehr Funden fehlen in der Verteilung: %1.").arg(named);
+    }
+    return out;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>  // for QByteArray
+#include <QString>     // for QString
+#include <QStringList> // for QStringList
+
+#include <vector>
+
+class TStringList;
+class TextFile;
+
+// What a run notices beside its results, for the warnings that say when a result cannot be what the user
+// thinks. The run fills it as it goes, so that a run that ends early leaves what was known by then; the
+// results themselves are untouched by it.
+struct RunFacts
+{
+    // The first bytes of the text the run read (of an archive's member, for an archive).
+    QByteArray firstBytes;
+    bool loaded = false;
+    // Lines from position 10 on holding a log start, and how many of them end with the start tag.
+    qsizetype logStarts = 0;
+    qsizetype ownLineLogStarts = 0;
+
+    // Counted logs by the finder line three lines after their start; logs without one are left out.
+    struct Finder
+    {
+        QString id;
+        QString name;
+        qsizetype finds = 0;
+    };
+    std::vector<Finder> finders;
+    qint32 findCount = 0;
+    bool scanned = false;
+
+    // Days of 2000 finds or more, which the distribution leaves out: their date text and count.
+    struct BigDay
+    {
+        QString date;
+        qint64 finds = 0;
+    };
+    std::vector<BigDay> bigDays;
+};
+
+// The facts of the load.
+void NoteLoad(RunFacts &facts, const TextFile &file);
+// The end of the log scan: `findsByFinderLine` holds the counted logs by the file's logFinder() number.
+void NoteScan(RunFacts &facts, const TextFile &file, const std::vector<qsizetype> &findsByFinderLine,
+              qint32 findCount);
+// The per-day lines and counts of the tally.
+void NoteDays(RunFacts &facts, const TStringList &dayLines, const TStringList &dayCounts);
+
+// The warnings, in German, in a fixed order; empty when nothing is amiss.
+QStringList RunWarnings(const RunFacts &facts);

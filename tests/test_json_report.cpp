@@ -1,0 +1,97 @@
+#include "TestSupport.h"
+#include "analysis/Statistics.h"
+#include "cli/Report.h"
+#include "cli/ReportView.h"
+#include "platform/TStringList.h"
+
+#include <QJsonArray>    // for QJsonArray
+#include <QJsonDocument> // for QJsonDocument
+#include <QJsonObject>   // for QJsonObject
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Label = RunView::Label;
+using Pane = RunView::Pane;
+
+// The report as Qt's JSON classes write it: the bytes the CLI's own writer must give.
+QByteArray qtJson(const QString &file, const ReportView &view, const QString &error,
+                  const FindStatistics *stats, const QStringList &warnings = {})
+{
+    auto lines = [&view](Pane p) { return QJsonArray::fromStringList(view.pane(p)); };
+    const QJsonObject report{
+        {QStringLiteral("file"), file},
+        {QStringLiteral("lineCount"), view.label(Label::lblAnzZeilen)},
+        {QStringLiteral("queryName"), view.label(Label::lblPQ)},
+        {QStringLiteral("finder"), view.label(Label::lblFinder)},
+        {QStringLiteral("findCount"), view.label(Label::lblAnz)},
+        {QStringLiteral("distributionRows"), view.label(Label::lblTage)},
+        {QStringLiteral("dates"), lines(Pane::RichEdit1)},
+        {QStringLiteral("perDay"), lines(Pane::RichEdit2)},
+        {QStringLiteral("distribution"), lines(Pane::RichEdit3)},
+        {QStringLiteral("error"), error.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(error)},
+        {QStringLiteral("statistics"), stats ? statisticsJson(*stats) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings)},
+    };
+    return QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n';
+}
+
+struct TextCase
+{
+    const char *name;
+    QString text;
+};
+FUNDTAGE_PRINT_CASE_BY_NAME(TextCase)
+
+class JsonText : public ::testing::TestWithParam<TextCase>
+{
+};
+
+// Each text in every place a report holds one: the labels, the three panes, the file's name and the error.
+TEST_P(JsonText, IsWrittenAsQtWritesIt)
+{
+    const QString &t = GetParam().text;
+    ReportView view;
+    for (const Label label :
+         {Label::lblAnzZeilen, Label::lblPQ, Label::lblFinder, Label::lblAnz, Label::lblTage})
+        view.SetLabel(label, t);
+    for (const Pane pane : {Pane::RichEdit1, Pane::RichEdit2, Pane::RichEdit3}) {
+        view.AppendLine(pane, t);
+        view.AppendLine(pane, u"2024-01-02"_qs);
+        view.AppendLine(pane, t);
+    }
+    EXPECT_EQ(jsonReport(t, view, t, nullptr, {t, t}), qtJson(t, view, t, nullptr, {t, t}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JsonText,
+    ::testing::Values(TextCase{"plain", u"4711 - J"_qs}, TextCase{"null", QString()},
+                      TextCase{"empty", u""_qs}, TextCase{"quote", u"a\"b"_qs},
+                      TextCase{"backslash", u"a\\b"_qs}, TextCase{"slash", u"a/b"_qs},
+                      TextCase{"tab_and_line_breaks", u"a\tb\nc\rd"_qs},
+                      TextCase{"control_characters", QString::fromUtf8("\x01\x08\x0c\x1f", 4)},
+                      TextCase{"delete", u"a\x7f"_qs}, TextCase{"umlaut", u"Jörg & Anna"_qs},
+                      TextCase{"replacement_character", u"a\uFFFDb"_qs},
+                      TextCase{"surrogate_pair", u"\U0001F600"_qs},
+                      TextCase{"lone_surrogate", QString(QChar(0xD800))},
+                      TextCase{"line_separator", u"a\u2028b"_qs}, TextCase{"byte_order_mark", u"\uFEFFx"_qs}),
+    CaseName());
+
+TEST(JsonReport, EmptyRunAndStatisticsAsQtWritesThem)
+{
+    ReportView view;
+    EXPECT_EQ(jsonReport(u"leer.gpx"_qs, view, QString(), nullptr),
+              qtJson(u"leer.gpx"_qs, view, QString(), nullptr));
+
+    TStringList dates;
+    dates.SetDuplicates(TStringList::Duplicates::Accept);
+    dates.SetSorted(true);
+    for (const QString &d : {u"2024-03-15"_qs, u"2024-04-02"_qs, QString(), u"2024-04-02"_qs})
+        dates.Add(d);
+    view.AppendLines(Pane::RichEdit1, dates);
+    const FindStatistics stats = ComputeStatistics(dates);
+    EXPECT_EQ(jsonReport(u"f.gpx"_qs, view, QString(), &stats), qtJson(u"f.gpx"_qs, view, QString(), &stats));
+}
+
+} // namespace
