@@ -86,6 +86,8 @@ private:
 };
 
 namespace TextSearch {
-// Makes the byte search use its portable path on every machine, for the test of that path.
-void forcePortable(bool on);
+// The byte search and the line-break count take the widest vector path the processor has (AVX2, SSE2);
+// tests force the narrower ones to try them on every machine.
+enum class Path { Best, Sse2, Portable };
+void force(Path path);
 } // namespace TextSearch
