@@ -126,6 +126,9 @@ const char *findBytes(const char *begin, const char *end, std::string_view needl
             return hit;
     }
 #endif
+    // After a vector path fewer than a block and the needle are left: too few to pay for the searcher's table.
+    if (p != begin)
+        return std::search(p, end, needle.begin(), needle.end());
     return std::search(p, end, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
 }
 
@@ -709,8 +712,19 @@ QString TextFile::line(qsizetype index) const
 {
     if (index < 0 || index >= m_lineCount)
         throw RunError::index(index, m_lineCount, m_path);
-    const auto it = std::lower_bound(m_kept.begin(), m_kept.end(), index,
-                                     [](const Kept &k, qsizetype line) { return k.line < line; });
+    // The scan asks for the lines in file order, a log's two lines after each other: the line found last and
+    // its next ones are looked at before the whole list is searched.
+    auto it = m_kept.end();
+    for (size_t k = m_lastFound > 0 ? m_lastFound - 1 : 0; k < m_kept.size() && k <= m_lastFound + 2; ++k) {
+        if (m_kept[k].line == index) {
+            it = m_kept.begin() + qsizetype(k);
+            break;
+        }
+    }
+    if (it == m_kept.end())
+        it = std::lower_bound(m_kept.begin(), m_kept.end(), index,
+                              [](const Kept &k, qsizetype line) { return k.line < line; });
+    m_lastFound = size_t(it - m_kept.begin());
     // Only a kept line can be asked for; any other is a fault of the caller, and gives nothing.
     Q_ASSERT(it != m_kept.end() && it->line == index);
     if (it == m_kept.end() || it->line != index)

@@ -81,6 +81,7 @@ private:
     // Kept lines by line, and their bytes in blocks that are filled and never moved: growing one buffer would
     // copy it, and for a moment hold it twice, each time it doubles.
     std::deque<Kept> m_kept;
+    mutable size_t m_lastFound = 0; // of m_kept, where line() looks first
     std::vector<QByteArray> m_blocks;
     std::vector<QString> m_texts;
 };
