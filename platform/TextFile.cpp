@@ -126,7 +126,8 @@ const char *findBytes(const char *begin, const char *end, std::string_view needl
             return hit;
     }
 #endif
-    // After a vector path fewer than a block and the needle are left: too few to pay for the searcher's table.
+    // After a vector path fewer than a block and the needle are left, too few to pay for the searcher's
+    // table.
     if (p != begin)
         return std::search(p, end, needle.begin(), needle.end());
     return std::search(p, end, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
