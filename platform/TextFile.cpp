@@ -38,7 +38,12 @@ std::atomic<TextSearch::Path> forcedPath{TextSearch::Path::Best};
 #define FUNDTAGE_AVX2 1
 #include <immintrin.h>
 #define FUNDTAGE_TARGET_AVX2 __attribute__((target("avx2")))
-const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+// Asked while the program's static data are set up, which may be before the compiler's own detection has
+// run: hence the explicit init.
+const bool kHaveAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 #endif
 
 bool useSse2()
