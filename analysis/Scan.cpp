@@ -4,8 +4,9 @@
 #include "RunView.h"
 #include "text/hfunctions.h"
 
-#include <QSet>    // for QSet
-#include <QString> // for QString
+#include <QSet>           // for QSet
+#include <QString>        // for QString
+#include <QStringMatcher> // for QStringMatcher
 
 #include <array>
 #include <tuple>
@@ -14,11 +15,23 @@
 namespace {
 
 constexpr QLatin1StringView kDateTag("<groundspeak:date>");
-constexpr std::array<QLatin1StringView, 3> kCountedTypes{
-    QLatin1StringView("<groundspeak:type>Found it</groundspeak:type>"),
-    QLatin1StringView("<groundspeak:type>Attended</groundspeak:type>"),
-    QLatin1StringView("<groundspeak:type>Webcam Photo Taken</groundspeak:type>"),
+
+// The texts looked for in every log, each with its search table made once rather than at every search.
+struct LogMatchers
+{
+    QStringMatcher date{QString(kDateTag)};
+    std::array<QStringMatcher, 3> countedTypes{
+        QStringMatcher(QStringLiteral("<groundspeak:type>Found it</groundspeak:type>")),
+        QStringMatcher(QStringLiteral("<groundspeak:type>Attended</groundspeak:type>")),
+        QStringMatcher(QStringLiteral("<groundspeak:type>Webcam Photo Taken</groundspeak:type>")),
+    };
 };
+
+const LogMatchers &logMatchers()
+{
+    static const LogMatchers matchers;
+    return matchers;
+}
 
 // The cutting rules count positions from 1, 0 meaning "not found"; these helpers keep that reading.
 template <typename Needle> qsizetype Pos(const QString &text, Needle needle)
@@ -38,8 +51,8 @@ QString FirstChars(const QString &text, qsizetype n)
 
 bool IsCountedType(const QString &typeLine)
 {
-    for (const QLatin1StringView type : kCountedTypes) {
-        if (typeLine.contains(type))
+    for (const QStringMatcher &type : logMatchers().countedTypes) {
+        if (type.indexIn(typeLine) >= 0)
             return true;
     }
     return false;
@@ -109,18 +122,20 @@ qint32 ScanFindLogs(SharedState &state, RunView &view)
         const qsizetype i = starts[size_t(k)];
         if (!IsCountedType(lines.line(i + 2)))
             continue;
-        QString date = lines.line(i + 1);
-        const qsizetype p = Pos(date, kDateTag);
+        const QString dateLine = lines.line(i + 1);
+        const qsizetype p = logMatchers().date.indexIn(dateLine) + 1;
         if (p == 0)
             continue;
-        date = RemoveFirst(date, p + qsizetype(kDateTag.size()) - 1);
-        // The date ends where the time of day begins.
-        date = FirstChars(date, Pos(date, u'T') - 1);
-        const auto same = known.constFind(date);
-        if (same != known.cend())
-            date = *same;
-        else
-            known.insert(date);
+        const QStringView rest = QStringView(dateLine).sliced(p + qsizetype(kDateTag.size()) - 1);
+        // The date ends where the time of day begins; looked up in place, made a text of its own only when
+        // it is new.
+        const qsizetype end = rest.indexOf(u'T');
+        QString date;
+        if (end > 0) {
+            const QStringView text = rest.first(end);
+            const auto same = known.constFind(QString::fromRawData(text.data(), text.size()));
+            date = same != known.cend() ? *same : *known.insert(text.toString());
+        }
         ++findCount;
         dates.Add(date);
         if (const qint32 finder = lines.logFinder(k); finder >= 0)

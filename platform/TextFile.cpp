@@ -32,38 +32,111 @@ constexpr std::string_view kLogStart = "<groundspeak:log id";
 // A needle split across two reads has at most this many bytes in the first.
 constexpr qsizetype kSeam = qsizetype(std::max(kFinderTag.size(), kLogStart.size())) - 1;
 
-std::atomic<bool> portableSearch{false};
+std::atomic<TextSearch::Path> forcedPath{TextSearch::Path::Best};
+
+// GCC and Clang compile single functions for AVX2 and let the program ask the processor whether it has it.
+// The two vector paths stay apart: code for one instruction set cannot be shared with the other's.
+#if defined(FUNDTAGE_SSE2) && (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#define FUNDTAGE_AVX2 1
+#include <immintrin.h>
+#define FUNDTAGE_TARGET_AVX2 __attribute__((target("avx2")))
+// Asked while the program's static data are set up, which may be before the compiler's own detection has
+// run: hence the explicit init.
+const bool kHaveAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+bool useSse2()
+{
+    return forcedPath.load(std::memory_order_relaxed) != TextSearch::Path::Portable;
+}
+
+bool useAvx2()
+{
+#if defined(FUNDTAGE_AVX2)
+    return kHaveAvx2 && forcedPath.load(std::memory_order_relaxed) == TextSearch::Path::Best;
+#else
+    return false;
+#endif
+}
+
+// The vectorised search steps over [p, end) in blocks of 16 or 32 positions, keeping those where the
+// needle's first byte and two of its last three match. Lines of export text begin with "<groundspeak:", so
+// its first and last byte alone let many positions through; the end of the needle is what is rare. Each
+// returns the first occurrence, or nullptr with `p` moved to where a narrower path carries on.
+#if defined(FUNDTAGE_AVX2)
+FUNDTAGE_TARGET_AVX2 const char *findAvx2(const char *&p, const char *end, std::string_view needle)
+{
+    const auto m = qsizetype(needle.size());
+    const __m256i first = _mm256_set1_epi8(needle.front());
+    const __m256i last = _mm256_set1_epi8(needle.back());
+    const __m256i third = _mm256_set1_epi8(needle[size_t(m - 3)]);
+    for (; p + 32 <= end - m + 1; p += 32) {
+        const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m - 1));
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m - 3));
+        auto candidates = unsigned(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(head, first), _mm256_cmpeq_epi8(tail, last)),
+                             _mm256_cmpeq_epi8(before, third))));
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const char *at = p + std::countr_zero(candidates);
+            if (std::memcmp(at + 1, needle.data() + 1, size_t(m - 2)) == 0)
+                return at;
+        }
+    }
+    return nullptr;
+}
+#endif
+
+#if defined(FUNDTAGE_SSE2)
+const char *findSse2(const char *&p, const char *end, std::string_view needle)
+{
+    const auto m = qsizetype(needle.size());
+    const __m128i first = _mm_set1_epi8(needle.front());
+    const __m128i last = _mm_set1_epi8(needle.back());
+    const __m128i third = _mm_set1_epi8(needle[size_t(m - 3)]);
+    for (; p + 16 <= end - m + 1; p += 16) {
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 1));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 3));
+        auto candidates = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last)),
+                          _mm_cmpeq_epi8(before, third))));
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const char *at = p + std::countr_zero(candidates);
+            if (std::memcmp(at + 1, needle.data() + 1, size_t(m - 2)) == 0)
+                return at;
+        }
+    }
+    return nullptr;
+}
+#endif
 
 // The first occurrence of `needle` in [begin, end), or end.
 const char *findBytes(const char *begin, const char *end, std::string_view needle)
 {
     const auto m = qsizetype(needle.size());
-    if (m < 2 || end - begin < m)
+    if (m < 3 || end - begin < m)
         return std::search(begin, end, needle.begin(), needle.end());
     const char *p = begin;
-#if defined(FUNDTAGE_SSE2)
-    if (!portableSearch.load(std::memory_order_relaxed) && m >= 3) {
-        // Sixteen positions at a time, keeping those where the needle's first byte and two of its last three
-        // match. Lines of export text begin with "<groundspeak:", so its first and last byte alone let many
-        // positions through; the end of the needle is what is rare.
-        const __m128i first = _mm_set1_epi8(needle.front());
-        const __m128i last = _mm_set1_epi8(needle.back());
-        const __m128i third = _mm_set1_epi8(needle[size_t(m - 3)]);
-        for (; p + 16 <= end - m + 1; p += 16) {
-            const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 1));
-            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 3));
-            auto candidates = unsigned(_mm_movemask_epi8(
-                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last)),
-                              _mm_cmpeq_epi8(before, third))));
-            for (; candidates != 0; candidates &= candidates - 1) {
-                const char *at = p + std::countr_zero(candidates);
-                if (std::memcmp(at + 1, needle.data() + 1, size_t(m - 2)) == 0)
-                    return at;
-            }
-        }
+#if defined(FUNDTAGE_AVX2)
+    if (useAvx2()) {
+        if (const char *hit = findAvx2(p, end, needle))
+            return hit;
     }
 #endif
+#if defined(FUNDTAGE_SSE2)
+    if (useSse2()) {
+        if (const char *hit = findSse2(p, end, needle))
+            return hit;
+    }
+#endif
+    // After a vector path fewer than a block and the needle are left, too few to pay for the searcher's
+    // table.
+    if (p != begin)
+        return std::search(p, end, needle.begin(), needle.end());
     return std::search(p, end, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
 }
 
@@ -73,32 +146,70 @@ bool contains(const QByteArray &bytes, std::string_view needle)
     return findBytes(bytes.constData(), end, needle) != end;
 }
 
+// The vectorised counts of line breaks: per byte lane +1 for a CR or an LF, -1 for a CR whose next byte is an
+// LF. A lane gains at most 1 per block, so the byte counters are summed before 255 blocks can overflow them.
+// Each stops where fewer than a block and one byte are left, with `p` moved there.
+#if defined(FUNDTAGE_AVX2)
+FUNDTAGE_TARGET_AVX2 qsizetype countBreaksAvx2(const char *&p, const char *e)
+{
+    qsizetype n = 0;
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i zero = _mm256_setzero_si256();
+    while (e - p >= 33) {
+        __m256i acc = zero;
+        for (int k = 0; k < 255 && e - p >= 33; ++k, p += 32) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+            const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 1));
+            const __m256i isCr = _mm256_cmpeq_epi8(v, cr);
+            const __m256i pair = _mm256_and_si256(isCr, _mm256_cmpeq_epi8(next, lf));
+            acc = _mm256_sub_epi8(acc, _mm256_or_si256(isCr, _mm256_cmpeq_epi8(v, lf)));
+            acc = _mm256_add_epi8(acc, pair);
+        }
+        const __m256i sums = _mm256_sad_epu8(acc, zero);
+        n += qsizetype(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                       _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+    }
+    return n;
+}
+#endif
+
+#if defined(FUNDTAGE_SSE2)
+qsizetype countBreaksSse2(const char *&p, const char *e)
+{
+    qsizetype n = 0;
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    while (e - p >= 17) {
+        __m128i acc = zero;
+        for (int k = 0; k < 255 && e - p >= 17; ++k, p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
+            const __m128i isCr = _mm_cmpeq_epi8(v, cr);
+            const __m128i pair = _mm_and_si128(isCr, _mm_cmpeq_epi8(next, lf));
+            acc = _mm_sub_epi8(acc, _mm_or_si128(isCr, _mm_cmpeq_epi8(v, lf)));
+            acc = _mm_add_epi8(acc, pair);
+        }
+        const __m128i sums = _mm_sad_epu8(acc, zero);
+        n += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+    return n;
+}
+#endif
+
 // The number of line breaks in [p, e): every CR and every LF, a CR directly followed by an LF once. The
 // caller sees to it that [p, e) does not start with the LF of a pair whose CR lies before it.
 qsizetype countBreaks(const char *p, const char *e)
 {
     qsizetype n = 0;
+#if defined(FUNDTAGE_AVX2)
+    if (useAvx2())
+        n += countBreaksAvx2(p, e);
+#endif
 #if defined(FUNDTAGE_SSE2)
-    if (!portableSearch.load(std::memory_order_relaxed)) {
-        // Per byte lane: +1 for a CR or an LF, -1 for a CR whose next byte is an LF. A lane gains at most 1
-        // per block, so the byte counters are summed before 255 blocks can overflow them.
-        const __m128i cr = _mm_set1_epi8('\r');
-        const __m128i lf = _mm_set1_epi8('\n');
-        const __m128i zero = _mm_setzero_si128();
-        while (e - p >= 17) {
-            __m128i acc = zero;
-            for (int k = 0; k < 255 && e - p >= 17; ++k, p += 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-                const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
-                const __m128i isCr = _mm_cmpeq_epi8(v, cr);
-                const __m128i pair = _mm_and_si128(isCr, _mm_cmpeq_epi8(next, lf));
-                acc = _mm_sub_epi8(acc, _mm_or_si128(isCr, _mm_cmpeq_epi8(v, lf)));
-                acc = _mm_add_epi8(acc, pair);
-            }
-            const __m128i sums = _mm_sad_epu8(acc, zero);
-            n += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
-        }
-    }
+    if (useSse2())
+        n += countBreaksSse2(p, e);
 #endif
     for (; p < e; ++p) {
         if (*p == '\n' || (*p == '\r' && !(p + 1 < e && p[1] == '\n')))
@@ -674,8 +785,19 @@ QString TextFile::line(qsizetype index) const
 {
     if (index < 0 || index >= m_lineCount)
         throw RunError::index(index, m_lineCount, m_path);
-    const auto it = std::lower_bound(m_kept.begin(), m_kept.end(), index,
-                                     [](const Kept &k, qsizetype line) { return k.line < line; });
+    // The scan asks for the lines in file order, a log's two lines after each other: the line found last and
+    // its next ones are looked at before the whole list is searched.
+    auto it = m_kept.end();
+    for (size_t k = m_lastFound > 0 ? m_lastFound - 1 : 0; k < m_kept.size() && k <= m_lastFound + 2; ++k) {
+        if (m_kept[k].line == index) {
+            it = m_kept.begin() + qsizetype(k);
+            break;
+        }
+    }
+    if (it == m_kept.end())
+        it = std::lower_bound(m_kept.begin(), m_kept.end(), index,
+                              [](const Kept &k, qsizetype line) { return k.line < line; });
+    m_lastFound = size_t(it - m_kept.begin());
     // Only a kept line can be asked for; any other is a fault of the caller, and gives nothing.
     Q_ASSERT(it != m_kept.end() && it->line == index);
     if (it == m_kept.end() || it->line != index)
@@ -717,7 +839,7 @@ void TextFile::keep(qsizetype line, const QByteArray &bytes)
     block.append(bytes);
 }
 
-void TextSearch::forcePortable(bool on)
+void TextSearch::force(Path path)
 {
-    portableSearch.store(on, std::memory_order_relaxed);
+    forcedPath.store(path, std::memory_order_relaxed);
 }

@@ -96,11 +96,14 @@ private:
     // Kept lines by line, and their bytes in blocks that are filled and never moved: growing one buffer would
     // copy it, and for a moment hold it twice, each time it doubles.
     std::deque<Kept> m_kept;
+    mutable size_t m_lastFound = 0; // of m_kept, where line() looks first
     std::vector<QByteArray> m_blocks;
     std::vector<QString> m_texts;
 };
 
 namespace TextSearch {
-// Makes the byte search use its portable path on every machine, for the test of that path.
-void forcePortable(bool on);
+// The byte search and the line-break count take the widest vector path the processor has (AVX2, SSE2);
+// tests force the narrower ones to try them on every machine.
+enum class Path { Best, Sse2, Portable };
+void force(Path path);
 } // namespace TextSearch

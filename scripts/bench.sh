@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmark of fundtage-cli on synthetic finds exports of 1,000, 10,000, 100,000 and 300,000 finds: the median
 # wall time against `grep -c` over the same file and against the window's whole run (fundtage-window-bench),
-# measured in one hyperfine run per size, and the CLI's peak memory (GNU time). Prints one table and the
+# measured in one hyperfine run per size, the CLI's processor time against grep's (user + system: on a shared
+# machine the wall times also wait for a core), and the CLI's peak memory (GNU time). Prints one table and the
 # targets: on 100,000 finds the CLI at most 1.5x grep and the window at most 1.5x the CLI, and a peak memory of
 # at most 96 MB at every size. A second hyperfine run per size weighs the statistics (--stats against the plain
 # text run: at most 5 % more) and the report page (--html: under 1 s more, the page under 2 MB). Not part of
@@ -40,7 +41,7 @@ window=""
 [ ${#targets[@]} -gt 3 ] && window=$(find_binary fundtage-window-bench)
 
 mkdir -p "$out"
-declare -A bytes cli_median grep_median win_median rss report_fastest report_cpu page in_process
+declare -A bytes cli_median grep_median win_median cli_cpu grep_cpu rss report_fastest report_cpu page in_process
 for n in "${sizes[@]}"; do
     file="$out/finds-$n.gpx"
     "$generator" "$n" "$file" >"$out/finds-$n.summary"
@@ -60,6 +61,11 @@ for n in "${sizes[@]}"; do
     cli_median[$n]=$(median cli)
     grep_median[$n]=$(median grep)
     [ -n "$window" ] && win_median[$n]=$(median window)
+    # Processor time (user + system, mean): on a machine shared with other work the wall times wait for a
+    # core, and this ratio shows what the CLI itself costs against grep.
+    cpu() { awk -F, -v name="$1" '$1 == name { printf "%.6f", $5 + $6 }' "$out/hyperfine-$n.csv"; }
+    cli_cpu[$n]=$(cpu cli)
+    grep_cpu[$n]=$(cpu grep)
 
     # The statistics and the report page against the same run without them. On a shared machine the means
     # scatter by more than the statistics cost, so the fastest run and the processor time are compared, and
@@ -90,13 +96,13 @@ echo
 echo "Fundtage benchmark, $(nproc) cores, $(date -u +%Y-%m-%dT%H:%MZ), medians"
 printf '%9s %9s %8s %8s %8s' finds "file MB" "cli s" "grep s" cli/grep
 [ -n "$window" ] && printf ' %9s %10s' "window s" window/cli
-printf ' %8s %9s\n' "peak MB" "cli ns/B"
+printf ' %8s %9s %9s\n' "peak MB" "cli ns/B" "cpu ratio"
 for n in "${sizes[@]}"; do
     awk -v n="$n" -v b="${bytes[$n]}" -v c="${cli_median[$n]}" -v g="${grep_median[$n]}" -v r="${rss[$n]}" \
-        -v w="${win_median[$n]:-}" 'BEGIN {
+        -v w="${win_median[$n]:-}" -v cc="${cli_cpu[$n]}" -v gc="${grep_cpu[$n]}" 'BEGIN {
             printf "%9d %9.1f %8.3f %8.3f %8.2f", n, b / 1e6, c, g, c / g
             if (w != "") printf " %9.3f %10.2f", w, w / c
-            printf " %8.1f %9.3f\n", r * 1024 / 1e6, c * 1e9 / b
+            printf " %8.1f %9.3f %9.2f\n", r * 1024 / 1e6, c * 1e9 / b, cc / gc
         }'
 done
 

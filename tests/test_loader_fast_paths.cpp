@@ -1,6 +1,6 @@
 // The loader's block-at-a-time paths (UTF-8 validation, needle search, line-break counting) against plain
 // rules: every position of a sequence relative to the blocks those paths step in, up to the file's end, on
-// the vectorised and on the portable path.
+// each vectorised path (the widest the processor has, SSE2) and on the portable one.
 
 #include "TestSupport.h"
 #include "platform/TextFile.h"
@@ -10,22 +10,31 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace TextSearch {
+// Failure messages name the path.
+[[maybe_unused]] void PrintTo(Path path, std::ostream *os)
+{
+    *os << (path == Path::Best ? "widest" : path == Path::Sse2 ? "sse2" : "portable");
+}
+} // namespace TextSearch
 
 namespace {
 
 // Runs the body once on each search path.
-class SearchPath : public ::testing::TestWithParam<bool>
+class SearchPath : public ::testing::TestWithParam<TextSearch::Path>
 {
 protected:
-    void SetUp() override { TextSearch::forcePortable(GetParam()); }
-    void TearDown() override { TextSearch::forcePortable(false); }
+    void SetUp() override { TextSearch::force(GetParam()); }
+    void TearDown() override { TextSearch::force(TextSearch::Path::Best); }
 };
 
-std::string pathName(const ::testing::TestParamInfo<bool> &info)
+std::string pathName(const ::testing::TestParamInfo<TextSearch::Path> &info)
 {
-    return info.param ? "portable" : "vectorised";
+    return ::testing::PrintToString(info.param);
 }
 
 struct Utf8Case
@@ -106,6 +115,9 @@ TEST_P(SearchPath, FindsTheNeedleWhereverItLies)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, SearchPath, ::testing::Bool(), pathName);
+INSTANTIATE_TEST_SUITE_P(Paths, SearchPath,
+                         ::testing::Values(TextSearch::Path::Best, TextSearch::Path::Sse2,
+                                           TextSearch::Path::Portable),
+                         pathName);
 
 } // namespace

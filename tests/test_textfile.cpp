@@ -162,12 +162,12 @@ TEST_P(ReadBoundaries, GiveWhatOneReadGives)
             finder = i;
     }
     const auto encoding = TextFile::fromBytes(bytes).encoding();
-    for (const bool portable : {false, true}) {
-        TextSearch::forcePortable(portable);
+    for (const auto path : {TextSearch::Path::Best, TextSearch::Path::Sse2, TextSearch::Path::Portable}) {
+        TextSearch::force(path);
         for (qsizetype readSize = 1; readSize <= bytes.size(); ++readSize) {
             const TextFile file = TextFile::fromBytes(bytes, readSize);
             const std::string where =
-                "read size " + std::to_string(readSize) + (portable ? ", portable" : "");
+                "read size " + std::to_string(readSize) + ", search path " + std::to_string(int(path));
             ASSERT_EQ(file.lineCount(), lines.size()) << where;
             ASSERT_EQ(file.encoding(), encoding) << where;
             ASSERT_EQ(file.finderLine(), finder) << where;
@@ -187,7 +187,7 @@ TEST_P(ReadBoundaries, GiveWhatOneReadGives)
             }
         }
     }
-    TextSearch::forcePortable(false);
+    TextSearch::force(TextSearch::Path::Best);
 }
 
 QByteArray joined(const char *separator)

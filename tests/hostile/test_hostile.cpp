@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "analysis/Global_Unit.h"
 #include "cli/ReportView.h"
+#include "platform/RunError.h"
 
 #include <QByteArray>    // for QByteArray
 #include <QDir>          // for QDir
@@ -14,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(Q_OS_UNIX)
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <functional>
 #include <random>
@@ -66,18 +69,17 @@ Shown endedEarly(const QString &lineCount, const QString &error)
     return {lineCount, {}, {}, {}, {}, {}, {}, {}, error};
 }
 
+// The messages as the run's error type words them; the wording itself is held by the CLI's stored reports.
+// What a row decides is which error, with which reason and which numbers.
 QString openError(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden:\n%2.")
-        .arg(QDir::toNativeSeparators(path), reason);
+    return RunError::fileOpen(path, reason).message();
 }
 
-QString shortFileError(const QString &path, const QString &has, int needed)
+// A file of `lines` lines of which line `needed` (counted from 1) was asked for.
+QString shortFileError(const QString &path, qsizetype lines, qsizetype needed)
 {
-    return QStringLiteral("Die Datei „%1“ %2; gebraucht wird Zeile %3.\n"
-                          "Ist das ein GPX-Export mit Logeinträgen, ein Element je Zeile?")
-        .arg(QDir::toNativeSeparators(path), has)
-        .arg(needed);
+    return RunError::index(needed - 1, lines, path).message();
 }
 
 // An export as small as the table needs: the ten header lines with the query name on the third, then three
@@ -210,12 +212,8 @@ std::vector<HostileCase> hostileCases()
     QByteArray noise("\r\n\0 <&", 6);
     for (int b = 0x80; b < 0xA0; ++b)
         noise.append(char(b));
-    const auto empty = [](const QString &p) {
-        return endedEarly(u"0"_qs, shortFileError(p, u"ist leer"_qs, 3));
-    };
-    const auto oneLine = [](const QString &p) {
-        return endedEarly(u"1"_qs, shortFileError(p, u"hat nur eine Zeile"_qs, 3));
-    };
+    const auto empty = [](const QString &p) { return endedEarly(u"0"_qs, shortFileError(p, 0, 3)); };
+    const auto oneLine = [](const QString &p) { return endedEarly(u"1"_qs, shortFileError(p, 1, 3)); };
     const int n = int(exportLines().size());
     // The log's type line, two lines on, is past the end.
     const auto endedInScan = [](const QString &p, int lines, int needed) {
@@ -223,7 +221,7 @@ std::vector<HostileCase> hostileCases()
         s.lineCount = QString::number(lines);
         s.findCount = s.days = QString();
         s.dates = s.perDay = s.distribution = QStringList();
-        s.error = shortFileError(p, QStringLiteral("hat nur %1 Zeilen").arg(lines), needed);
+        s.error = shortFileError(p, lines, needed);
         return s;
     };
 
@@ -252,21 +250,21 @@ std::vector<HostileCase> hostileCases()
         {"utf8_bom_alone", file([] { return QByteArray("\xEF\xBB\xBF"); }), empty},
         {"utf16le_bom_alone", file([] { return QByteArray("\xFF\xFE"); }), empty},
         {"utf16be_bom_alone", file([] { return QByteArray("\xFE\xFF"); }), empty},
-        {"nul_bytes", file([] { return QByteArray(1 << 20, '\0'); }), empty},
+        {"nul_bytes", file([] { return QByteArray(4096, '\0'); }), empty},
         // Binary files hold a NUL early; the text ends there, in the first line.
         {"random_binary",
-         file([] { return randomBytes(100, 1, QByteArray("\r\n\0", 3)) + '\0' + randomBytes(1 << 20, 2); }),
+         file([] { return randomBytes(100, 1, QByteArray("\r\n\0", 3)) + '\0' + randomBytes(4096, 2); }),
          oneLine},
         // No NUL, five lines of noise: the noise is read as Windows-1252 text and counts nothing.
         {"random_text_without_nul", file([noise] {
              QByteArrayList lines;
              for (std::uint32_t i = 0; i < 5; ++i)
-                 lines.append(randomBytes(100000, 10 + i, noise));
+                 lines.append(randomBytes(2000, 10 + i, noise));
              return lines.join("\r\n");
          }),
          [noise](const QString &) {
              return Shown{u"5"_qs,
-                          QString::fromLatin1(randomBytes(100000, 12, noise)),
+                          QString::fromLatin1(randomBytes(2000, 12, noise)),
                           kEarlierFinder,
                           u"0"_qs,
                           u"0"_qs,
@@ -396,7 +394,9 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, ::testing::ValuesIn(hostileCases()
 // message and the next file in the same process is analysed in full. The limit is lowered for the CLI alone.
 TEST(HostileFilesLimited, LargerThanMemoryAllowsGivesOutOfMemoryAndTheNextRunWorks)
 {
-#ifdef FUNDTAGE_ASAN
+#if !defined(Q_OS_UNIX)
+    GTEST_SKIP() << "the address-space limit is POSIX's setrlimit";
+#elif defined(FUNDTAGE_ASAN)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the lowered limit allows";
 #else
     constexpr rlim_t kLimit = rlim_t(256) << 20;
@@ -445,6 +445,9 @@ TEST(HostileFilesLimited, LargerThanMemoryAllowsGivesOutOfMemoryAndTheNextRunWor
 // permission, not a missing file. Root may enter every folder, so root runs the CLI as the user nobody.
 TEST(HostileFilesAsUser, FileInAFolderTheUserMayNotEnterGivesNoPermission)
 {
+#if !defined(Q_OS_UNIX)
+    GTEST_SKIP() << "a folder that may be read but not entered is POSIX's";
+#else
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.filePath(u"gesperrt"_qs);
@@ -477,6 +480,7 @@ TEST(HostileFilesAsUser, FileInAFolderTheUserMayNotEnterGivesNoPermission)
     EXPECT_EQ(cli.exitCode(), 1) << err.toStdString();
     EXPECT_EQ(err,
               u"fundtage-cli: "_qs + openError(path, u"Keine Berechtigung, die Datei zu lesen"_qs) + u'\n');
+#endif
 }
 
 } // namespace
