@@ -92,7 +92,7 @@ void SetUpApplication(QApplication &app)
     InstallGermanQtTranslation(app);
     WindowFontFamily();
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 72, 80, 96, 128, 256})
+    for (int size : {FUNDTAGE_ICON_SIZES})
         icon.addFile(QStringLiteral(":/icons/fundtage-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
 }
