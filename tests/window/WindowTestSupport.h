@@ -1,0 +1,45 @@
+#pragma once
+
+// What the window's tests share: its labels and panes, found by the names the run gives them, and what a
+// run leaves in them.
+
+#include "analysis/Global_Unit.h"
+#include "analysis/RunView.h"
+
+#include <QLabel>         // for QLabel
+#include <QPlainTextEdit> // for QPlainTextEdit
+#include <QStringList>    // for QStringList
+
+namespace windowtest {
+
+inline constexpr RunView::Label kLabels[] = {RunView::Label::lblAnzZeilen, RunView::Label::lblPQ,
+                                             RunView::Label::lblFinder, RunView::Label::lblAnz,
+                                             RunView::Label::lblTage};
+inline constexpr RunView::Pane kPanes[] = {RunView::Pane::RichEdit1, RunView::Pane::RichEdit2,
+                                           RunView::Pane::RichEdit3};
+
+inline QLabel *labelOf(const QWidget &window, RunView::Label label)
+{
+    return window.findChild<QLabel *>(labelName(label));
+}
+
+inline QPlainTextEdit *paneOf(const QWidget &window, RunView::Pane pane)
+{
+    return window.findChild<QPlainTextEdit *>(paneName(pane));
+}
+
+// The pane's text after the lines were appended: each line followed by a line break.
+inline QString paneText(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + u'\n';
+    return text;
+}
+
+inline bool listsExist(const SharedState &state)
+{
+    return state.LineList && state.DateList && state.DayCountList;
+}
+
+} // namespace windowtest
