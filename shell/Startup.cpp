@@ -84,8 +84,11 @@ void SetUpApplication(QApplication &app)
 {
     // Qt's file dialogs keep their history in the user's settings; the program writes no files but a report
     // page asked for, so settings go to a folder that cannot exist (below a device) and are never written.
+    // Windows keeps them in the registry, which no path moves, and there the path would be a real folder.
+#ifndef Q_OS_WIN
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null/fundtage"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null/fundtage"));
+#endif
     QApplication::setApplicationName(DefaultTitle(QApplication::applicationFilePath()));
     // Lets a desktop match the window with the installed fundtage.desktop and its icon.
     QApplication::setDesktopFileName(QStringLiteral("fundtage"));
