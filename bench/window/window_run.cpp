@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    SetUpBeforeApplication();
+    setUpBeforeApplication();
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 2 || args.size() > 3) {
@@ -85,8 +85,8 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    SetUpApplication(app);
-    TfrmMain window(globalState(), WindowFontFamily());
+    setUpApplication(app);
+    TfrmMain window(globalState(), windowFontFamily());
     frmMain = &window;
     QString error;
     window.setMessageBoxHook([&error](ErrorBox &box) { error = box.text(); });

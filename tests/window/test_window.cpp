@@ -111,7 +111,7 @@ bool ShowsErrorIcon(const ErrorBox &box)
 struct Window
 {
     SharedState state;
-    TfrmMain window{state, WindowFontFamily()};
+    TfrmMain window{state, windowFontFamily()};
     QList<ShownError> errors;
 
     Window()
@@ -237,7 +237,7 @@ private slots:
     {
         QFETCH(QString, executable);
         QFETCH(QString, title);
-        QCOMPARE(DefaultTitle(executable), title);
+        QCOMPARE(::defaultTitle(executable), title);
     }
 
     void freshLabels_data()
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(label->palette().color(QPalette::WindowText),
                  colour.isValid() ? colour : w.client()->palette().color(QPalette::WindowText));
         QCOMPARE(QFontInfo(label->font()).bold(), bold);
-        QCOMPARE(label->font().family(), WindowFontFamily());
+        QCOMPARE(label->font().family(), windowFontFamily());
 
         // The text is drawn in that colour: some pixel of it comes close, antialiasing aside.
         if (label->text().isEmpty()) {
@@ -354,7 +354,7 @@ private slots:
     void layout_data()
     {
         QTest::addColumn<QString>("family");
-        QTest::newRow("window font") << WindowFontFamily();
+        QTest::newRow("window font") << windowFontFamily();
         QTest::newRow("wide sans-serif") << "DejaVu Sans";
         QTest::newRow("serif") << "DejaVu Serif";
         QTest::newRow("narrow") << "Nimbus Sans Narrow";
@@ -430,7 +430,7 @@ private slots:
         for (const QWidget *w : client->findChildren<QWidget *>()) {
             // A font of other proportions than the design's may be taller than the layout scaled to its
             // width.
-            if (!ofLayout(w) || family != WindowFontFamily())
+            if (!ofLayout(w) || family != windowFontFamily())
                 continue;
             QVERIFY2(w->parentWidget()->rect().contains(w->geometry()), qPrintable(w->objectName()));
         }
@@ -586,7 +586,7 @@ private slots:
         QVERIFY(!expected.isEmpty());
         QCOMPARE(w.errors.size(), 1);
         QCOMPARE(w.errors[0].text, expected);
-        QCOMPARE(w.errors[0].title, DefaultTitle(QApplication::applicationFilePath()));
+        QCOMPARE(w.errors[0].title, ::defaultTitle(QApplication::applicationFilePath()));
         QVERIFY(w.errors[0].errorIcon);
         QCOMPARE(w.errors[0].buttons, QStringList{u"OK"_s});
 
@@ -1209,7 +1209,7 @@ private slots:
         QCOMPARE(w.errors.size(), 1);
         QVERIFY2(w.errors[0].text.startsWith(message + QDir::toNativeSeparators(path) + u"“"_s),
                  qPrintable(w.errors[0].text));
-        QCOMPARE(w.errors[0].title, DefaultTitle(QApplication::applicationFilePath()));
+        QCOMPARE(w.errors[0].title, ::defaultTitle(QApplication::applicationFilePath()));
         QVERIFY(w.errors[0].errorIcon);
         // Still ready: the report can be saved elsewhere.
         QVERIFY(w.action("FileSaveReport1")->isEnabled());
@@ -1239,7 +1239,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, kind);
         QFETCH(QString, file);
-        const StartRequest request = ParseArguments(arguments);
+        const StartRequest request = parseArguments(arguments);
         QCOMPARE(int(request.kind), kind);
         QCOMPARE(request.file, file);
     }
@@ -1274,9 +1274,9 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    SetUpBeforeApplication();
+    setUpBeforeApplication();
     QApplication app(argc, argv);
-    SetUpApplication(app);
+    setUpApplication(app);
     // Each test closes its own window; the application lives on.
     QApplication::setQuitOnLastWindowClosed(false);
     TestWindow test;

@@ -90,7 +90,7 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
     }
 
     SharedState state;
-    TfrmMain window(state, WindowFontFamily());
+    TfrmMain window(state, windowFontFamily());
     QStringList errors;
     window.setMessageBoxHook([&](ErrorBox &box) { errors.append(box.text()); });
     window.show();
@@ -162,9 +162,9 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
 
 int main(int argc, char *argv[])
 {
-    SetUpBeforeApplication();
+    setUpBeforeApplication();
     QApplication app(argc, argv);
-    SetUpApplication(app);
+    setUpApplication(app);
     QApplication::setQuitOnLastWindowClosed(false);
     TestWindowStress test;
     return QTest::qExec(&test, argc, argv);
