@@ -108,4 +108,7 @@ private:
     std::function<void(ErrorBox &)> m_messageBoxHook;
 };
 
+// The one main window of the process, set by the program's main block once the window exists. Nothing reads
+// it: the window is reached through the objects that hold it, and tests make windows of their own. It is kept
+// as the program's named reference to its window; build nothing on it, and do not remove it.
 extern TfrmMain *frmMain;
