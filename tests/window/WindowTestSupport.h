@@ -1,14 +1,18 @@
 #pragma once
 
-// What the window's tests share: its labels and panes, found by the names the run gives them, and what a
-// run leaves in them.
+// What the window's tests share: the program's application set-up, the window's labels and panes found by
+// the names the run gives them, and what a run leaves in them.
+
+#include "Startup.h"
 
 #include "analysis/Global_Unit.h"
 #include "analysis/RunView.h"
 
+#include <QApplication>   // for QApplication
 #include <QLabel>         // for QLabel
 #include <QPlainTextEdit> // for QPlainTextEdit
 #include <QStringList>    // for QStringList
+#include <QTest>          // for QTest
 
 namespace windowtest {
 
@@ -40,6 +44,18 @@ inline QString paneText(const QStringList &lines)
 inline bool listsExist(const SharedState &state)
 {
     return state.LineList && state.DateList && state.DayCountList;
+}
+
+// The slots of a `Test` under the application as the program sets it up. Each test closes its own windows;
+// the application lives on.
+template <typename Test> int runTests(int argc, char *argv[])
+{
+    setUpBeforeApplication();
+    QApplication app(argc, argv);
+    setUpApplication(app);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 } // namespace windowtest

@@ -1274,13 +1274,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    setUpBeforeApplication();
-    QApplication app(argc, argv);
-    setUpApplication(app);
-    // Each test closes its own window; the application lives on.
-    QApplication::setQuitOnLastWindowClosed(false);
-    TestWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return windowtest::runTests<TestWindow>(argc, argv);
 }
 
 #include "test_window.moc"

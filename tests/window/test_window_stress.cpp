@@ -162,12 +162,7 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
 
 int main(int argc, char *argv[])
 {
-    setUpBeforeApplication();
-    QApplication app(argc, argv);
-    setUpApplication(app);
-    QApplication::setQuitOnLastWindowClosed(false);
-    TestWindowStress test;
-    return QTest::qExec(&test, argc, argv);
+    return windowtest::runTests<TestWindowStress>(argc, argv);
 }
 
 #include "test_window_stress.moc"
