@@ -398,7 +398,7 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
     QString error;
     const QString path = QFileInfo(fileName).absoluteFilePath();
     try {
-        AnalysisRun(m_state, *this, path);
+        analysisRun(m_state, *this, path);
         m_lastCompleted = std::make_unique<CompletedRun>(
             CompletedRun{RunSummary{path, label(Label::lblAnzZeilen)->text(), label(Label::lblPQ)->text(),
                                     label(Label::lblFinder)->text(), label(Label::lblAnz)->text(),

@@ -166,7 +166,7 @@ std::unique_ptr<ReportView> ReportOf(const QStringList &paths, QString *error = 
     for (const QString &path : paths) {
         report = std::make_unique<ReportView>();
         try {
-            AnalysisRun(state, *report, path);
+            analysisRun(state, *report, path);
         } catch (const RunError &e) {
             if (error)
                 *error = e.message();

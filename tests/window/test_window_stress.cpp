@@ -85,7 +85,7 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
     {
         SharedState reportState;
         reportState.CreateLists();
-        AnalysisRun(reportState, report, big);
+        analysisRun(reportState, report, big);
         QCOMPARE(report.label(Label::lblAnz), QStringLiteral("100000"));
     }
 
