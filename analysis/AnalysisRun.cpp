@@ -22,7 +22,7 @@ void ResetLabels(RunView &view)
     view.SetLabel(Label::lblTage, QString());
 }
 
-void AnalysisRun(SharedState &state, RunView &view, const QString &path)
+void analysisRun(SharedState &state, RunView &view, const QString &path)
 {
     try {
         state.facts = RunFacts();

@@ -10,4 +10,4 @@ void ResetLabels(RunView &view);
 // One analysis run over the file at `path`, from the reset of the labels to the count of distribution lines,
 // showing each value through `view` as soon as it is known. Throws RunError when the run ends early; what was
 // shown by then stays shown. The lists of `state` must exist.
-void AnalysisRun(SharedState &state, RunView &view, const QString &path);
+void analysisRun(SharedState &state, RunView &view, const QString &path);

@@ -36,7 +36,7 @@ qsizetype ReportView::PaneLineCount(Pane pane) const
 QString ReportRun(SharedState &state, ReportView &view, const QString &path)
 {
     try {
-        AnalysisRun(state, view, path);
+        analysisRun(state, view, path);
     } catch (const RunError &e) {
         return e.message();
     }

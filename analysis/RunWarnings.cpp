@@ -115,7 +115,7 @@ void NoteDays(RunFacts &facts, const TStringList &dayLines, const TStringList &d
     }
 }
 
-QStringList RunWarnings(const RunFacts &facts)
+QStringList runWarnings(const RunFacts &facts)
 {
     QStringList out;
     if (!facts.loaded)

@@ -50,4 +50,4 @@ void NoteScan(RunFacts &facts, const TextFile &file, const std::vector<qsizetype
 void NoteDays(RunFacts &facts, const TStringList &dayLines, const TStringList &dayCounts);
 
 // The warnings, in German, in a fixed order; empty when nothing is amiss.
-QStringList RunWarnings(const RunFacts &facts);
+QStringList runWarnings(const RunFacts &facts);

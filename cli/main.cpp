@@ -129,7 +129,7 @@ int main(int argc, char *argv[])
             status = 1;
         }
         // Also after an error: what was noticed until then may explain it.
-        const QStringList warnings = RunWarnings(state.facts);
+        const QStringList warnings = runWarnings(state.facts);
         for (const QString &warning : warnings)
             writeError(QStringLiteral("Hinweis: ") + warning);
         const bool last = &file == &options.files.last();

@@ -7,7 +7,7 @@ source scripts/lib.sh
 
 need_packages librsvg2-bin python3
 
-sizes=(256 128 96 80 72 64 48 32 24 16)
+mapfile -t sizes <resources/icons/sizes.txt
 pngs=()
 for size in "${sizes[@]}"; do
     out=resources/icons/fundtage-$size.png

@@ -34,7 +34,7 @@ ErrorBox::ErrorBox(const QString &title, const QString &message, QWidget *parent
     grid->addWidget(m_buttons, 1, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setHorizontalSpacing(2 * grid->horizontalSpacing());
-    FitToScreen(parent);
+    fitToScreen(parent);
 }
 
 QString ErrorBox::text() const
@@ -49,7 +49,7 @@ QPixmap ErrorBox::iconPixmap() const
 
 // As wide as the longest line needs, at most the screen's free width less the frame that the window manager
 // puts around the parent window (and will around the box); wider text wraps at that width.
-void ErrorBox::FitToScreen(QWidget *parent)
+void ErrorBox::fitToScreen(QWidget *parent)
 {
     QSize size = sizeHint();
     const QScreen *screen = parent ? parent->screen() : this->screen();

@@ -23,7 +23,7 @@ public:
     QDialogButtonBox *buttons() const { return m_buttons; }
 
 private:
-    void FitToScreen(QWidget *parent);
+    void fitToScreen(QWidget *parent);
 
     QLabel *m_icon = nullptr;
     QLabel *m_text = nullptr;

@@ -52,29 +52,29 @@ constexpr qreal kDesignTabStop = 60;
 // document's cost is per block, and a block of short lines is still laid out in no time when it is shown.
 constexpr int kLinesPerBlock = 64;
 
-int Scaled(int designValue, qreal factor)
+int scaled(int designValue, qreal factor)
 {
     return qRound(designValue * factor);
 }
 
 // A size limit of 0 or "none" means the same at any scale.
-int ScaledLimit(int designValue, qreal factor)
+int scaledLimit(int designValue, qreal factor)
 {
-    return designValue == 0 || designValue == QWIDGETSIZE_MAX ? designValue : Scaled(designValue, factor);
+    return designValue == 0 || designValue == QWIDGETSIZE_MAX ? designValue : scaled(designValue, factor);
 }
 
-void ScaleWidgets(QWidget *parent, qreal factor, const QFont &ownFont)
+void scaleWidgets(QWidget *parent, qreal factor, const QFont &ownFont)
 {
     for (QWidget *w : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         const QRect g = w->geometry();
-        const QSize minimum(ScaledLimit(w->minimumWidth(), factor), ScaledLimit(w->minimumHeight(), factor));
-        const QSize maximum(ScaledLimit(w->maximumWidth(), factor), ScaledLimit(w->maximumHeight(), factor));
+        const QSize minimum(scaledLimit(w->minimumWidth(), factor), scaledLimit(w->minimumHeight(), factor));
+        const QSize maximum(scaledLimit(w->maximumWidth(), factor), scaledLimit(w->maximumHeight(), factor));
         // Limits first, widest range first, so that no old limit clamps the new size.
         w->setMinimumSize(0, 0);
         w->setMaximumSize(maximum);
         w->setMinimumSize(minimum);
-        w->setGeometry(Scaled(g.x(), factor), Scaled(g.y(), factor), Scaled(g.width(), factor),
-                       Scaled(g.height(), factor));
+        w->setGeometry(scaled(g.x(), factor), scaled(g.y(), factor), scaled(g.width(), factor),
+                       scaled(g.height(), factor));
         if (w->testAttribute(Qt::WA_SetFont)) {
             QFont font = w->font();
             font.setFamily(ownFont.family());
@@ -83,12 +83,12 @@ void ScaleWidgets(QWidget *parent, qreal factor, const QFont &ownFont)
         }
         // A pane's scroll bars and viewport are its own business.
         if (!qobject_cast<QAbstractScrollArea *>(w))
-            ScaleWidgets(w, factor, ownFont);
+            scaleWidgets(w, factor, ownFont);
     }
 }
 
 // The colour a group box like `box` shows inside its frame, read off a bare one drawn by the same style.
-QColor GroupBoxInside(const QGroupBox &box)
+QColor groupBoxInside(const QGroupBox &box)
 {
     QGroupBox bare;
     bare.setPalette(box.palette());
@@ -119,13 +119,13 @@ TfrmMain::TfrmMain(SharedState &state, const QString &fontFamily, QWidget *paren
     // The style may tint a group box's inside; the labels in it paint that tint, so that only their text
     // shows.
     QPalette inside = ui->GroupBox1->palette();
-    inside.setColor(QPalette::Window, GroupBoxInside(*ui->GroupBox1));
+    inside.setColor(QPalette::Window, groupBoxInside(*ui->GroupBox1));
     for (QLabel *l : ui->GroupBox1->findChildren<QLabel *>()) {
         QPalette own = l->palette();
         own.setColor(QPalette::Window, inside.color(QPalette::Window));
         l->setPalette(own);
     }
-    ScaleLayout(fontFamily);
+    scaleLayout(fontFamily);
     ui->centralWidget->installEventFilter(this);
     setAcceptDrops(true);
     for (QPlainTextEdit *edit : {ui->RichEdit1, ui->RichEdit2, ui->RichEdit3}) {
@@ -147,7 +147,7 @@ TfrmMain::~TfrmMain() = default;
 // ratio deciding, since the texts collide along that axis and the fonts at hand differ in width from Tahoma.
 // Scaling the own fonts by that ratio too, as VCL does, lets "Caches:" run into its value with a font wider
 // than Tahoma: their text would grow as fast as the room for it.
-void TfrmMain::ScaleLayout(const QString &fontFamily)
+void TfrmMain::scaleLayout(const QString &fontFamily)
 {
     const int designPpi = property("PixelsPerInch").toInt();
     const int designFontHeight = property("FontHeight").toInt();
@@ -170,25 +170,25 @@ void TfrmMain::ScaleLayout(const QString &fontFamily)
 
     QFont ownFont(fontFamily);
     ownFont.setPixelSize(windowFont.pixelSize());
-    ScaleWidgets(ui->centralWidget, factor, ownFont);
+    scaleWidgets(ui->centralWidget, factor, ownFont);
     for (int i = 0; i < 3; ++i)
-        m_paneBottomGap[i] = Scaled(designBottomGap[i], factor);
+        m_paneBottomGap[i] = scaled(designBottomGap[i], factor);
     for (QLabel *l : ui->centralWidget->findChildren<QLabel *>())
         l->adjustSize();
     for (QPlainTextEdit *pane : panes)
         pane->setTabStopDistance(kDesignTabStop * factor);
 
     // The width is the client area's; the frame around it is the window manager's.
-    setFixedWidth(Scaled(designClient.width(), factor));
-    m_designClientHeight = ui->MainMenu1->sizeHint().height() + Scaled(designClient.height(), factor);
+    setFixedWidth(scaled(designClient.width(), factor));
+    m_designClientHeight = ui->MainMenu1->sizeHint().height() + scaled(designClient.height(), factor);
     resize(width(), m_designClientHeight);
-    PlaceOnScreen();
+    placeOnScreen();
 }
 
 // Centred on the screen's free area; where the window is taller than that area, it is made as tall as the
 // area allows, so that its title bar stays on the screen. The width stays. Until the window manager has put
 // its frame around the window, the frame is taken to be a title bar of the style's height.
-void TfrmMain::PlaceOnScreen()
+void TfrmMain::placeOnScreen()
 {
     const QScreen *s = screen();
     if (!s)
@@ -211,31 +211,31 @@ void TfrmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!m_placedWithFrame)
-        QTimer::singleShot(0, this, &TfrmMain::PlaceWithFrame);
+        QTimer::singleShot(0, this, &TfrmMain::placeWithFrame);
 }
 
 // The window manager frames the window some moments after it is shown, and tells no event: looked for a
 // second at most. Once the frame is known, the window is placed again if the estimate let it reach over the
 // screen's edge.
-void TfrmMain::PlaceWithFrame()
+void TfrmMain::placeWithFrame()
 {
     constexpr int kWaits = 20;
     constexpr int kWaitMs = 50;
     if (m_placedWithFrame)
         return;
     if (frameGeometry() == geometry() && ++m_frameWaits < kWaits) {
-        QTimer::singleShot(kWaitMs, this, &TfrmMain::PlaceWithFrame);
+        QTimer::singleShot(kWaitMs, this, &TfrmMain::placeWithFrame);
         return;
     }
     m_placedWithFrame = true;
     if (const QScreen *s = screen()) {
         const QRect area = s->availableGeometry();
         if (frameGeometry().top() < area.top() || frameGeometry().bottom() > area.bottom())
-            PlaceOnScreen();
+            placeOnScreen();
     }
 }
 
-void TfrmMain::AnchorPanes()
+void TfrmMain::anchorPanes()
 {
     QPlainTextEdit *const panes[] = {ui->RichEdit1, ui->RichEdit2, ui->RichEdit3};
     const int clientHeight = ui->centralWidget->height();
@@ -248,7 +248,7 @@ void TfrmMain::AnchorPanes()
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->centralWidget && event->type() == QEvent::Resize)
-        AnchorPanes();
+        anchorPanes();
     const bool onPane = qobject_cast<QPlainTextEdit *>(watched);
     const bool onViewport = watched->parent() && qobject_cast<QPlainTextEdit *>(watched->parent()) &&
                             static_cast<QPlainTextEdit *>(watched->parent())->viewport() == watched;
@@ -277,7 +277,7 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
             if (event->type() == QEvent::Drop)
                 dropEvent(drop);
             else
-                TakeDrag(drop);
+                takeDrag(drop);
             return true;
         }
     }
@@ -285,20 +285,20 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 }
 
 // The first of the files dragged, if the window can open it; empty otherwise.
-QString TfrmMain::DroppedFile(const QMimeData *data) const
+QString TfrmMain::droppedFile(const QMimeData *data) const
 {
     if (!data || !data->hasUrls() || data->urls().isEmpty())
         return QString();
     const QUrl url = data->urls().constFirst();
-    if (!url.isLocalFile() || !IsOpenableFile(url.toLocalFile()))
+    if (!url.isLocalFile() || !isOpenableFile(url.toLocalFile()))
         return QString();
     return url.toLocalFile();
 }
 
 // A drag is taken as the open action is: not while a run goes on.
-bool TfrmMain::TakeDrag(QDropEvent *event)
+bool TfrmMain::takeDrag(QDropEvent *event)
 {
-    if (m_running || m_closed || DroppedFile(event->mimeData()).isEmpty()) {
+    if (m_running || m_closed || droppedFile(event->mimeData()).isEmpty()) {
         event->ignore();
         return false;
     }
@@ -309,27 +309,27 @@ bool TfrmMain::TakeDrag(QDropEvent *event)
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent *event)
 {
-    TakeDrag(event);
+    takeDrag(event);
 }
 
 void TfrmMain::dragMoveEvent(QDragMoveEvent *event)
 {
-    TakeDrag(event);
+    takeDrag(event);
 }
 
 void TfrmMain::dropEvent(QDropEvent *event)
 {
-    if (!TakeDrag(event))
+    if (!takeDrag(event))
         return;
     // After the drop has been answered, so that the dragging program is not kept waiting for the run.
-    QTimer::singleShot(0, this, [this, file = DroppedFile(event->mimeData())] { FileOpen1Accept(file); });
+    QTimer::singleShot(0, this, [this, file = droppedFile(event->mimeData())] { FileOpen1Accept(file); });
 }
 
 void TfrmMain::FormCreate()
 {
     m_state.CreateLists();
     ResetLabels();
-    UpdateActions();
+    updateActions();
 }
 
 void TfrmMain::FormClose()
@@ -337,7 +337,7 @@ void TfrmMain::FormClose()
     if (m_closed)
         return;
     m_closed = true;
-    UpdateActions();
+    updateActions();
     m_state.ReleaseLists();
 }
 
@@ -390,7 +390,7 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
     m_lastFolder = QFileInfo(fileName).absolutePath();
     // While the run lets messages through, a second run would empty the lists under this one, and a report
     // would be saved from lists half filled.
-    UpdateActions();
+    updateActions();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_sinceDispatch.invalidate();
 
@@ -398,7 +398,7 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
     QString error;
     const QString path = QFileInfo(fileName).absoluteFilePath();
     try {
-        AnalysisRun(m_state, *this, path);
+        analysisRun(m_state, *this, path);
         m_lastCompleted = std::make_unique<CompletedRun>(
             CompletedRun{RunSummary{path, label(Label::lblAnzZeilen)->text(), label(Label::lblPQ)->text(),
                                     label(Label::lblFinder)->text(), label(Label::lblAnz)->text(),
@@ -415,9 +415,9 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
 
     QApplication::restoreOverrideCursor();
     m_running = false;
-    UpdateActions();
+    updateActions();
     if (failed)
-        ShowError(error);
+        showError(error);
     if (m_closeRequested)
         close();
 }
@@ -447,17 +447,17 @@ void TfrmMain::FileSaveReport1Execute()
         return;
     const QString error = writeReportFile(target, HtmlReport(run, m_lastCompleted->statistics));
     if (!error.isNull())
-        ShowError(error);
+        showError(error);
 }
 
-void TfrmMain::UpdateActions()
+void TfrmMain::updateActions()
 {
     const bool idle = !m_running && !m_closed;
     ui->FileOpen1->setEnabled(idle);
     ui->FileSaveReport1->setEnabled(idle && m_lastCompleted);
 }
 
-void TfrmMain::ShowError(const QString &message)
+void TfrmMain::showError(const QString &message)
 {
     ErrorBox box(QApplication::applicationName(), message, this);
     if (m_messageBoxHook)
@@ -519,7 +519,7 @@ namespace {
 
 // Each line goes in followed by a line break, so the pane's text always ends with one. The run's own
 // insertion is kept out of the undo history: a user's undo would otherwise take back a whole run.
-void AppendText(QPlainTextEdit *edit, const QString &text)
+void appendText(QPlainTextEdit *edit, const QString &text)
 {
     QTextDocument *doc = edit->document();
     doc->setUndoRedoEnabled(false);
@@ -550,7 +550,7 @@ void TfrmMain::AppendLines(Pane which, const TStringList &lines)
     // the insertion on a large export: the bar is made room for before, and stays if the text needs it.
     const Qt::ScrollBarPolicy policy = edit->verticalScrollBarPolicy();
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    AppendText(edit, text);
+    appendText(edit, text);
     // A block not yet laid out counts as one line; told its lines, the scroll bar spans all of them at once.
     QTextDocument *doc = edit->document();
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
@@ -566,7 +566,7 @@ void TfrmMain::AppendLine(Pane which, const QString &line)
 {
     if (which == Pane::RichEdit3)
         m_shownDistribution.append(line);
-    AppendText(pane(which), line + u'\n');
+    appendText(pane(which), line + u'\n');
 }
 
 // Logical lines: a line that the pane wraps onto several display lines counts once, and so does each line of

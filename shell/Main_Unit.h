@@ -68,18 +68,18 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void ScaleLayout(const QString &fontFamily);
-    void PlaceOnScreen();
-    void PlaceWithFrame();
-    void AnchorPanes();
-    QString DroppedFile(const QMimeData *data) const;
-    bool TakeDrag(QDropEvent *event);
+    void scaleLayout(const QString &fontFamily);
+    void placeOnScreen();
+    void placeWithFrame();
+    void anchorPanes();
+    QString droppedFile(const QMimeData *data) const;
+    bool takeDrag(QDropEvent *event);
     void FormCreate();
     void FormClose();
     void FileOpen1Execute();
     void FileSaveReport1Execute();
-    void UpdateActions();
-    void ShowError(const QString &message);
+    void updateActions();
+    void showError(const QString &message);
     QLabel *label(Label label) const;
     QPlainTextEdit *pane(Pane pane) const;
 
@@ -108,4 +108,7 @@ private:
     std::function<void(ErrorBox &)> m_messageBoxHook;
 };
 
+// The one main window of the process, set by the program's main block once the window exists. Nothing reads
+// it: the window is reached through the objects that hold it, and tests make windows of their own. It is kept
+// as the program's named reference to its window; build nothing on it, and do not remove it.
 extern TfrmMain *frmMain;

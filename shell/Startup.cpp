@@ -13,7 +13,7 @@
 #include <QSettings>     // for QSettings
 #include <QTranslator>   // for QTranslator
 
-QString DefaultTitle(const QString &executablePath)
+QString defaultTitle(const QString &executablePath)
 {
     const QString name = QFileInfo(executablePath).fileName();
     const QString stem = name.left(name.indexOf(u'.')); // left(-1) keeps a name without a full stop whole
@@ -22,7 +22,7 @@ QString DefaultTitle(const QString &executablePath)
     return stem.left(1) + stem.mid(1).toLower();
 }
 
-bool InstallGermanQtTranslation(QApplication &app)
+bool installGermanQtTranslation(QApplication &app)
 {
     // Owned by the application, so it stays installed for the whole process.
     auto *translator = new QTranslator(&app);
@@ -37,7 +37,7 @@ namespace {
 
 const QString kTahoma = QStringLiteral("Tahoma");
 
-QString ChooseWindowFontFamily()
+QString chooseWindowFontFamily()
 {
     if (QFontDatabase::hasFamily(kTahoma))
         return kTahoma;
@@ -57,13 +57,13 @@ QString ChooseWindowFontFamily()
 
 } // namespace
 
-QString WindowFontFamily()
+QString windowFontFamily()
 {
-    static const QString family = ChooseWindowFontFamily();
+    static const QString family = chooseWindowFontFamily();
     return family;
 }
 
-void SetUpBeforeApplication()
+void setUpBeforeApplication()
 {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
@@ -80,24 +80,27 @@ void SetUpBeforeApplication()
     }
 }
 
-void SetUpApplication(QApplication &app)
+void setUpApplication(QApplication &app)
 {
     // Qt's file dialogs keep their history in the user's settings; the program writes no files but a report
     // page asked for, so settings go to a folder that cannot exist (below a device) and are never written.
+    // Windows keeps them in the registry, which no path moves, and there the path would be a real folder.
+#ifndef Q_OS_WIN
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null/fundtage"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null/fundtage"));
-    QApplication::setApplicationName(DefaultTitle(QApplication::applicationFilePath()));
+#endif
+    QApplication::setApplicationName(defaultTitle(QApplication::applicationFilePath()));
     // Lets a desktop match the window with the installed fundtage.desktop and its icon.
     QApplication::setDesktopFileName(QStringLiteral("fundtage"));
-    InstallGermanQtTranslation(app);
-    WindowFontFamily();
+    installGermanQtTranslation(app);
+    windowFontFamily();
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 72, 80, 96, 128, 256})
+    for (int size : {FUNDTAGE_ICON_SIZES})
         icon.addFile(QStringLiteral(":/icons/fundtage-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
 }
 
-StartRequest ParseArguments(const QStringList &arguments)
+StartRequest parseArguments(const QStringList &arguments)
 {
     StartRequest request;
     bool optionsEnded = false;
@@ -115,7 +118,7 @@ StartRequest ParseArguments(const QStringList &arguments)
     return request;
 }
 
-QString UsageText()
+QString windowUsageText()
 {
     return QStringLiteral(
         "Aufruf: fundtage [DATEI]\n"
@@ -126,12 +129,12 @@ QString UsageText()
         "  --version  die Version zeigen und beenden\n");
 }
 
-QString VersionText()
+QString windowVersionText()
 {
     return QStringLiteral("fundtage " FUNDTAGE_VERSION "\n");
 }
 
-bool IsOpenableFile(const QString &path)
+bool isOpenableFile(const QString &path)
 {
     // A pocket query arrives as a ZIP archive; the run reads its GPX member.
     return path.endsWith(QStringLiteral(".gpx"), Qt::CaseInsensitive) ||

@@ -10,23 +10,23 @@ class QApplication;
 // The application title the program leaves unset, so the default applies: the executable's file name without
 // its folder and without everything from the first full stop on, every character after the first in lower
 // case.
-QString DefaultTitle(const QString &executablePath);
+QString defaultTitle(const QString &executablePath);
 
 // Qt's own texts (key names such as "Strg", the file dialog, the message box buttons) in German, whatever the
 // user's locale. Returns false when Qt's German translation is not installed.
-bool InstallGermanQtTranslation(QApplication &app);
+bool installGermanQtTranslation(QApplication &app);
 
 // The window font's family: the system's Tahoma, else the free Tahoma of Wine's fonts registered for this
 // process, else the default sans-serif font. Decided once per process.
-QString WindowFontFamily();
+QString windowFontFamily();
 
 // What must be decided before the application object exists: the scale factor of a fractional screen
 // resolution is rounded down to a whole device pixel ratio, so that every frame line falls on a pixel and the
 // layout, scaled from the logical resolution, keeps its design proportions.
-void SetUpBeforeApplication();
+void setUpBeforeApplication();
 
 // All of the above, the program icon, and settings kept out of the user's home folder.
-void SetUpApplication(QApplication &app);
+void setUpApplication(QApplication &app);
 
 // What the command line asks for. `arguments` come without the program's name.
 struct StartRequest
@@ -35,9 +35,9 @@ struct StartRequest
     Kind kind = Kind::Window;
     QString file; // the file to analyse at once; empty: none
 };
-StartRequest ParseArguments(const QStringList &arguments);
-QString UsageText();
-QString VersionText();
+StartRequest parseArguments(const QStringList &arguments);
+QString windowUsageText();
+QString windowVersionText();
 
 // Whether a dropped or named file is one the window opens: a local GPX export, or a ZIP archive of one.
-bool IsOpenableFile(const QString &path);
+bool isOpenableFile(const QString &path);

@@ -11,11 +11,12 @@
 namespace {
 
 // Usage or version on standard output; true when that is all the command line asks for.
-bool Answered(const StartRequest &request)
+bool answered(const StartRequest &request)
 {
     if (request.kind == StartRequest::Kind::Window)
         return false;
-    const QString text = request.kind == StartRequest::Kind::Version ? VersionText() : UsageText();
+    const QString text =
+        request.kind == StartRequest::Kind::Version ? windowVersionText() : windowUsageText();
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return true;
 }
@@ -31,16 +32,16 @@ int main(int argc, char *argv[])
         raw.append(QString::fromLocal8Bit(argv[i]));
     const bool asksForText = raw.contains(QStringLiteral("--help")) || raw.contains(QStringLiteral("-h")) ||
                              raw.contains(QStringLiteral("--version"));
-    if (asksForText && Answered(ParseArguments(raw)))
+    if (asksForText && answered(parseArguments(raw)))
         return 0;
 
-    SetUpBeforeApplication();
+    setUpBeforeApplication();
     QApplication app(argc, argv);
-    const StartRequest request = ParseArguments(QApplication::arguments().mid(1));
-    if (Answered(request))
+    const StartRequest request = parseArguments(QApplication::arguments().mid(1));
+    if (answered(request))
         return 0;
-    SetUpApplication(app);
-    TfrmMain window(globalState(), WindowFontFamily());
+    setUpApplication(app);
+    TfrmMain window(globalState(), windowFontFamily());
     frmMain = &window;
     window.show();
     if (!request.file.isEmpty()) {

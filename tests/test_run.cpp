@@ -73,12 +73,12 @@ QStringList secondRun(const TempFile &file, QString *error = nullptr)
     state.CreateLists();
     RecordingView first(state);
     try {
-        AnalysisRun(state, first, file.path());
+        analysisRun(state, first, file.path());
     } catch (const RunError &) {
     }
     RecordingView view(state);
     try {
-        AnalysisRun(state, view, file.path());
+        analysisRun(state, view, file.path());
     } catch (const RunError &e) {
         if (error)
             *error = e.message();

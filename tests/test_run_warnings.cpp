@@ -97,7 +97,7 @@ TEST_P(Warnings, OfRun)
     RunFixture run;
     run.run(c.content);
     EXPECT_EQ(run.error.isNull(), c.completes) << run.error.toStdString();
-    EXPECT_EQ(RunWarnings(run.state.facts), c.warnings);
+    EXPECT_EQ(runWarnings(run.state.facts), c.warnings);
 }
 
 const QString kDay = QStringLiteral("2024-05-01T10:00:00Z");
@@ -179,12 +179,12 @@ TEST(Warnings, OfRunEndedInTheScan)
     RunFixture run;
     run.run(gpx::bytes(lines));
     ASSERT_FALSE(run.error.isNull());
-    EXPECT_EQ(RunWarnings(run.state.facts), QStringList());
+    EXPECT_EQ(runWarnings(run.state.facts), QStringList());
     // A later run starts afresh.
     run.run(exportOf({joinedLog(kDay), joinedLog(kDay2)}));
-    EXPECT_EQ(RunWarnings(run.state.facts), QStringList{kReformatted});
+    EXPECT_EQ(runWarnings(run.state.facts), QStringList{kReformatted});
     run.run(exportOf({gpx::log(kDay)}));
-    EXPECT_EQ(RunWarnings(run.state.facts), QStringList());
+    EXPECT_EQ(runWarnings(run.state.facts), QStringList());
 }
 
 TEST(Warnings, DaysNamedAreFiveAtMost)
@@ -195,7 +195,7 @@ TEST(Warnings, DaysNamedAreFiveAtMost)
         facts.bigDays.push_back({QStringLiteral("2024-01-0%1").arg(d), 2000 + d});
     facts.bigDays[0].date.clear();
     EXPECT_EQ(
-        RunWarnings(facts),
+        runWarnings(facts),
         QStringList{u"Tage mit 2000 oder mehr Funden fehlen in der Verteilung: ohne Datum mit 2001 Funden, "
                     "2024-01-02 mit 2002 Funden, 2024-01-03 mit 2003 Funden, 2024-01-04 mit 2004 Funden, "
                     "2024-01-05 mit 2005 Funden und 2 weitere."_qs});

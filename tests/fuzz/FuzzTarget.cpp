@@ -3,9 +3,9 @@
 #include "TestSupport.h"
 
 #include "analysis/Global_Unit.h"
+#include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
 #include "cli/Report.h"
-#include "cli/ReportView.h"
 #include "platform/RunError.h"
 #include "platform/TextCollator.h"
 #include "report/HtmlReport.h"
@@ -256,18 +256,17 @@ Shown Model::runText(const QByteArray &bytes, const QString &path)
 
 void compare(const Shown &expected, const ReportView &view, const QString &error)
 {
-    static const char *const labelNames[] = {"lblAnzZeilen", "lblPQ", "lblFinder", "lblAnz", "lblTage"};
-    static const char *const paneNames[] = {"RichEdit1", "RichEdit2", "RichEdit3"};
     const bool archiveError = error.startsWith(u"Das ZIP-Archiv") || error.contains(u"im ZIP-Archiv");
     if (expected.archiveError ? !archiveError : error != expected.error)
         fail("der Fehlermeldung", expected.error, error);
     for (size_t i = 0; i < 5; ++i) {
         if (view.label(Label(i)) != expected.labels[i])
-            fail(labelNames[i], expected.labels[i], view.label(Label(i)));
+            fail(qPrintable(labelName(Label(i))), expected.labels[i], view.label(Label(i)));
     }
     for (size_t i = 0; i < 3; ++i) {
         if (view.pane(Pane(i)) != expected.panes[i])
-            fail(paneNames[i], expected.panes[i].join(u'\n'), view.pane(Pane(i)).join(u'\n'));
+            fail(qPrintable(paneName(Pane(i))), expected.panes[i].join(u'\n'),
+                 view.pane(Pane(i)).join(u'\n'));
     }
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The committed icon files and the Windows manifest: ten PNG sizes, an .ico that holds exactly those images
+"""The committed icon files and the Windows manifest: a PNG for each size of icons/sizes.txt, an .ico that holds exactly those images
 (32 bits with alpha, 256 as PNG) as scripts/make-icons.sh writes it, and a manifest asking for the common
 controls 6 and asInvoker. Usage: check_resources.py RESOURCES_DIR"""
 import os
@@ -11,7 +11,7 @@ resources = sys.argv[1]
 sys.path.insert(0, os.path.join(resources, os.pardir, 'scripts'))
 make_ico = __import__('make-ico')
 
-SIZES = [256, 128, 96, 80, 72, 64, 48, 32, 24, 16]
+SIZES = [int(line) for line in open(os.path.join(resources, 'icons', 'sizes.txt'))]
 failures = []
 
 
@@ -28,7 +28,7 @@ for size, path in zip(SIZES, pngs):
 
 ico = open(os.path.join(resources, 'fundtage.ico'), 'rb').read()
 reserved, kind, count = struct.unpack('<HHH', ico[:6])
-check((reserved, kind, count) == (0, 1, 10), f'ico: Kopf {reserved} {kind} {count}')
+check((reserved, kind, count) == (0, 1, len(SIZES)), f'ico: Kopf {reserved} {kind} {count}')
 for i in range(count):
     w, h, colours, _, planes, bits, length, offset = struct.unpack('<BBBBHHII', ico[6 + 16 * i:22 + 16 * i])
     size = w or 256

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # `cmake --install` into a folder of the test's own: the program, the desktop entry and the icons in hicolor.
-# Usage: install.sh BUILD_DIR DEST_DIR
+# Usage: install.sh BUILD_DIR DEST_DIR ICON_SIZE...
 set -euo pipefail
 build=$1
 dest=$2
+shift 2
 rm -rf "$dest"
 cmake --install "$build" --prefix "$dest" >/dev/null
 
@@ -29,7 +30,7 @@ fi
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate"
 fi
-for size in 256 128 96 80 72 64 48 32 24 16; do
+for size in "$@"; do
     [ -f "$dest/share/icons/hicolor/${size}x${size}/apps/fundtage.png" ] || fail "Symbol ${size}x${size} fehlt"
 done
 [ -f "$dest/share/icons/hicolor/scalable/apps/fundtage.svg" ] || fail "scalable/apps/fundtage.svg fehlt"

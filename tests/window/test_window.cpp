@@ -5,10 +5,11 @@
 #include "Main_Unit.h"
 #include "Startup.h"
 #include "Version.h"
+#include "WindowTestSupport.h"
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/Global_Unit.h"
-#include "cli/ReportView.h"
+#include "analysis/ReportView.h"
 #include "platform/RunError.h"
 #include "platform/TStringList.h"
 #include "tests/GpxFixture.h"
@@ -52,8 +53,10 @@ namespace {
 using Label = RunView::Label;
 using Pane = RunView::Pane;
 
-const char *const kLabelNames[] = {"lblAnzZeilen", "lblPQ", "lblFinder", "lblAnz", "lblTage"};
-const char *const kPaneNames[] = {"RichEdit1", "RichEdit2", "RichEdit3"};
+using windowtest::kLabels;
+using windowtest::kPanes;
+using windowtest::listsExist;
+using windowtest::paneText;
 
 QString Fixture(const char *name)
 {
@@ -108,7 +111,7 @@ bool ShowsErrorIcon(const ErrorBox &box)
 struct Window
 {
     SharedState state;
-    TfrmMain window{state, WindowFontFamily()};
+    TfrmMain window{state, windowFontFamily()};
     QList<ShownError> errors;
 
     Window()
@@ -124,6 +127,8 @@ struct Window
     {
         return window.findChild<QPlainTextEdit *>(QString::fromLatin1(name));
     }
+    QLabel *label(Label label) const { return windowtest::labelOf(window, label); }
+    QPlainTextEdit *pane(Pane pane) const { return windowtest::paneOf(window, pane); }
     QWidget *client() const { return window.centralWidget(); }
 
     // The user opens `path` through the menu action.
@@ -141,23 +146,14 @@ struct Window
     }
 };
 
-// The pane's text after the lines were appended: each line followed by a line break.
-QString PaneText(const QStringList &lines)
-{
-    QString text;
-    for (const QString &line : lines)
-        text += line + u'\n';
-    return text;
-}
-
 // Every label and pane of the window against what the same runs show the CLI's view.
 void CompareWithReport(const Window &w, const ReportView &report)
 {
-    for (int i = 0; i < 5; ++i)
-        QCOMPARE(w.label(kLabelNames[i])->text(), report.label(Label(i)));
-    for (int i = 0; i < 3; ++i) {
-        QCOMPARE(w.pane(kPaneNames[i])->toPlainText(), PaneText(report.pane(Pane(i))));
-        QCOMPARE(w.window.PaneLineCount(Pane(i)), report.PaneLineCount(Pane(i)));
+    for (Label label : kLabels)
+        QCOMPARE(w.label(label)->text(), report.label(label));
+    for (Pane pane : kPanes) {
+        QCOMPARE(w.pane(pane)->toPlainText(), paneText(report.pane(pane)));
+        QCOMPARE(w.window.PaneLineCount(pane), report.PaneLineCount(pane));
     }
 }
 
@@ -170,7 +166,7 @@ std::unique_ptr<ReportView> ReportOf(const QStringList &paths, QString *error = 
     for (const QString &path : paths) {
         report = std::make_unique<ReportView>();
         try {
-            AnalysisRun(state, *report, path);
+            analysisRun(state, *report, path);
         } catch (const RunError &e) {
             if (error)
                 *error = e.message();
@@ -196,11 +192,6 @@ QByteArray FileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool ListsExist(const SharedState &state)
-{
-    return state.LineList && state.DateList && state.DayCountList;
 }
 
 } // namespace
@@ -246,7 +237,7 @@ private slots:
     {
         QFETCH(QString, executable);
         QFETCH(QString, title);
-        QCOMPARE(DefaultTitle(executable), title);
+        QCOMPARE(::defaultTitle(executable), title);
     }
 
     void freshLabels_data()
@@ -285,7 +276,7 @@ private slots:
         QCOMPARE(label->palette().color(QPalette::WindowText),
                  colour.isValid() ? colour : w.client()->palette().color(QPalette::WindowText));
         QCOMPARE(QFontInfo(label->font()).bold(), bold);
-        QCOMPARE(label->font().family(), WindowFontFamily());
+        QCOMPARE(label->font().family(), windowFontFamily());
 
         // The text is drawn in that colour: some pixel of it comes close, antialiasing aside.
         if (label->text().isEmpty()) {
@@ -309,7 +300,7 @@ private slots:
         Window w;
         QCOMPARE(w.window.windowTitle(), QStringLiteral("Anzahl Funde pro Tag"));
         QVERIFY(w.window.findChild<QGroupBox *>(QStringLiteral("GroupBox1"))->title().isEmpty());
-        for (const char *name : kPaneNames) {
+        for (Pane name : kPanes) {
             const QPlainTextEdit *pane = w.pane(name);
             QVERIFY(pane->toPlainText().isEmpty());
             QVERIFY(!pane->isReadOnly());
@@ -363,7 +354,7 @@ private slots:
     void layout_data()
     {
         QTest::addColumn<QString>("family");
-        QTest::newRow("window font") << WindowFontFamily();
+        QTest::newRow("window font") << windowFontFamily();
         QTest::newRow("wide sans-serif") << "DejaVu Sans";
         QTest::newRow("serif") << "DejaVu Serif";
         QTest::newRow("narrow") << "Nimbus Sans Narrow";
@@ -439,7 +430,7 @@ private slots:
         for (const QWidget *w : client->findChildren<QWidget *>()) {
             // A font of other proportions than the design's may be taller than the layout scaled to its
             // width.
-            if (!ofLayout(w) || family != WindowFontFamily())
+            if (!ofLayout(w) || family != windowFontFamily())
                 continue;
             QVERIFY2(w->parentWidget()->rect().contains(w->geometry()), qPrintable(w->objectName()));
         }
@@ -496,10 +487,10 @@ private slots:
         const auto report = ReportOf(files);
         CompareWithReport(w, *report);
         // The labels size themselves to their text, which they show as it is.
-        for (const char *name : kLabelNames) {
+        for (Label name : kLabels) {
             const QLabel *label = w.label(name);
             const int advance = label->fontMetrics().horizontalAdvance(label->text());
-            QVERIFY2(label->width() >= advance && label->width() <= advance + 2, name);
+            QVERIFY2(label->width() >= advance && label->width() <= advance + 2, qPrintable(labelName(name)));
         }
         QVERIFY(w.action("FileOpen1")->isEnabled());
         QVERIFY(!w.window.runInProgress());
@@ -587,15 +578,15 @@ private slots:
         QCOMPARE(w.label("lblAnzZeilen")->text(), lines);
         for (const char *name : {"lblPQ", "lblFinder", "lblAnz", "lblTage"})
             QVERIFY2(w.label(name)->text().isEmpty(), name);
-        for (const char *name : kPaneNames)
-            QVERIFY2(w.pane(name)->toPlainText().isEmpty(), name);
+        for (Pane pane : kPanes)
+            QVERIFY2(w.pane(pane)->toPlainText().isEmpty(), qPrintable(paneName(pane)));
 
         QString expected;
         ReportOf({file}, &expected);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(w.errors.size(), 1);
         QCOMPARE(w.errors[0].text, expected);
-        QCOMPARE(w.errors[0].title, DefaultTitle(QApplication::applicationFilePath()));
+        QCOMPARE(w.errors[0].title, ::defaultTitle(QApplication::applicationFilePath()));
         QVERIFY(w.errors[0].errorIcon);
         QCOMPARE(w.errors[0].buttons, QStringList{u"OK"_s});
 
@@ -658,7 +649,7 @@ private slots:
             // Should the request start a run, it would take this file.
             w.window.setNextFileName(other);
             request(w.window);
-            listsAfterRequest = ListsExist(w.state);
+            listsAfterRequest = listsExist(w.state);
         });
         w.open(Fixture("finds.gpx"));
 
@@ -677,7 +668,7 @@ private slots:
             QVERIFY(!w.state.LineList && !w.state.DateList && !w.state.DayCountList);
         } else {
             QVERIFY(w.window.isVisible());
-            QVERIFY(ListsExist(w.state));
+            QVERIFY(listsExist(w.state));
             QVERIFY(w.action("FileOpen1")->isEnabled());
             QVERIFY(w.action("FileSaveReport1")->isEnabled());
         }
@@ -711,7 +702,7 @@ private slots:
     {
         Window w;
         w.showActive();
-        QVERIFY(ListsExist(w.state));
+        QVERIFY(listsExist(w.state));
         w.action("FileExit1")->trigger();
         QVERIFY(!w.window.isVisible());
         QVERIFY(!w.state.LineList && !w.state.DateList && !w.state.DayCountList);
@@ -735,14 +726,14 @@ private slots:
         const int clientHeight = w.client()->height();
         int gaps[3];
         for (int i = 0; i < 3; ++i)
-            gaps[i] = clientHeight - w.pane(kPaneNames[i])->geometry().bottom();
+            gaps[i] = clientHeight - w.pane(Pane(i))->geometry().bottom();
         const int tops[3] = {w.pane("RichEdit1")->y(), w.pane("RichEdit2")->y(), w.pane("RichEdit3")->y()};
 
         w.window.resize(width + 100, w.window.height() + dh);
         QTRY_COMPARE(w.client()->height(), clientHeight + dh);
         QCOMPARE(w.window.width(), width);
         for (int i = 0; i < 3; ++i) {
-            const QRect g = w.pane(kPaneNames[i])->geometry();
+            const QRect g = w.pane(Pane(i))->geometry();
             QCOMPARE(clientHeight + dh - g.bottom(), gaps[i]);
             QCOMPARE(g.y(), tops[i]);
         }
@@ -769,7 +760,7 @@ private slots:
         for (int i = 0; i < 300; ++i)
             many.append(QString::number(i));
         QTest::newRow("a batch taller than the pane")
-            << many << QStringList() << PaneText(many) << qsizetype(300) << true;
+            << many << QStringList() << paneText(many) << qsizetype(300) << true;
     }
     void paneOperations()
     {
@@ -821,7 +812,7 @@ private slots:
         for (const QString &line : lines)
             list.Add(line);
         w.window.AppendLines(Pane(pane), list);
-        QPlainTextEdit *edit = w.pane(kPaneNames[pane]);
+        QPlainTextEdit *edit = w.pane(Pane(pane));
         QApplication::processEvents();
         QVERIFY(edit->verticalScrollBar()->isVisible());
         QTextDocument *doc = edit->document();
@@ -841,8 +832,8 @@ private slots:
     void undoAfterRun_data()
     {
         QTest::addColumn<QString>("pane");
-        for (const char *name : kPaneNames)
-            QTest::newRow(name) << QString::fromLatin1(name);
+        for (Pane pane : kPanes)
+            QTest::newRow(qPrintable(paneName(pane))) << paneName(pane);
     }
     void undoAfterRun()
     {
@@ -878,7 +869,7 @@ private slots:
         w.window.AppendLines(Pane::RichEdit1, list);
         QPlainTextEdit *edit = w.pane("RichEdit1");
         edit->selectAll();
-        QCOMPARE(edit->textCursor().selection().toPlainText(), PaneText(lines));
+        QCOMPARE(edit->textCursor().selection().toPlainText(), paneText(lines));
         QCOMPARE(w.window.PaneLineCount(Pane::RichEdit1), qsizetype(1000));
         // The scroll bar reaches over every line, not over the blocks they are kept in.
         QApplication::processEvents();
@@ -908,8 +899,8 @@ private slots:
         Window w;
         w.showActive();
         w.open(Fixture("finds.gpx"));
-        for (const char *name : kPaneNames) {
-            QPlainTextEdit *edit = w.pane(name);
+        for (Pane pane : kPanes) {
+            QPlainTextEdit *edit = w.pane(pane);
             edit->setFocus();
             edit->moveCursor(QTextCursor::End);
             QTest::keyClicks(edit, u"ab"_s); // something a Backspace could take back
@@ -982,8 +973,8 @@ private slots:
             CompareWithReport(w, *ReportOf({urls.first().toLocalFile()}));
         } else {
             QCOMPARE(w.label("lblAnzZeilen")->text(), u"0"_s);
-            for (const char *name : kPaneNames)
-                QVERIFY2(w.pane(name)->toPlainText().isEmpty(), name);
+            for (Pane pane : kPanes)
+                QVERIFY2(w.pane(pane)->toPlainText().isEmpty(), qPrintable(paneName(pane)));
         }
         QVERIFY(w.errors.isEmpty());
     }
@@ -1218,7 +1209,7 @@ private slots:
         QCOMPARE(w.errors.size(), 1);
         QVERIFY2(w.errors[0].text.startsWith(message + QDir::toNativeSeparators(path) + u"“"_s),
                  qPrintable(w.errors[0].text));
-        QCOMPARE(w.errors[0].title, DefaultTitle(QApplication::applicationFilePath()));
+        QCOMPARE(w.errors[0].title, ::defaultTitle(QApplication::applicationFilePath()));
         QVERIFY(w.errors[0].errorIcon);
         // Still ready: the report can be saved elsewhere.
         QVERIFY(w.action("FileSaveReport1")->isEnabled());
@@ -1248,7 +1239,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, kind);
         QFETCH(QString, file);
-        const StartRequest request = ParseArguments(arguments);
+        const StartRequest request = parseArguments(arguments);
         QCOMPARE(int(request.kind), kind);
         QCOMPARE(request.file, file);
     }
@@ -1283,13 +1274,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    SetUpBeforeApplication();
-    QApplication app(argc, argv);
-    SetUpApplication(app);
-    // Each test closes its own window; the application lives on.
-    QApplication::setQuitOnLastWindowClosed(false);
-    TestWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return windowtest::runTests<TestWindow>(argc, argv);
 }
 
 #include "test_window.moc"

@@ -5,10 +5,11 @@
 #include "ErrorBox.h"
 #include "Main_Unit.h"
 #include "Startup.h"
+#include "WindowTestSupport.h"
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/Global_Unit.h"
-#include "cli/ReportView.h"
+#include "analysis/ReportView.h"
 
 #include <QAction>        // for QAction
 #include <QApplication>   // for QApplication
@@ -27,21 +28,8 @@ namespace {
 using Label = RunView::Label;
 using Pane = RunView::Pane;
 
-const char *const kLabelNames[] = {"lblAnzZeilen", "lblPQ", "lblFinder", "lblAnz", "lblTage"};
-const char *const kPaneNames[] = {"RichEdit1", "RichEdit2", "RichEdit3"};
-
-bool ListsExist(const SharedState &state)
-{
-    return state.LineList && state.DateList && state.DayCountList;
-}
-
-QString PaneText(const QStringList &lines)
-{
-    QString text;
-    for (const QString &line : lines)
-        text += line + u'\n';
-    return text;
-}
+using windowtest::labelOf;
+using windowtest::paneOf;
 
 // Counts the client area's resizes while a run is in progress.
 class ResizeCounter : public QObject
@@ -97,12 +85,12 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
     {
         SharedState reportState;
         reportState.CreateLists();
-        AnalysisRun(reportState, report, big);
+        analysisRun(reportState, report, big);
         QCOMPARE(report.label(Label::lblAnz), QStringLiteral("100000"));
     }
 
     SharedState state;
-    TfrmMain window(state, WindowFontFamily());
+    TfrmMain window(state, windowFontFamily());
     QStringList errors;
     window.setMessageBoxHook([&](ErrorBox &box) { errors.append(box.text()); });
     window.show();
@@ -112,8 +100,7 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
     QWidget *client = window.centralWidget();
     int gaps[3];
     for (int i = 0; i < 3; ++i)
-        gaps[i] = client->height() -
-                  window.findChild<QPlainTextEdit *>(QString::fromLatin1(kPaneNames[i]))->geometry().bottom();
+        gaps[i] = client->height() - paneOf(window, Pane(i))->geometry().bottom();
     ResizeCounter resizes(window);
     client->installEventFilter(&resizes);
 
@@ -128,10 +115,10 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
         if (!window.runInProgress())
             return;
         ++points;
-        if (window.findChild<QLabel *>(QStringLiteral("lblAnz"))->text().isEmpty() &&
-            !window.findChild<QLabel *>(QStringLiteral("lblFinder"))->text().isEmpty())
+        if (labelOf(window, Label::lblAnz)->text().isEmpty() &&
+            !labelOf(window, Label::lblFinder)->text().isEmpty())
             ++duringScan;
-        listsMissingDuringRun |= !ListsExist(state);
+        listsMissingDuringRun |= !windowtest::listsExist(state);
         window.setNextFileName(other);
         open->trigger();
         QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
@@ -139,7 +126,7 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
         QCoreApplication::sendEvent(window.windowHandle(), &close);
         exit->trigger();
         window.resize(window.width(), height + (points % 2 ? 120 : -80));
-        listsMissingDuringRun |= !ListsExist(state);
+        listsMissingDuringRun |= !windowtest::listsExist(state);
     });
     stress.start();
     window.setNextFileName(big);
@@ -153,12 +140,11 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
     QVERIFY(resizes.duringRun > 0);
     QVERIFY(!listsMissingDuringRun);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
-    for (int i = 0; i < 5; ++i)
-        QCOMPARE(window.findChild<QLabel *>(QString::fromLatin1(kLabelNames[i]))->text(),
-                 report.label(Label(i)));
+    for (Label label : windowtest::kLabels)
+        QCOMPARE(labelOf(window, label)->text(), report.label(label));
     for (int i = 0; i < 3; ++i) {
-        const auto *pane = window.findChild<QPlainTextEdit *>(QString::fromLatin1(kPaneNames[i]));
-        QCOMPARE(pane->toPlainText(), PaneText(report.pane(Pane(i))));
+        const auto *pane = paneOf(window, Pane(i));
+        QCOMPARE(pane->toPlainText(), windowtest::paneText(report.pane(Pane(i))));
         // Each resize kept the pane's bottom edge at its distance from the client area's.
         QCOMPARE(client->height() - pane->geometry().bottom(), gaps[i]);
     }
@@ -170,18 +156,13 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
     open->trigger();
     window.close();
     QVERIFY(!state.LineList && !state.DateList && !state.DayCountList);
-    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblAnz"))->text(), QStringLiteral("100000"));
+    QCOMPARE(labelOf(window, Label::lblAnz)->text(), QStringLiteral("100000"));
     QVERIFY(errors.isEmpty());
 }
 
 int main(int argc, char *argv[])
 {
-    SetUpBeforeApplication();
-    QApplication app(argc, argv);
-    SetUpApplication(app);
-    QApplication::setQuitOnLastWindowClosed(false);
-    TestWindowStress test;
-    return QTest::qExec(&test, argc, argv);
+    return windowtest::runTests<TestWindowStress>(argc, argv);
 }
 
 #include "test_window_stress.moc"

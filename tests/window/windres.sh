@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Compiles the Windows resources with MinGW's windres and reads them back: the icon group MAINICON with its ten
-# images, the manifest as type 24, ID 1 in German and in English (United States), and no version resource.
+# Compiles the Windows resources with MinGW's windres and reads them back: the icon group MAINICON with an
+# image for each size of icons/sizes.txt, the manifest as type 24, ID 1 in German and in English (United
+# States), and no version resource.
 # Usage: windres.sh RESOURCES_DIR
 set -euo pipefail
 resources=$1
@@ -23,11 +24,12 @@ fail() {
     cat "$work/list" >&2
     exit 1
 }
-[ "$(grep -c ' 3$' "$work/list")" -eq 10 ] || fail "nicht zehn Symbolbilder"
+images=$(grep -c . "$resources/icons/sizes.txt")
+[ "$(grep -c ' 3$' "$work/list")" -eq "$images" ] || fail "nicht $images Symbolbilder"
 grep -q '"MAINICON" 14$' "$work/list" || fail "keine Symbolgruppe MAINICON"
 [ "$(grep -c ' 14$' "$work/list")" -eq 1 ] || fail "mehr als eine Symbolgruppe"
 grep -qx '7,1 1 24' "$work/list" || fail "kein Manifest in Sprache 1031"
 grep -qx '9,1 1 24' "$work/list" || fail "kein Manifest in Sprache 1033"
 [ "$(grep -c ' 24$' "$work/list")" -eq 2 ] || fail "nicht genau zwei Manifeste"
 ! grep -q ' 16$' "$work/list" || fail "eine Versionsressource"
-echo "Windows-Ressourcen: MAINICON mit 10 Bildern, Manifest in 1031 und 1033, keine Versionsressource"
+echo "Windows-Ressourcen: MAINICON mit $images Bildern, Manifest in 1031 und 1033, keine Versionsressource"

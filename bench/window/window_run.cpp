@@ -18,7 +18,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#ifdef Q_OS_WIN
+#define NOMINMAX
+#include <windows.h>
+#else
 #include <ctime>
+#endif
 
 namespace {
 
@@ -36,18 +41,28 @@ protected:
     }
 };
 
-QString LabelText(const TfrmMain &window, const char *name)
+QString LabelText(const TfrmMain &window, RunView::Label which)
 {
-    const auto *label = window.findChild<QLabel *>(QString::fromLatin1(name));
+    const auto *label = window.findChild<QLabel *>(labelName(which));
     return label ? label->text() : QString();
 }
 
 // The process's processor time, which a loaded machine disturbs less than the wall time.
 double CpuSeconds()
 {
+#ifdef Q_OS_WIN
+    FILETIME creation, ended, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &creation, &ended, &kernel, &user))
+        return 0;
+    const auto hundredNs = [](const FILETIME &t) {
+        return double((quint64(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    };
+    return (hundredNs(kernel) + hundredNs(user)) / 1e7;
+#else
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+#endif
 }
 
 } // namespace
@@ -56,7 +71,7 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    SetUpBeforeApplication();
+    setUpBeforeApplication();
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 2 || args.size() > 3) {
@@ -70,8 +85,8 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    SetUpApplication(app);
-    TfrmMain window(globalState(), WindowFontFamily());
+    setUpApplication(app);
+    TfrmMain window(globalState(), windowFontFamily());
     frmMain = &window;
     QString error;
     window.setMessageBoxHook([&error](ErrorBox &box) { error = box.text(); });
@@ -101,8 +116,8 @@ int main(int argc, char *argv[])
                 .arg(run + 1)
                 .arg(double(ns) / 1e9, 0, 'f', 3)
                 .arg(cpu, 0, 'f', 3)
-                .arg(LabelText(window, "lblAnzZeilen"), LabelText(window, "lblAnz"),
-                     LabelText(window, "lblTage"))
+                .arg(LabelText(window, RunView::Label::lblAnzZeilen),
+                     LabelText(window, RunView::Label::lblAnz), LabelText(window, RunView::Label::lblTage))
                 .arg(counter.paints)
                 .arg(error.isEmpty() ? QString() : QStringLiteral(", Fehler: ") + error);
         std::fputs(summary.toLocal8Bit().constData(), stderr);
