@@ -492,7 +492,7 @@ private:
 };
 
 // The one pass over 8-bit text (UTF-8 or Windows-1252), fed read by read. Lines that need no look are
-// passed over at the speed of counting their breaks; only the lines around a hit are walked byte by byte.
+// passed over at the speed of counting their breaks; only the lines around a hit are walked.
 class LinePass
 {
 public:
@@ -550,7 +550,8 @@ private:
         return m_finderSlot < m_out.m_logStarts.size() && m_out.m_logStarts[m_finderSlot] + 3 == line;
     }
 
-    // Whether the current line is walked byte by byte from its start, and whether its bytes are gathered.
+    // Whether the current line is walked from its start, and whether its bytes are needed (and so gathered
+    // where a read boundary cuts it).
     void beginLine()
     {
         m_slow = m_line < TextFile::kFirstBodyLine || wanted(m_line) || finderOfLog(m_line);
@@ -564,7 +565,7 @@ private:
     {
         m_slow = true;
         m_knownLogStart = logStart;
-        // A log start's line is gathered for the look at what follows its tag.
+        // A log start's line is needed for the look at what follows its tag.
         m_gather = wanted(m_line) || finderCandidate(m_line) || logStart;
         if (m_partial.isEmpty() && from != nullptr) {
             // The line begins in this read: the tag at `to` is its first.
