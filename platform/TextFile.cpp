@@ -140,10 +140,10 @@ const char *findBytes(const char *begin, const char *end, std::string_view needl
     return std::search(p, end, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
 }
 
-bool contains(const QByteArray &bytes, std::string_view needle)
+bool contains(QByteArrayView bytes, std::string_view needle)
 {
-    const char *end = bytes.constData() + bytes.size();
-    return findBytes(bytes.constData(), end, needle) != end;
+    const char *end = bytes.data() + bytes.size();
+    return findBytes(bytes.data(), end, needle) != end;
 }
 
 // The vectorised counts of line breaks: per byte lane +1 for a CR or an LF, -1 for a CR whose next byte is an
@@ -221,6 +221,60 @@ qsizetype countBreaks(const char *p, const char *e)
 bool isBreak(char c)
 {
     return c == '\r' || c == '\n';
+}
+
+// The vectorised searches for the first CR or LF; each returns nullptr with `p` moved to where fewer than a
+// block are left.
+#if defined(FUNDTAGE_AVX2)
+FUNDTAGE_TARGET_AVX2 const char *findBreakAvx2(const char *&p, const char *e)
+{
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    for (; e - p >= 32; p += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const auto hits = unsigned(
+            _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf))));
+        if (hits != 0)
+            return p + std::countr_zero(hits);
+    }
+    return nullptr;
+}
+#endif
+
+#if defined(FUNDTAGE_SSE2)
+const char *findBreakSse2(const char *&p, const char *e)
+{
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; e - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const auto hits =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        if (hits != 0)
+            return p + std::countr_zero(hits);
+    }
+    return nullptr;
+}
+#endif
+
+// The first CR or LF in [p, e), or e.
+const char *findBreak(const char *p, const char *e)
+{
+#if defined(FUNDTAGE_AVX2)
+    if (useAvx2()) {
+        if (const char *hit = findBreakAvx2(p, e))
+            return hit;
+    }
+#endif
+#if defined(FUNDTAGE_SSE2)
+    if (useSse2()) {
+        if (const char *hit = findBreakSse2(p, e))
+            return hit;
+    }
+#endif
+    while (p < e && !isBreak(*p))
+        ++p;
+    return p;
 }
 
 // Whether nothing but blanks follows the start tag that begins at `at`: a log start as an export has it, on
@@ -438,7 +492,7 @@ private:
 };
 
 // The one pass over 8-bit text (UTF-8 or Windows-1252), fed read by read. Lines that need no look are
-// passed over at the speed of counting their breaks; only the lines around a hit are walked byte by byte.
+// passed over at the speed of counting their breaks; only the lines around a hit are walked.
 class LinePass
 {
 public:
@@ -464,6 +518,8 @@ public:
                 ++p;
         }
         m_nextLog = m_nextFinder = nullptr;
+        // A walked line that begins with this read lies in it until the read ends.
+        m_lineBegin = m_slow && !m_lineHasBytes ? p : nullptr;
         while (p < e)
             p = m_slow ? walkLine(p, e) : skipLines(p, e);
         if (!m_ended && size > 0 && data[size - 1] == '\r')
@@ -475,7 +531,7 @@ public:
         if (m_lineHasBytes) {
             if (!m_slow)
                 startWalk(false, nullptr, nullptr);
-            endLine();
+            endLine(m_current);
         }
         m_out.m_lineCount = m_line;
         if (m_check && !m_check->valid())
@@ -494,7 +550,8 @@ private:
         return m_finderSlot < m_out.m_logStarts.size() && m_out.m_logStarts[m_finderSlot] + 3 == line;
     }
 
-    // Whether the current line is walked byte by byte from its start, and whether its bytes are gathered.
+    // Whether the current line is walked from its start, and whether its bytes are needed (and so gathered
+    // where a read boundary cuts it).
     void beginLine()
     {
         m_slow = m_line < TextFile::kFirstBodyLine || wanted(m_line) || finderOfLog(m_line);
@@ -508,83 +565,108 @@ private:
     {
         m_slow = true;
         m_knownLogStart = logStart;
-        // A log start's line is gathered for the look at what follows its tag.
+        // A log start's line is needed for the look at what follows its tag.
         m_gather = wanted(m_line) || finderCandidate(m_line) || logStart;
-        if (m_gather) {
-            m_current = m_partial;
-            if (from != to)
-                m_current.append(from, to - from);
+        if (m_partial.isEmpty() && from != nullptr) {
+            // The line begins in this read: the tag at `to` is its first.
+            m_lineBegin = from;
+            m_tagOffset = logStart ? to - from : -1;
+        } else {
+            m_lineBegin = nullptr;
+            m_tagOffset = -1;
+            if (m_gather) {
+                m_current = m_partial;
+                if (from != to)
+                    m_current.append(from, to - from);
+            }
         }
         m_partial.clear();
     }
 
+    // A line that lies whole in this read is looked at where it stands; only one that a read boundary cuts is
+    // gathered, and only if its bytes are needed.
     const char *walkLine(const char *p, const char *e)
     {
-        const char *b = p;
-        while (b < e && !isBreak(*b))
-            ++b;
-        if (m_gather)
-            m_current.append(p, b - p);
+        const char *b = findBreak(p, e);
         if (b > p)
             m_lineHasBytes = true;
-        if (b == e)
+        if (b == e) {
+            if (m_gather) {
+                const char *from = m_lineBegin ? m_lineBegin : p;
+                m_current.append(from, e - from);
+            }
+            m_lineBegin = nullptr;
+            m_tagOffset = -1;
             return e;
+        }
         const char *next = b + 1;
         if (*b == '\r' && next < e && *next == '\n')
             ++next;
-        endLine();
+        if (m_lineBegin) {
+            endLine(QByteArrayView(m_lineBegin, b));
+        } else {
+            if (m_gather)
+                m_current.append(p, b - p);
+            endLine(m_current);
+        }
+        m_lineBegin = next;
         return next;
     }
 
-    void endLine()
+    // `text` is the line's bytes when it is gathered or lies in the read, else empty.
+    void endLine(QByteArrayView text)
     {
         const qsizetype line = m_line;
         bool logStart = m_knownLogStart;
         bool finder = false;
         if (m_gather && line >= TextFile::kFirstBodyLine) {
-            logStart = logStart || contains(m_current, kLogStart);
-            finder = finderCandidate(line) && contains(m_current, kFinderTag);
+            logStart = logStart || contains(text, kLogStart);
+            finder = finderCandidate(line) && contains(text, kFinderTag);
         }
         if (wanted(line) || finder) {
-            m_out.keep(line, m_current);
+            m_out.keep(line, text);
         }
         if (finder)
             m_out.m_finderLine = line;
         if (finderOfLog(line)) {
-            if (contains(m_current, kFinderTag))
-                m_out.m_logFinders[m_finderSlot] = internFinderLine();
+            if (contains(text, kFinderTag))
+                m_out.m_logFinders[m_finderSlot] = internFinderLine(text);
             ++m_finderSlot;
         }
         if (logStart) {
             m_out.m_logStarts.push_back(line);
             m_out.m_logFinders.push_back(-1);
             m_captureUntil = line + 2;
-            const char *end = m_current.constData() + m_current.size();
-            const char *at = findBytes(m_current.constData(), end, kLogStart);
+            const char *end = text.data() + text.size();
+            const char *at =
+                m_tagOffset >= 0 ? text.data() + m_tagOffset : findBytes(text.data(), end, kLogStart);
             if (at != end && onlyStartTagFollows(at, end))
                 ++m_out.m_ownLineLogStarts;
         }
         // Emptied, not released: the next walked line reuses the memory.
         m_current.resize(0);
         m_partial.resize(0);
+        m_tagOffset = -1;
         m_lineHasBytes = false;
         m_seam = false;
         ++m_line;
         beginLine();
     }
 
-    // In an export every log's finder line is the same: the last one is compared first.
-    qint32 internFinderLine()
+    // In an export every log's finder line is the same: the last one is compared first, and only a line that
+    // differs from it is copied for the look-up.
+    qint32 internFinderLine(QByteArrayView text)
     {
         std::vector<QByteArray> &lines = m_out.m_logFinderLines;
-        if (!lines.empty() && lines[size_t(m_lastFinder)] == m_current)
+        if (!lines.empty() && QByteArrayView(lines[size_t(m_lastFinder)]) == text)
             return m_lastFinder;
-        const auto known = m_finderIndex.constFind(m_current);
+        const QByteArray bytes = text.toByteArray();
+        const auto known = m_finderIndex.constFind(bytes);
         if (known != m_finderIndex.cend())
             return m_lastFinder = *known;
         m_lastFinder = qint32(lines.size());
-        lines.push_back(m_current);
-        m_finderIndex.insert(m_current, m_lastFinder);
+        lines.push_back(bytes);
+        m_finderIndex.insert(bytes, m_lastFinder);
         return m_lastFinder;
     }
 
@@ -653,8 +735,10 @@ private:
     bool m_seam = false;
     bool m_skipLf = false;
     bool m_ended = false;
-    QByteArray m_current; // the walked line's bytes
-    QByteArray m_partial; // the skipped line's bytes from earlier reads, or their end
+    QByteArray m_current;              // the walked line's bytes, when a read boundary cut it
+    const char *m_lineBegin = nullptr; // where the walked line begins in this read, if it does
+    qsizetype m_tagOffset = -1;        // where the log start's tag begins in the line, if known
+    QByteArray m_partial;              // the skipped line's bytes from earlier reads, or their end
     const char *m_nextLog = nullptr;
     const char *m_nextFinder = nullptr;
 
@@ -823,7 +907,7 @@ QString TextFile::logFinderLine(qint32 index) const
     return fromWindows1252(bytes.constData(), bytes.size());
 }
 
-void TextFile::keep(qsizetype line, const QByteArray &bytes)
+void TextFile::keep(qsizetype line, QByteArrayView bytes)
 {
     // Beyond 32 bits of lines or of one line's bytes the file is more than the run can hold.
     constexpr qsizetype kMost = std::numeric_limits<qint32>::max();

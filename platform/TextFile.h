@@ -86,7 +86,7 @@ private:
     qsizetype m_lineCount = 0;
     qsizetype m_finderLine = -1;
     std::vector<qsizetype> m_logStarts;
-    void keep(qsizetype line, const QByteArray &bytes);
+    void keep(qsizetype line, QByteArrayView bytes);
 
     QByteArray m_firstBytes;
     qsizetype m_ownLineLogStarts = 0;

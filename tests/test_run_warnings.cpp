@@ -201,26 +201,34 @@ TEST(Warnings, DaysNamedAreFiveAtMost)
                     "2024-01-05 mit 2005 Funden und 2 weitere."_qs});
 }
 
-// What the pass gathers for the warnings does not depend on where its reads end, nor on the encoding.
+// What the pass gathers for the warnings does not depend on where its reads end, nor on the encoding: a log
+// start's line and its finder line are looked at in the read or gathered across its end, alike.
 TEST(Warnings, FactsOfThePassAtEveryReadSize)
 {
-    const QByteArray bytes =
-        gpx::bytes(exportLines({logBy(kDay, u"1"_qs, u"Grete"_qs), joinedLog(kDay),
-                                logBy(kDay2, u"2"_qs, u"Hans"_qs), logBy(kDay2, u"1"_qs, u"Grete"_qs)}));
+    // Two start tags on one line: what follows the first one decides. "Greta" has the length of "Grete".
+    QStringList twoTags = logBy(kDay, u"3"_qs, u"Greta"_qs);
+    twoTags[0] = QStringLiteral("    <groundspeak:log id=\"8\" />") + twoTags[0].trimmed();
+    const QByteArray bytes = gpx::bytes(
+        exportLines({logBy(kDay, u"1"_qs, u"Grete"_qs), joinedLog(kDay), logBy(kDay2, u"2"_qs, u"Hans"_qs),
+                     logBy(kDay2, u"1"_qs, u"Grete"_qs), twoTags, logBy(kDay, u"1"_qs, u"Grete"_qs)}));
     const auto factsOf = [](const TextFile &f) {
-        QStringList out{QString::number(f.ownLineLogStarts()), QString::fromLatin1(f.firstBytes().toHex())};
+        QStringList out{QString::number(f.ownLineLogStarts()), QString::fromLatin1(f.firstBytes().toHex()),
+                        QString::number(f.logFinderCount())};
         for (qsizetype k = 0; k < qsizetype(f.logStarts().size()); ++k)
             out += f.logFinder(k) < 0 ? QString() : f.logFinderLine(f.logFinder(k));
         return out;
     };
-    const QStringList expected{u"3"_qs,
+    const QStringList expected{u"4"_qs,
                                u"3c3f786d"_qs,
+                               u"3"_qs,
                                gpx::finderLine(u"1"_qs, u"Grete"_qs),
                                QString(),
                                gpx::finderLine(u"2"_qs, u"Hans"_qs),
+                               gpx::finderLine(u"1"_qs, u"Grete"_qs),
+                               gpx::finderLine(u"3"_qs, u"Greta"_qs),
                                gpx::finderLine(u"1"_qs, u"Grete"_qs)};
-    for (const qsizetype readSize : {1, 2, 3, 5, 17, 19, 20, 64, 1000})
-        EXPECT_EQ(factsOf(TextFile::fromBytes(bytes, readSize)), expected) << readSize;
+    for (qsizetype readSize = 1; readSize <= bytes.size(); ++readSize)
+        ASSERT_EQ(factsOf(TextFile::fromBytes(bytes, readSize)), expected) << "read size " << readSize;
     QStringList utf16Expected = expected;
     utf16Expected[1] = u"fffe3c00"_qs;
     EXPECT_EQ(factsOf(TextFile::fromBytes("\xFF\xFE" + utf16(bytes, false))), utf16Expected);
