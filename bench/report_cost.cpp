@@ -5,10 +5,10 @@
 // statistics' first computation (the one a CLI run makes, on memory not yet touched) and the page's size: the
 // work that --stats and --html add to a run, without the noise of a process start on a busy machine.
 
-#include "Report.h"
-#include "ReportView.h"
 #include "analysis/Global_Unit.h"
+#include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
+#include "cli/Report.h"
 #include "report/HtmlReport.h"
 
 #include <QCoreApplication> // for QCoreApplication

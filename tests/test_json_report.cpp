@@ -1,7 +1,7 @@
 #include "TestSupport.h"
+#include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
 #include "cli/Report.h"
-#include "cli/ReportView.h"
 #include "platform/TStringList.h"
 
 #include <QJsonArray>    // for QJsonArray

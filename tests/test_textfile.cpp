@@ -13,8 +13,6 @@
 
 #include <functional>
 
-#include <unistd.h>
-
 namespace {
 
 struct LoadCase

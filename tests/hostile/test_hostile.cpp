@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "analysis/Global_Unit.h"
-#include "cli/ReportView.h"
+#include "analysis/ReportView.h"
 #include "platform/RunError.h"
 
 #include <QByteArray>    // for QByteArray
