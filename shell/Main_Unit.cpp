@@ -30,7 +30,9 @@
 #include <QTextLayout>                 // for QTextLayout
 #include <QTimer>                      // for QTimer
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 TfrmMain *frmMain = nullptr;
 
@@ -536,13 +538,23 @@ void TfrmMain::AppendLines(Pane which, const TStringList &lines)
     const qsizetype n = lines.Count();
     if (n == 0)
         return;
-    if (which == Pane::RichEdit3)
-        for (qsizetype i = 0; i < n; ++i)
-            m_shownDistribution.append(lines.Strings(i));
-    QString text;
+    // The text is written in place, at its full length: appending line by line cost more than reading the
+    // lines from the list.
+    std::vector<QString> batch;
+    batch.reserve(size_t(n));
+    qsizetype length = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        text += lines.Strings(i);
-        text += (i + 1) % kLinesPerBlock == 0 || i + 1 == n ? QChar(u'\n') : QChar(QChar::LineSeparator);
+        batch.push_back(lines.Strings(i));
+        length += batch.back().size() + 1;
+    }
+    if (which == Pane::RichEdit3)
+        m_shownDistribution.append(QStringList(batch.cbegin(), batch.cend()));
+    QString text(length, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (size_t i = 0; i < batch.size(); ++i) {
+        out = std::copy(batch[i].cbegin(), batch[i].cend(), out);
+        *out++ = (i + 1) % kLinesPerBlock == 0 || i + 1 == batch.size() ? QChar(u'\n')
+                                                                        : QChar(QChar::LineSeparator);
     }
     QPlainTextEdit *edit = pane(which);
     edit->setUpdatesEnabled(false);
@@ -550,10 +562,13 @@ void TfrmMain::AppendLines(Pane which, const TStringList &lines)
     // the insertion on a large export: the bar is made room for before, and stays if the text needs it.
     const Qt::ScrollBarPolicy policy = edit->verticalScrollBarPolicy();
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QTextDocument *doc = edit->document();
+    // The batch's first line joins the pane's last block, which may hold text already (a user's typing).
+    const int firstBlock = doc->blockCount() - 1;
     appendText(edit, text);
     // A block not yet laid out counts as one line; told its lines, the scroll bar spans all of them at once.
-    QTextDocument *doc = edit->document();
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+    // Only the batch's blocks are new.
+    for (QTextBlock block = doc->findBlockByNumber(firstBlock); block.isValid(); block = block.next())
         if (block.layout()->lineCount() == 0)
             block.setLineCount(int(block.text().count(QChar::LineSeparator)) + 1);
     emit doc->documentLayout()->documentSizeChanged(doc->documentLayout()->documentSize());

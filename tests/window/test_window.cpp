@@ -855,26 +855,36 @@ private slots:
     }
 
     // A pane's text, copied or read back, has a line break after each line, and the pane scrolls over each
-    // line, however the batch was stored.
+    // line, however the batch was stored; a second batch, out of view, counts its lines as the first did.
+    void copiedText_data()
+    {
+        QTest::addColumn<int>("batches");
+        QTest::newRow("one batch") << 1;
+        QTest::newRow("two batches") << 2;
+    }
     void copiedText()
     {
+        QFETCH(int, batches);
         Window w;
         w.showActive();
-        TStringList list;
         QStringList lines;
-        for (int i = 0; i < 1000; ++i)
-            lines.append(QString::number(i));
-        for (const QString &line : lines)
-            list.Add(line);
-        w.window.AppendLines(Pane::RichEdit1, list);
+        for (int batch = 0; batch < batches; ++batch) {
+            TStringList list;
+            for (int i = 0; i < 1000; ++i) {
+                lines.append(QString::number(batch * 1000 + i));
+                list.Add(lines.constLast());
+            }
+            w.window.AppendLines(Pane::RichEdit1, list);
+        }
         QPlainTextEdit *edit = w.pane("RichEdit1");
         edit->selectAll();
         QCOMPARE(edit->textCursor().selection().toPlainText(), paneText(lines));
-        QCOMPARE(w.window.PaneLineCount(Pane::RichEdit1), qsizetype(1000));
+        QCOMPARE(w.window.PaneLineCount(Pane::RichEdit1), lines.size());
         // The scroll bar reaches over every line, not over the blocks they are kept in.
         QApplication::processEvents();
         const QScrollBar *bar = edit->verticalScrollBar();
-        QVERIFY2(bar->maximum() + bar->pageStep() >= 1000, qPrintable(QString::number(bar->maximum())));
+        QVERIFY2(bar->maximum() + bar->pageStep() >= lines.size(),
+                 qPrintable(QString::number(bar->maximum())));
     }
 
     // No combination with Alt edits a pane; the same keys without Alt do.
