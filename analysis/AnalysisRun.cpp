@@ -15,11 +15,11 @@ using Pane = RunView::Pane;
 
 void ResetLabels(RunView &view)
 {
-    view.SetLabel(Label::lblAnzZeilen, QStringLiteral("0"));
-    view.SetLabel(Label::lblPQ, QString());
-    view.SetLabel(Label::lblFinder, QString());
-    view.SetLabel(Label::lblAnz, QString());
-    view.SetLabel(Label::lblTage, QString());
+    view.setLabel(Label::lblAnzZeilen, QStringLiteral("0"));
+    view.setLabel(Label::lblPQ, QString());
+    view.setLabel(Label::lblFinder, QString());
+    view.setLabel(Label::lblAnz, QString());
+    view.setLabel(Label::lblTage, QString());
 }
 
 void analysisRun(SharedState &state, RunView &view, const QString &path)
@@ -28,25 +28,25 @@ void analysisRun(SharedState &state, RunView &view, const QString &path)
         state.facts = RunFacts();
         ResetLabels(view);
         state.DateList->Clear();
-        view.ClearPane(Pane::RichEdit1);
-        view.ClearPane(Pane::RichEdit2);
-        view.ClearPane(Pane::RichEdit3);
+        view.clearPane(Pane::RichEdit1);
+        view.clearPane(Pane::RichEdit2);
+        view.clearPane(Pane::RichEdit3);
 
-        LoadFindFile(state, path);
-        view.SetLabel(Label::lblAnzZeilen, IntToStr(state.LineCount));
-        view.SetLabel(Label::lblPQ, QueryName(state));
-        FindFinder(state);
-        view.SetLabel(Label::lblFinder, FinderLabelText(state));
-        view.ProcessMessages(RunView::MessagePoint::AfterFinder);
+        loadFindFile(state, path);
+        view.setLabel(Label::lblAnzZeilen, IntToStr(state.LineCount));
+        view.setLabel(Label::lblPQ, queryName(state));
+        findFinder(state);
+        view.setLabel(Label::lblFinder, finderLabelText(state));
+        view.processMessages(RunView::MessagePoint::AfterFinder);
 
-        const qint32 findCount = ScanFindLogs(state, view);
-        view.AppendLines(Pane::RichEdit1, *state.DateList);
-        view.SetLabel(Label::lblAnz, IntToStr(findCount));
-        view.ProcessMessages(RunView::MessagePoint::AfterFindCount);
+        const qint32 findCount = scanFindLogs(state, view);
+        view.appendLines(Pane::RichEdit1, *state.DateList);
+        view.setLabel(Label::lblAnz, IntToStr(findCount));
+        view.processMessages(RunView::MessagePoint::AfterFindCount);
 
         tallyPerDay(state);
-        NoteDays(state.facts, *state.LineList, *state.DayCountList);
-        view.AppendLines(Pane::RichEdit2, *state.LineList);
+        noteDays(state.facts, *state.LineList, *state.DayCountList);
+        view.appendLines(Pane::RichEdit2, *state.LineList);
         buildDistribution(state, view);
     } catch (const std::bad_alloc &) {
         // Qt's containers and ours report exhausted memory this way; the run ends like any other failure.

@@ -40,7 +40,7 @@ void buildDistribution(SharedState &state, RunView &view)
 
     for (const auto &row : state.CountTable) {
         if (row[1] > 0)
-            view.AppendLine(RunView::Pane::RichEdit3, IntToStr(row[0]) + u'\t' + IntToStr(row[1]));
+            view.appendLine(RunView::Pane::RichEdit3, IntToStr(row[0]) + u'\t' + IntToStr(row[1]));
     }
-    view.SetLabel(RunView::Label::lblTage, IntToStr(view.PaneLineCount(RunView::Pane::RichEdit3)));
+    view.setLabel(RunView::Label::lblTage, IntToStr(view.paneLineCount(RunView::Pane::RichEdit3)));
 }

@@ -1,13 +1,13 @@
 #include "Global_Unit.h"
 
-void SharedState::CreateLists()
+void SharedState::createLists()
 {
     LineList = std::make_unique<TStringList>();
     DateList = std::make_unique<TStringList>();
     DayCountList = std::make_unique<TStringList>();
 }
 
-void SharedState::ReleaseLists()
+void SharedState::releaseLists()
 {
     LineList.reset();
     DateList.reset();

@@ -14,7 +14,7 @@
 // globalState(), so that a run sees what earlier runs left (the finder, above all); a test makes its own.
 struct SharedState
 {
-    // Created by the window's creation handler (or CreateLists) and released by its close handler.
+    // Created by the window's creation handler (or createLists) and released by its close handler.
     std::unique_ptr<TStringList> LineList;
     std::unique_ptr<TStringList> DateList;
     std::unique_ptr<TStringList> DayCountList;
@@ -39,8 +39,8 @@ struct SharedState
     // What the last run noticed for its warnings; emptied at the start of every run.
     RunFacts facts;
 
-    void CreateLists();
-    void ReleaseLists();
+    void createLists();
+    void releaseLists();
 };
 
 SharedState &globalState();

@@ -4,17 +4,17 @@
 #include "platform/RunError.h"
 #include "platform/TStringList.h"
 
-void ReportView::SetLabel(Label label, const QString &text)
+void ReportView::setLabel(Label label, const QString &text)
 {
     m_labels[size_t(label)] = text;
 }
 
-void ReportView::ClearPane(Pane pane)
+void ReportView::clearPane(Pane pane)
 {
     m_panes[size_t(pane)].clear();
 }
 
-void ReportView::AppendLines(Pane pane, const TStringList &lines)
+void ReportView::appendLines(Pane pane, const TStringList &lines)
 {
     QStringList &target = m_panes[size_t(pane)];
     const qsizetype n = lines.Count();
@@ -23,17 +23,17 @@ void ReportView::AppendLines(Pane pane, const TStringList &lines)
         target.append(lines.Strings(i));
 }
 
-void ReportView::AppendLine(Pane pane, const QString &line)
+void ReportView::appendLine(Pane pane, const QString &line)
 {
     m_panes[size_t(pane)].append(line);
 }
 
-qsizetype ReportView::PaneLineCount(Pane pane) const
+qsizetype ReportView::paneLineCount(Pane pane) const
 {
     return m_panes[size_t(pane)].size();
 }
 
-QString ReportRun(SharedState &state, ReportView &view, const QString &path)
+QString reportRun(SharedState &state, ReportView &view, const QString &path)
 {
     try {
         analysisRun(state, view, path);

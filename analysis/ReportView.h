@@ -13,12 +13,12 @@ struct SharedState;
 class ReportView : public RunView
 {
 public:
-    void SetLabel(Label label, const QString &text) override;
-    void ClearPane(Pane pane) override;
-    void AppendLines(Pane pane, const TStringList &lines) override;
-    void AppendLine(Pane pane, const QString &line) override;
-    qsizetype PaneLineCount(Pane pane) const override;
-    void ProcessMessages(MessagePoint) override {}
+    void setLabel(Label label, const QString &text) override;
+    void clearPane(Pane pane) override;
+    void appendLines(Pane pane, const TStringList &lines) override;
+    void appendLine(Pane pane, const QString &line) override;
+    qsizetype paneLineCount(Pane pane) const override;
+    void processMessages(MessagePoint) override {}
 
     const QString &label(Label label) const { return m_labels[size_t(label)]; }
     const QStringList &pane(Pane pane) const { return m_panes[size_t(pane)]; }
@@ -30,4 +30,4 @@ private:
 
 // One analysis run over the file at `path`, shown in `view`. Returns the message of the error that ended the
 // run, or a null text when it completed.
-QString ReportRun(SharedState &state, ReportView &view, const QString &path);
+QString reportRun(SharedState &state, ReportView &view, const QString &path);

@@ -17,13 +17,13 @@ public:
 
     virtual ~RunView() = default;
 
-    virtual void SetLabel(Label label, const QString &text) = 0;
-    virtual void ClearPane(Pane pane) = 0;
+    virtual void setLabel(Label label, const QString &text) = 0;
+    virtual void clearPane(Pane pane) = 0;
     // Every entry of the list, in order, as one batch.
-    virtual void AppendLines(Pane pane, const TStringList &lines) = 0;
-    virtual void AppendLine(Pane pane, const QString &line) = 0;
-    virtual qsizetype PaneLineCount(Pane pane) const = 0;
-    virtual void ProcessMessages(MessagePoint point) = 0;
+    virtual void appendLines(Pane pane, const TStringList &lines) = 0;
+    virtual void appendLine(Pane pane, const QString &line) = 0;
+    virtual qsizetype paneLineCount(Pane pane) const = 0;
+    virtual void processMessages(MessagePoint point) = 0;
 };
 
 // The design's name of a label or pane ("lblAnzZeilen", "RichEdit1"): the window's object names, and what

@@ -73,7 +73,7 @@ QString finderShown(const RunFacts::Finder &f)
 
 } // namespace
 
-void NoteLoad(RunFacts &facts, const TextFile &file)
+void noteLoad(RunFacts &facts, const TextFile &file)
 {
     facts.loaded = true;
     facts.firstBytes = file.firstBytes();
@@ -81,7 +81,7 @@ void NoteLoad(RunFacts &facts, const TextFile &file)
     facts.ownLineLogStarts = file.ownLineLogStarts();
 }
 
-void NoteScan(RunFacts &facts, const TextFile &file, const std::vector<qsizetype> &findsByFinderLine,
+void noteScan(RunFacts &facts, const TextFile &file, const std::vector<qsizetype> &findsByFinderLine,
               qint32 findCount)
 {
     facts.scanned = true;
@@ -91,7 +91,7 @@ void NoteScan(RunFacts &facts, const TextFile &file, const std::vector<qsizetype
     for (size_t k = 0; k < findsByFinderLine.size(); ++k) {
         if (findsByFinderLine[k] == 0)
             continue;
-        const auto [id, name] = FinderOf(file.logFinderLine(qint32(k)));
+        const auto [id, name] = finderOf(file.logFinderLine(qint32(k)));
         const auto known = byId.constFind(id);
         if (known != byId.cend()) {
             facts.finders[*known].finds += findsByFinderLine[k];
@@ -104,7 +104,7 @@ void NoteScan(RunFacts &facts, const TextFile &file, const std::vector<qsizetype
                      [](const RunFacts::Finder &a, const RunFacts::Finder &b) { return a.finds > b.finds; });
 }
 
-void NoteDays(RunFacts &facts, const TStringList &dayLines, const TStringList &dayCounts)
+void noteDays(RunFacts &facts, const TStringList &dayLines, const TStringList &dayCounts)
 {
     for (qsizetype i = 0; i < dayCounts.Count(); ++i) {
         const qint64 finds = dayCounts.Strings(i).toLongLong();

@@ -42,12 +42,12 @@ struct RunFacts
 };
 
 // The facts of the load.
-void NoteLoad(RunFacts &facts, const TextFile &file);
+void noteLoad(RunFacts &facts, const TextFile &file);
 // The end of the log scan: `findsByFinderLine` holds the counted logs by the file's logFinder() number.
-void NoteScan(RunFacts &facts, const TextFile &file, const std::vector<qsizetype> &findsByFinderLine,
+void noteScan(RunFacts &facts, const TextFile &file, const std::vector<qsizetype> &findsByFinderLine,
               qint32 findCount);
 // The per-day lines and counts of the tally.
-void NoteDays(RunFacts &facts, const TStringList &dayLines, const TStringList &dayCounts);
+void noteDays(RunFacts &facts, const TStringList &dayLines, const TStringList &dayCounts);
 
 // The warnings, in German, in a fixed order; empty when nothing is amiss.
 QStringList runWarnings(const RunFacts &facts);

@@ -60,16 +60,16 @@ bool IsCountedType(const QString &typeLine)
 
 } // namespace
 
-void LoadFindFile(SharedState &state, const QString &path)
+void loadFindFile(SharedState &state, const QString &path)
 {
     TextFile file = TextFile::load(path);
     state.LineList->Clear();
     state.fileLines = std::move(file);
     state.LineCount = qint32(state.fileLines.lineCount());
-    NoteLoad(state.facts, state.fileLines);
+    noteLoad(state.facts, state.fileLines);
 }
 
-QString QueryName(const SharedState &state)
+QString queryName(const SharedState &state)
 {
     QString name = TrimSpaces(state.fileLines.line(2));
     // Six characters go whatever they are: on an exported line they are the tag itself.
@@ -78,32 +78,32 @@ QString QueryName(const SharedState &state)
     const qsizetype end = Pos(name, QLatin1StringView("</name>"));
     if (end > 0)
         name = FirstChars(name, end - 1);
-    return DecodeCharacterReferences(name);
+    return decodeCharacterReferences(name);
 }
 
-void FindFinder(SharedState &state)
+void findFinder(SharedState &state)
 {
     const qsizetype line = state.fileLines.finderLine();
     if (line >= 0)
-        std::tie(state.FinderId, state.FinderName) = FinderOf(state.fileLines.line(line));
+        std::tie(state.FinderId, state.FinderName) = finderOf(state.fileLines.line(line));
 }
 
-std::pair<QString, QString> FinderOf(QString line)
+std::pair<QString, QString> finderOf(QString line)
 {
     line = RemoveFirst(line, Pos(line, u'"'));
     const qsizetype q = Pos(line, u'"');
-    QString id = DecodeCharacterReferences(FirstChars(line, q - 1));
+    QString id = decodeCharacterReferences(FirstChars(line, q - 1));
     // The id, its closing quote and the character after it, which closes the start tag.
     line = RemoveFirst(line, q + 1);
-    return {id, DecodeCharacterReferences(FirstChars(line, Pos(line, u'<') - 1))};
+    return {id, decodeCharacterReferences(FirstChars(line, Pos(line, u'<') - 1))};
 }
 
-QString FinderLabelText(const SharedState &state)
+QString finderLabelText(const SharedState &state)
 {
     return state.FinderId + QStringLiteral(" - ") + state.FinderName;
 }
 
-qint32 ScanFindLogs(SharedState &state, RunView &view)
+qint32 scanFindLogs(SharedState &state, RunView &view)
 {
     const TextFile &lines = state.fileLines;
     TStringList &dates = *state.DateList;
@@ -140,8 +140,8 @@ qint32 ScanFindLogs(SharedState &state, RunView &view)
         dates.Add(date);
         if (const qint32 finder = lines.logFinder(k); finder >= 0)
             ++findsByFinderLine[size_t(finder)];
-        view.ProcessMessages(RunView::MessagePoint::AfterDate);
+        view.processMessages(RunView::MessagePoint::AfterDate);
     }
-    NoteScan(state.facts, lines, findsByFinderLine, findCount);
+    noteScan(state.facts, lines, findsByFinderLine, findCount);
     return findCount;
 }

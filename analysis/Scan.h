@@ -11,20 +11,20 @@ struct SharedState;
 // The first stage of a run: the opened file's lines and what is taken from them at fixed places.
 
 // Loads the file into LineList and sets LineCount.
-void LoadFindFile(SharedState &state, const QString &path);
+void loadFindFile(SharedState &state, const QString &path);
 
 // The query name, from the file's third line.
-QString QueryName(const SharedState &state);
+QString queryName(const SharedState &state);
 
 // Looks for the first finder line from position 10 on and, when there is one, sets FinderId and FinderName.
-void FindFinder(SharedState &state);
+void findFinder(SharedState &state);
 
 // The finder id and name that the finder parse takes from `line`.
-std::pair<QString, QString> FinderOf(QString line);
+std::pair<QString, QString> finderOf(QString line);
 
 // FinderId and FinderName as the window shows them.
-QString FinderLabelText(const SharedState &state);
+QString finderLabelText(const SharedState &state);
 
 // Adds the date of every counted find log to DateList, which it switches to sorted order with duplicates;
 // lets the view process its messages after each date. Returns the number of finds counted.
-qint32 ScanFindLogs(SharedState &state, RunView &view);
+qint32 scanFindLogs(SharedState &state, RunView &view);

@@ -73,7 +73,7 @@ QDate findDate(const QString &text)
     return QDate(year, month, day);
 }
 
-FindStatistics ComputeStatistics(const TStringList &dates)
+FindStatistics computeStatistics(const TStringList &dates)
 {
     FindStatistics s;
     const qsizetype n = dates.Count();

@@ -61,7 +61,7 @@ struct FindStatistics
 QDate findDate(const QString &text);
 
 // The figures over every entry of `dates`, in whatever order the list holds them.
-FindStatistics ComputeStatistics(const TStringList &dates);
+FindStatistics computeStatistics(const TStringList &dates);
 
 // The figures as the CLI's JSON carries them: numbers as JSON numbers, dates as YYYY-MM-DD.
 QJsonValue statisticsJson(const FindStatistics &stats);

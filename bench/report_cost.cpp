@@ -46,22 +46,22 @@ int main(int argc, char *argv[])
     const int repeats = args.size() > 2 ? std::max(1, args[2].toInt()) : 20;
 
     SharedState &state = globalState();
-    state.CreateLists();
+    state.createLists();
     ReportView view;
-    const QString error = ReportRun(state, view, args[1]);
+    const QString error = reportRun(state, view, args[1]);
     if (!error.isNull()) {
         std::fprintf(stderr, "fundtage-report-cost: %s\n", qPrintable(error));
         return 1;
     }
     FindStatistics stats;
-    const double firstMs = medianMs(1, [&] { stats = ComputeStatistics(*state.DateList); });
-    const double statsMs = medianMs(repeats, [&] { stats = ComputeStatistics(*state.DateList); });
-    const RunSummary summary = SummaryOf(args[1], view);
+    const double firstMs = medianMs(1, [&] { stats = computeStatistics(*state.DateList); });
+    const double statsMs = medianMs(repeats, [&] { stats = computeStatistics(*state.DateList); });
+    const RunSummary summary = summaryOf(args[1], view);
     QByteArray page;
-    const double pageMs = medianMs(repeats, [&] { page = HtmlReport(summary, stats); });
+    const double pageMs = medianMs(repeats, [&] { page = htmlReport(summary, stats); });
     std::printf("statistics %.3f ms, page %.3f ms, page %lld bytes, %lld finds, first statistics %.3f ms\n",
                 statsMs, pageMs, static_cast<long long>(page.size()), static_cast<long long>(stats.finds),
                 firstMs);
-    state.ReleaseLists();
+    state.releaseLists();
     return 0;
 }

@@ -164,7 +164,7 @@ QByteArray statisticsText(const FindStatistics &s)
     return out.toUtf8();
 }
 
-RunSummary SummaryOf(const QString &file, const ReportView &view)
+RunSummary summaryOf(const QString &file, const ReportView &view)
 {
     return RunSummary{file,
                       view.label(Label::lblAnzZeilen),

@@ -20,4 +20,4 @@ QByteArray jsonReport(const QString &file, const ReportView &view, const QString
 QByteArray statisticsText(const FindStatistics &stats);
 
 // What the report page shows of a run, taken from the labels and panes it filled.
-RunSummary SummaryOf(const QString &file, const ReportView &view);
+RunSummary summaryOf(const QString &file, const ReportView &view);

@@ -113,7 +113,7 @@ int main(int argc, char *argv[])
     }
 
     SharedState &sessionState = globalState();
-    sessionState.CreateLists();
+    sessionState.createLists();
     int status = 0;
     const bool html = !options.htmlPath.isEmpty();
     QByteArray page;
@@ -121,9 +121,9 @@ int main(int argc, char *argv[])
         SharedState ownState;
         SharedState &state = options.independent ? ownState : sessionState;
         if (options.independent)
-            ownState.CreateLists();
+            ownState.createLists();
         ReportView view;
-        const QString error = ReportRun(state, view, file);
+        const QString error = reportRun(state, view, file);
         if (!error.isNull()) {
             writeError(error);
             status = 1;
@@ -135,7 +135,7 @@ int main(int argc, char *argv[])
         const bool last = &file == &options.files.last();
         std::optional<FindStatistics> figures;
         if (error.isNull() && (options.json || options.stats || (last && html)))
-            figures = ComputeStatistics(*state.DateList);
+            figures = computeStatistics(*state.DateList);
         QByteArray report;
         if (options.json) {
             report = jsonReport(file, view, error, figures ? &*figures : nullptr, warnings);
@@ -150,7 +150,7 @@ int main(int argc, char *argv[])
             return 1;
         // A failed last run writes no page.
         if (last && html && figures)
-            page = HtmlReport(SummaryOf(file, view), *figures);
+            page = htmlReport(summaryOf(file, view), *figures);
     }
     if (!page.isNull()) {
         const QString error = writeReportFile(options.htmlPath, page);
@@ -159,6 +159,6 @@ int main(int argc, char *argv[])
             status = 1;
         }
     }
-    sessionState.ReleaseLists();
+    sessionState.releaseLists();
     return status;
 }

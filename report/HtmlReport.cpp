@@ -417,7 +417,7 @@ QString milestoneSection(const FindStatistics &s)
 
 } // namespace
 
-QByteArray HtmlReport(const RunSummary &run, const FindStatistics &stats)
+QByteArray htmlReport(const RunSummary &run, const FindStatistics &stats)
 {
     QString html;
     html.reserve(1 << 20);

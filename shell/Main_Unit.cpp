@@ -329,7 +329,7 @@ void TfrmMain::dropEvent(QDropEvent *event)
 
 void TfrmMain::FormCreate()
 {
-    m_state.CreateLists();
+    m_state.createLists();
     ResetLabels();
     updateActions();
 }
@@ -340,7 +340,7 @@ void TfrmMain::FormClose()
         return;
     m_closed = true;
     updateActions();
-    m_state.ReleaseLists();
+    m_state.releaseLists();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
@@ -405,7 +405,7 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
             CompletedRun{RunSummary{path, label(Label::lblAnzZeilen)->text(), label(Label::lblPQ)->text(),
                                     label(Label::lblFinder)->text(), label(Label::lblAnz)->text(),
                                     label(Label::lblTage)->text(), m_shownDistribution},
-                         ComputeStatistics(*m_state.DateList)});
+                         computeStatistics(*m_state.DateList)});
         failed = false;
     } catch (const RunError &e) {
         error = e.message();
@@ -447,7 +447,7 @@ void TfrmMain::FileSaveReport1Execute()
         target = dialog.selectedFiles().value(0);
     if (target.isEmpty())
         return;
-    const QString error = writeReportFile(target, HtmlReport(run, m_lastCompleted->statistics));
+    const QString error = writeReportFile(target, htmlReport(run, m_lastCompleted->statistics));
     if (!error.isNull())
         showError(error);
 }
@@ -498,7 +498,7 @@ QPlainTextEdit *TfrmMain::pane(Pane pane) const
     Q_UNREACHABLE();
 }
 
-void TfrmMain::SetLabel(Label which, const QString &text)
+void TfrmMain::setLabel(Label which, const QString &text)
 {
     QLabel *l = label(which);
     l->setText(text);
@@ -510,7 +510,7 @@ void TfrmMain::SetLabel(Label which, const QString &text)
     l->adjustSize();
 }
 
-void TfrmMain::ClearPane(Pane which)
+void TfrmMain::clearPane(Pane which)
 {
     pane(which)->clear();
     if (which == Pane::RichEdit3)
@@ -533,7 +533,7 @@ void appendText(QPlainTextEdit *edit, const QString &text)
 
 } // namespace
 
-void TfrmMain::AppendLines(Pane which, const TStringList &lines)
+void TfrmMain::appendLines(Pane which, const TStringList &lines)
 {
     const qsizetype n = lines.Count();
     if (n == 0)
@@ -577,7 +577,7 @@ void TfrmMain::AppendLines(Pane which, const TStringList &lines)
     edit->viewport()->repaint();
 }
 
-void TfrmMain::AppendLine(Pane which, const QString &line)
+void TfrmMain::appendLine(Pane which, const QString &line)
 {
     if (which == Pane::RichEdit3)
         m_shownDistribution.append(line);
@@ -586,7 +586,7 @@ void TfrmMain::AppendLine(Pane which, const QString &line)
 
 // Logical lines: a line that the pane wraps onto several display lines counts once, and so does each line of
 // a batch's block. The text ends with a line break, which leaves an empty last line that is not counted.
-qsizetype TfrmMain::PaneLineCount(Pane which) const
+qsizetype TfrmMain::paneLineCount(Pane which) const
 {
     const QTextDocument *doc = pane(which)->document();
     qsizetype lines = doc->blockCount();
@@ -595,7 +595,7 @@ qsizetype TfrmMain::PaneLineCount(Pane which) const
     return doc->lastBlock().text().isEmpty() ? lines - 1 : lines;
 }
 
-void TfrmMain::ProcessMessages(MessagePoint point)
+void TfrmMain::processMessages(MessagePoint point)
 {
     if (point == MessagePoint::AfterDate && m_sinceDispatch.isValid()) {
         // A clock reading per date showed in profiles of a large export; every 16th date is often enough.

@@ -52,12 +52,12 @@ public:
     void setMessageBoxHook(std::function<void(ErrorBox &)> hook) { m_messageBoxHook = std::move(hook); }
 
     // RunView
-    void SetLabel(Label label, const QString &text) override;
-    void ClearPane(Pane pane) override;
-    void AppendLines(Pane pane, const TStringList &lines) override;
-    void AppendLine(Pane pane, const QString &line) override;
-    qsizetype PaneLineCount(Pane pane) const override;
-    void ProcessMessages(MessagePoint point) override;
+    void setLabel(Label label, const QString &text) override;
+    void clearPane(Pane pane) override;
+    void appendLines(Pane pane, const TStringList &lines) override;
+    void appendLine(Pane pane, const QString &line) override;
+    qsizetype paneLineCount(Pane pane) const override;
+    void processMessages(MessagePoint point) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -60,7 +60,7 @@ struct RunFixture
     QString path;  // of the last run's file
     QString error; // of the last run; null when it completed
 
-    RunFixture() { state.CreateLists(); }
+    RunFixture() { state.createLists(); }
 
     void run(const QByteArray &content)
     {
@@ -72,7 +72,7 @@ struct RunFixture
     {
         path = file;
         view = ReportView();
-        error = ReportRun(state, view, path);
+        error = reportRun(state, view, path);
     }
 
     const QString &label(RunView::Label l) const { return view.label(l); }

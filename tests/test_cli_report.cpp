@@ -29,7 +29,7 @@ TEST(StatisticsText, ARunWithoutDatedFindsShowsDashesAndZeros)
                                 "Funde pro Wochentag:\n"
                                 "Mo\t0\nDi\t0\nMi\t0\nDo\t0\nFr\t0\nSa\t0\nSo\t0\n"
                                 "Meilensteine:\n";
-    EXPECT_EQ(statisticsText(ComputeStatistics(dates)), expected);
+    EXPECT_EQ(statisticsText(computeStatistics(dates)), expected);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ class DecodeReferencesTest : public ::testing::TestWithParam<TextCase>
 
 TEST_P(DecodeReferencesTest, DecodesOncePerPass)
 {
-    EXPECT_EQ(DecodeCharacterReferences(QString::fromUtf16(GetParam().input)),
+    EXPECT_EQ(decodeCharacterReferences(QString::fromUtf16(GetParam().input)),
               QString::fromUtf16(GetParam().expected));
 }
 

@@ -25,7 +25,7 @@ FindStatistics statisticsOf(const QStringList &dates)
     list.SetSorted(true);
     for (const QString &d : dates)
         list.Add(d);
-    return ComputeStatistics(list);
+    return computeStatistics(list);
 }
 
 RunSummary summary(const QString &finder, const QString &queryName)
@@ -94,7 +94,7 @@ class HtmlReportTest : public ::testing::TestWithParam<PageCase>
 TEST_P(HtmlReportTest, IsWellFormedSelfContainedAndComplete)
 {
     const PageCase &c = GetParam();
-    const QByteArray page = HtmlReport(summary(c.finder, c.queryName), statisticsOf(c.dates));
+    const QByteArray page = htmlReport(summary(c.finder, c.queryName), statisticsOf(c.dates));
     const ParsedPage parsed = parse(page);
     ASSERT_TRUE(parsed.error.isEmpty()) << parsed.error.toStdString();
 
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(HtmlReport, HtmlReportTest, ::testing::ValuesIn(kPageCa
 TEST(HtmlReportCalendar, HasASquarePerDayOfEveryYearWithFinds)
 {
     const QByteArray page =
-        HtmlReport(summary(u"4711 - Hans"_qs, u"Q"_qs),
+        htmlReport(summary(u"4711 - Hans"_qs, u"Q"_qs),
                    statisticsOf({u"2023-12-30"_qs, u"2023-12-30"_qs, u"2023-12-30"_qs, u"2024-04-02"_qs}));
     // 2023 and 2024, a leap year; each square one day with its title.
     EXPECT_EQ(page.count("<rect x="), 365 + 366);
@@ -159,7 +159,7 @@ TEST(HtmlReportCalendar, TwentyYearsOfDailyFindsStayUnderTwoMegabytes)
             dates.append(d.toString(Qt::ISODate));
         ++k;
     }
-    const QByteArray page = HtmlReport(summary(u"4711 - Hans"_qs, u"Q"_qs), statisticsOf(dates));
+    const QByteArray page = htmlReport(summary(u"4711 - Hans"_qs, u"Q"_qs), statisticsOf(dates));
     EXPECT_EQ(page.count("<rect x="), 7305);
     EXPECT_LT(page.size(), 2'000'000);
 }
@@ -185,7 +185,7 @@ class HtmlReportContent : public ::testing::TestWithParam<ContentCase>
 TEST_P(HtmlReportContent, ShowsWhatTheDatesGive)
 {
     const QString page =
-        QString::fromUtf8(HtmlReport(summary(u"4711 - Hans"_qs, u"Q"_qs), statisticsOf(GetParam().dates)));
+        QString::fromUtf8(htmlReport(summary(u"4711 - Hans"_qs, u"Q"_qs), statisticsOf(GetParam().dates)));
     for (const QString &text : GetParam().present)
         EXPECT_TRUE(page.contains(text)) << "missing: " << text.toStdString();
     for (const QString &text : GetParam().absent)
@@ -213,7 +213,7 @@ QStringList oneFindAYear()
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    HtmlReport, HtmlReportContent,
+    htmlReport, HtmlReportContent,
     ::testing::Values(
         ContentCase{"CalendarShadesGoByQuartiles",
                     quartileDays(),

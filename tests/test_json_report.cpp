@@ -55,11 +55,11 @@ TEST_P(JsonText, IsWrittenAsQtWritesIt)
     ReportView view;
     for (const Label label :
          {Label::lblAnzZeilen, Label::lblPQ, Label::lblFinder, Label::lblAnz, Label::lblTage})
-        view.SetLabel(label, t);
+        view.setLabel(label, t);
     for (const Pane pane : {Pane::RichEdit1, Pane::RichEdit2, Pane::RichEdit3}) {
-        view.AppendLine(pane, t);
-        view.AppendLine(pane, u"2024-01-02"_qs);
-        view.AppendLine(pane, t);
+        view.appendLine(pane, t);
+        view.appendLine(pane, u"2024-01-02"_qs);
+        view.appendLine(pane, t);
     }
     EXPECT_EQ(jsonReport(t, view, t, nullptr, {t, t}), qtJson(t, view, t, nullptr, {t, t}));
 }
@@ -89,8 +89,8 @@ TEST(JsonReport, EmptyRunAndStatisticsAsQtWritesThem)
     dates.SetSorted(true);
     for (const QString &d : {u"2024-03-15"_qs, u"2024-04-02"_qs, QString(), u"2024-04-02"_qs})
         dates.Add(d);
-    view.AppendLines(Pane::RichEdit1, dates);
-    const FindStatistics stats = ComputeStatistics(dates);
+    view.appendLines(Pane::RichEdit1, dates);
+    const FindStatistics stats = computeStatistics(dates);
     EXPECT_EQ(jsonReport(u"f.gpx"_qs, view, QString(), &stats), qtJson(u"f.gpx"_qs, view, QString(), &stats));
 }
 

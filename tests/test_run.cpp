@@ -18,17 +18,17 @@ class RecordingView : public RunView
 public:
     explicit RecordingView(const SharedState &state) : m_state(state) {}
 
-    void SetLabel(Label label, const QString &text) override
+    void setLabel(Label label, const QString &text) override
     {
         log.append(QStringLiteral("label %1 '%2'").arg(labelName(label), text));
     }
-    void ClearPane(Pane pane) override
+    void clearPane(Pane pane) override
     {
         // The dates are emptied before the panes are.
         log.append(QStringLiteral("clear %1 (dates %2)").arg(paneName(pane)).arg(m_state.DateList->Count()));
         m_lines[int(pane)] = 0;
     }
-    void AppendLines(Pane pane, const TStringList &lines) override
+    void appendLines(Pane pane, const TStringList &lines) override
     {
         QStringList all;
         for (qsizetype i = 0; i < lines.Count(); ++i)
@@ -36,13 +36,13 @@ public:
         log.append(QStringLiteral("batch %1 [%2]").arg(paneName(pane), all.join(u'|')));
         m_lines[int(pane)] += lines.Count();
     }
-    void AppendLine(Pane pane, const QString &line) override
+    void appendLine(Pane pane, const QString &line) override
     {
         log.append(QStringLiteral("line %1 '%2'").arg(paneName(pane), line));
         ++m_lines[int(pane)];
     }
-    qsizetype PaneLineCount(Pane pane) const override { return m_lines[int(pane)]; }
-    void ProcessMessages(MessagePoint point) override
+    qsizetype paneLineCount(Pane pane) const override { return m_lines[int(pane)]; }
+    void processMessages(MessagePoint point) override
     {
         static const char *const names[] = {"AfterFinder", "AfterDate", "AfterFindCount"};
         log.append(QStringLiteral("messages %1").arg(QLatin1StringView(names[int(point)])));
@@ -70,7 +70,7 @@ QStringList clears(int dates)
 QStringList secondRun(const TempFile &file, QString *error = nullptr)
 {
     SharedState state;
-    state.CreateLists();
+    state.createLists();
     RecordingView first(state);
     try {
         analysisRun(state, first, file.path());

@@ -28,12 +28,12 @@ void expectKeys(const QJsonObject &actual, const QJsonObject &expected)
 QJsonObject statisticsOf(const QStringList &arrivals)
 {
     SharedState state;
-    state.CreateLists();
+    state.createLists();
     state.DateList->SetDuplicates(TStringList::Duplicates::Accept);
     state.DateList->SetSorted(true);
     for (const QString &date : arrivals)
         state.DateList->Add(date);
-    return statisticsJson(ComputeStatistics(*state.DateList)).toObject();
+    return statisticsJson(computeStatistics(*state.DateList)).toObject();
 }
 
 struct StatisticsCase
@@ -251,7 +251,7 @@ TEST_P(StatisticsReferenceTest, MatchesAPlainComputation)
     RunFixture fx;
     fx.run(gpx::bytes(lines));
     ASSERT_TRUE(fx.error.isNull()) << fx.error.toStdString();
-    const QJsonObject actual = statisticsJson(ComputeStatistics(*fx.state.DateList)).toObject();
+    const QJsonObject actual = statisticsJson(computeStatistics(*fx.state.DateList)).toObject();
     const QJsonObject expected = referenceStatistics(dated, shape.undated);
     EXPECT_EQ(actual.keys(), expected.keys());
     expectKeys(actual, expected);

@@ -21,7 +21,7 @@ class TallyTest : public ::testing::TestWithParam<TallyCase>
 TEST_P(TallyTest, GivesOneLinePerDay)
 {
     SharedState state;
-    state.CreateLists();
+    state.createLists();
     state.DateList->SetDuplicates(TStringList::Duplicates::Accept);
     state.DateList->SetSorted(true);
     for (const QString &date : GetParam().arrivals)
@@ -78,7 +78,7 @@ void expectCompleteTable(const SharedState &state)
 TEST_P(DistributionTest, CountsDaysPerNumberOfFinds)
 {
     SharedState state;
-    state.CreateLists();
+    state.createLists();
     for (const QString &count : GetParam().dayCounts)
         state.DayCountList->Add(count);
     ReportView view;
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DistributionTest,
 TEST(Distribution, ASecondRunShowsOnlyItsOwnRows)
 {
     SharedState state;
-    state.CreateLists();
+    state.createLists();
     ReportView first;
     for (const char16_t *count : {u"1", u"1", u"1", u"7"})
         state.DayCountList->Add(QString::fromUtf16(count));
@@ -123,7 +123,7 @@ TEST(Distribution, ASecondRunShowsOnlyItsOwnRows)
 TEST(Distribution, ACountThatIsNoNumberEndsTheStageBeforeAnyRow)
 {
     SharedState state;
-    state.CreateLists();
+    state.createLists();
     ReportView view;
     for (const char16_t *count : {u"4", u"1"})
         state.DayCountList->Add(QString::fromUtf16(count));

@@ -56,7 +56,7 @@ char32_t numericReference(QStringView digits)
 
 } // namespace
 
-QString DecodeCharacterReferences(const QString &text)
+QString decodeCharacterReferences(const QString &text)
 {
     if (!text.contains(u'&'))
         return text;

@@ -178,16 +178,16 @@ Shown Model::runText(const QByteArray &bytes, const QString &path)
     if (name.contains(u"<name>"))
         name = name.mid(6);
     name = name.contains(u"</name>") ? before(name, name.indexOf(u"</name>")) : name;
-    e.labels[size_t(Label::lblPQ)] = DecodeCharacterReferences(name);
+    e.labels[size_t(Label::lblPQ)] = decodeCharacterReferences(name);
 
     for (qsizetype i = 10; i < n; ++i) {
         if (lines[i].contains(u"<groundspeak:finder")) {
             QString line = lines[i];
             line = line.mid(line.indexOf(u'"') + 1);
             const qsizetype q = line.indexOf(u'"');
-            m_finderId = DecodeCharacterReferences(before(line, q));
+            m_finderId = decodeCharacterReferences(before(line, q));
             line = line.mid(q < 0 ? 1 : q + 2);
-            m_finderName = DecodeCharacterReferences(before(line, line.indexOf(u'<')));
+            m_finderName = decodeCharacterReferences(before(line, line.indexOf(u'<')));
             break;
         }
     }
@@ -286,11 +286,11 @@ void checkTable(const SharedState &state)
 // Whatever dates and names a file has: the statistics count every find once, and the report page parses.
 void checkStatistics(const SharedState &state, const ReportView &view)
 {
-    const FindStatistics stats = ComputeStatistics(*state.DateList);
+    const FindStatistics stats = computeStatistics(*state.DateList);
     if (stats.finds + stats.undatedFinds != state.DateList->Count())
         fail("der Statistik", QString::number(state.DateList->Count()),
              QString::number(stats.finds + stats.undatedFinds));
-    QXmlStreamReader page(HtmlReport(SummaryOf(QStringLiteral("fuzz.gpx"), view), stats));
+    QXmlStreamReader page(htmlReport(summaryOf(QStringLiteral("fuzz.gpx"), view), stats));
     while (!page.atEnd())
         page.readNext();
     if (page.hasError())
@@ -302,7 +302,7 @@ void runAndCompare(SharedState &state, Model &model, MemoryFile &file, const std
 {
     const QString path = file.write(data, size);
     ReportView view;
-    const QString error = ReportRun(state, view, path);
+    const QString error = reportRun(state, view, path);
     if (!error.isNull() && error.isEmpty())
         fail("der Fehlermeldung", QStringLiteral("eine Meldung"), error);
     compare(model.run(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), path), view, error);
@@ -332,10 +332,10 @@ void FuzzSetUp()
 void FuzzOneRun(const std::uint8_t *data, std::size_t size)
 {
     SharedState state;
-    state.CreateLists();
+    state.createLists();
     Model model;
     runAndCompare(state, model, memoryFile(0), data, size);
-    state.ReleaseLists();
+    state.releaseLists();
 }
 
 void FuzzTwoRuns(const std::uint8_t *data, std::size_t size)
@@ -349,9 +349,9 @@ void FuzzTwoRuns(const std::uint8_t *data, std::size_t size)
         firstSize = secondStart = size / 2;
 
     SharedState state;
-    state.CreateLists();
+    state.createLists();
     Model model;
     runAndCompare(state, model, memoryFile(0), data, firstSize);
     runAndCompare(state, model, memoryFile(1), data + secondStart, size - secondStart);
-    state.ReleaseLists();
+    state.releaseLists();
 }

@@ -358,10 +358,10 @@ TEST_P(HostileFiles, ShowTheirResultOrGermanErrorAndTheNextRunWorks)
     ASSERT_TRUE(dir.isValid());
 
     SharedState state;
-    state.CreateLists();
+    state.createLists();
     const auto run = [&state](const QString &path) {
         ReportView view;
-        const QString error = ReportRun(state, view, path);
+        const QString error = reportRun(state, view, path);
         return shownBy(view, error);
     };
 
@@ -377,7 +377,7 @@ TEST_P(HostileFiles, ShowTheirResultOrGermanErrorAndTheNextRunWorks)
 
     const TempFile next(utf8(exportLines()));
     EXPECT_EQ(run(next.path()), exportShown());
-    state.ReleaseLists();
+    state.releaseLists();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, ::testing::ValuesIn(hostileCases()), CaseName());

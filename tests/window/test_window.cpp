@@ -153,7 +153,7 @@ void CompareWithReport(const Window &w, const ReportView &report)
         QCOMPARE(w.label(label)->text(), report.label(label));
     for (Pane pane : kPanes) {
         QCOMPARE(w.pane(pane)->toPlainText(), paneText(report.pane(pane)));
-        QCOMPARE(w.window.PaneLineCount(pane), report.PaneLineCount(pane));
+        QCOMPARE(w.window.paneLineCount(pane), report.paneLineCount(pane));
     }
 }
 
@@ -161,7 +161,7 @@ void CompareWithReport(const Window &w, const ReportView &report)
 std::unique_ptr<ReportView> ReportOf(const QStringList &paths, QString *error = nullptr)
 {
     SharedState state;
-    state.CreateLists();
+    state.createLists();
     std::unique_ptr<ReportView> report;
     for (const QString &path : paths) {
         report = std::make_unique<ReportView>();
@@ -774,13 +774,13 @@ private slots:
         TStringList lines;
         for (const QString &line : batch)
             lines.Add(line);
-        w.window.ClearPane(Pane::RichEdit3);
-        w.window.AppendLines(Pane::RichEdit3, lines);
+        w.window.clearPane(Pane::RichEdit3);
+        w.window.appendLines(Pane::RichEdit3, lines);
         for (const QString &line : single)
-            w.window.AppendLine(Pane::RichEdit3, line);
+            w.window.appendLine(Pane::RichEdit3, line);
         QApplication::processEvents();
         QCOMPARE(w.pane("RichEdit3")->toPlainText(), text);
-        QCOMPARE(w.window.PaneLineCount(Pane::RichEdit3), count);
+        QCOMPARE(w.window.paneLineCount(Pane::RichEdit3), count);
         QCOMPARE(w.pane("RichEdit3")->verticalScrollBar()->isVisible(), scrolls);
         if (text.startsWith(u"xxx"))
             QVERIFY(w.pane("RichEdit3")->document()->lineCount() > 1); // it did wrap
@@ -811,7 +811,7 @@ private slots:
         TStringList list;
         for (const QString &line : lines)
             list.Add(line);
-        w.window.AppendLines(Pane(pane), list);
+        w.window.appendLines(Pane(pane), list);
         QPlainTextEdit *edit = w.pane(Pane(pane));
         QApplication::processEvents();
         QVERIFY(edit->verticalScrollBar()->isVisible());
@@ -874,12 +874,12 @@ private slots:
                 lines.append(QString::number(batch * 1000 + i));
                 list.Add(lines.constLast());
             }
-            w.window.AppendLines(Pane::RichEdit1, list);
+            w.window.appendLines(Pane::RichEdit1, list);
         }
         QPlainTextEdit *edit = w.pane("RichEdit1");
         edit->selectAll();
         QCOMPARE(edit->textCursor().selection().toPlainText(), paneText(lines));
-        QCOMPARE(w.window.PaneLineCount(Pane::RichEdit1), lines.size());
+        QCOMPARE(w.window.paneLineCount(Pane::RichEdit1), lines.size());
         // The scroll bar reaches over every line, not over the blocks they are kept in.
         QApplication::processEvents();
         const QScrollBar *bar = edit->verticalScrollBar();
@@ -1031,11 +1031,11 @@ private slots:
         QCOMPARE(pixel(cachesArea.left() + 1, cachesArea.top() + 1), pixel(gap, cachesArea.top() + 1));
         const QImage alone = box->grab(cachesArea).toImage();
         const QString longFinder = u"1234567 - Müller & Söhne Geocaching-Verein"_s;
-        w.window.SetLabel(Label::lblFinder, longFinder);
+        w.window.setLabel(Label::lblFinder, longFinder);
         QVERIFY(finder->geometry().intersects(cachesArea)); // it does run on under "Caches:"
         QCOMPARE(box->grab(cachesArea).toImage(), alone);
         QCOMPARE(QTextDocumentFragment::fromHtml(finder->toolTip()).toPlainText(), longFinder);
-        w.window.SetLabel(Label::lblPQ, u"<b>fett</b>"_s);
+        w.window.setLabel(Label::lblPQ, u"<b>fett</b>"_s);
         QCOMPARE(QTextDocumentFragment::fromHtml(w.label("lblPQ")->toolTip()).toPlainText(),
                  u"<b>fett</b>"_s);
     }

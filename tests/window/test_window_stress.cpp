@@ -84,7 +84,7 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
     ReportView report;
     {
         SharedState reportState;
-        reportState.CreateLists();
+        reportState.createLists();
         analysisRun(reportState, report, big);
         QCOMPARE(report.label(Label::lblAnz), QStringLiteral("100000"));
     }
