@@ -6,13 +6,6 @@
 
 #include <vector>
 
-namespace {
-
-// Days with more finds than this appear in no row.
-constexpr qint32 kMaxFindsPerDay = 1999;
-
-} // namespace
-
 void buildDistribution(SharedState &state, RunView &view)
 {
     state.CountTableUsed = 0;

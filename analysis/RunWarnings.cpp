@@ -1,5 +1,6 @@
 #include "RunWarnings.h"
 
+#include "Distribution.h"
 #include "Scan.h"
 #include "platform/TStringList.h"
 #include "platform/TextFile.h"
@@ -108,7 +109,7 @@ void noteDays(RunFacts &facts, const TStringList &dayLines, const TStringList &d
 {
     for (qsizetype i = 0; i < dayCounts.Count(); ++i) {
         const qint64 finds = dayCounts.Strings(i).toLongLong();
-        if (finds < 2000)
+        if (finds <= kMaxFindsPerDay)
             continue;
         const QString line = dayLines.Strings(i);
         facts.bigDays.push_back({line.left(line.lastIndexOf(u'\t')), finds});
@@ -153,7 +154,8 @@ QStringList runWarnings(const RunFacts &facts)
         QString named = days.join(QStringLiteral(", "));
         if (qsizetype(facts.bigDays.size()) > kDaysNamed)
             named += QStringLiteral(" und %1 weitere").arg(qsizetype(facts.bigDays.size()) - kDaysNamed);
-        out += QStringLiteral("Tage mit 2000 oder mehr Funden fehlen in der Verteilung: %1.").arg(named);
+        out += QStringLiteral("Tage mit %1 oder mehr Funden fehlen in der Verteilung: %2.")
+                   .arg(QString::number(kMaxFindsPerDay + 1), named);
     }
     return out;
 }

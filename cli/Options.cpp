@@ -62,7 +62,8 @@ Options parseOptions(const QStringList &args)
         else if (arg == u"--stats")
             options.stats = true;
         else if (arg == u"--html") {
-            if (i + 1 == args.size() || args[i + 1].isEmpty() || !isOperand(args[i + 1]))
+            if (i + 1 == args.size() || args[i + 1].isEmpty() || args[i + 1] == u"-" ||
+                !isOperand(args[i + 1]))
                 return usageError(QStringLiteral("--html ohne Dateinamen"));
             options.htmlPath = args[++i];
         } else if (arg == u"--independent")

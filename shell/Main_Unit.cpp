@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <vector>
 
 TfrmMain *frmMain = nullptr;
@@ -409,6 +410,9 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
         failed = false;
     } catch (const RunError &e) {
         error = e.message();
+    } catch (const std::bad_alloc &) {
+        // The statistics for the report are computed after the run, outside its own handler.
+        error = RunError::outOfMemory().message();
     } catch (const std::exception &e) {
         error = QStringLiteral("Unerwarteter Fehler: %1").arg(QString::fromLocal8Bit(e.what()));
     } catch (...) {

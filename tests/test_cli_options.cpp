@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {u"--html"_qs, u"a.gpx"_qs}},
         ParseCase{"html_without_file", {u"a.gpx"_qs, u"--html"_qs}, Action::UsageError, {}},
         ParseCase{"html_with_empty_file", {u"--html"_qs, u""_qs, u"a.gpx"_qs}, Action::UsageError, {}},
+        // "-" is standard input, where no page can be written.
+        ParseCase{"html_to_standard_input", {u"--html"_qs, u"-"_qs, u"a.gpx"_qs}, Action::UsageError, {}},
         ParseCase{
             "html_with_option_for_file", {u"--html"_qs, u"--json"_qs, u"a.gpx"_qs}, Action::UsageError, {}},
         ParseCase{
