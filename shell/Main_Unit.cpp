@@ -6,6 +6,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/Global_Unit.h"
+#include "analysis/RunWarnings.h"
 #include "analysis/Statistics.h"
 #include "platform/RunError.h"
 #include "platform/TStringList.h"
@@ -390,7 +391,10 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
     if (m_running || m_closed)
         return;
     m_running = true;
-    m_lastFolder = QFileInfo(fileName).absolutePath();
+    // A folder that cannot be read would leave the open dialog in it with nothing to choose from.
+    if (const QFileInfo folder(QFileInfo(fileName).absolutePath());
+        folder.isDir() && folder.isReadable() && folder.isExecutable())
+        m_lastFolder = folder.absoluteFilePath();
     // While the run lets messages through, a second run would empty the lists under this one, and a report
     // would be saved from lists half filled.
     updateActions();
@@ -422,8 +426,12 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
     QApplication::restoreOverrideCursor();
     m_running = false;
     updateActions();
+    // What the run noticed is shown also after an error, which it often explains.
+    const QStringList warnings = runWarnings(m_state.facts);
     if (failed)
-        showError(error);
+        showError(error, warnings);
+    else if (!warnings.isEmpty())
+        showMessageBox(QString(), warnings, ErrorBox::Icon::Information);
     if (m_closeRequested)
         close();
 }
@@ -463,9 +471,14 @@ void TfrmMain::updateActions()
     ui->FileSaveReport1->setEnabled(idle && m_lastCompleted);
 }
 
-void TfrmMain::showError(const QString &message)
+void TfrmMain::showError(const QString &message, const QStringList &warnings)
 {
-    ErrorBox box(QApplication::applicationName(), message, this);
+    showMessageBox(message, warnings, ErrorBox::Icon::Error);
+}
+
+void TfrmMain::showMessageBox(const QString &message, const QStringList &warnings, ErrorBox::Icon icon)
+{
+    ErrorBox box(QApplication::applicationName(), message, warnings, icon, this);
     if (m_messageBoxHook)
         m_messageBoxHook(box);
     else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ErrorBox.h"
+
 #include "analysis/RunView.h"
 
 #include <QElapsedTimer> // for QElapsedTimer
@@ -11,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-class ErrorBox;
 class QFileDialog;
 class QLabel;
 class QMimeData;
@@ -79,7 +80,8 @@ private:
     void FileOpen1Execute();
     void FileSaveReport1Execute();
     void updateActions();
-    void showError(const QString &message);
+    void showError(const QString &message, const QStringList &warnings = {});
+    void showMessageBox(const QString &message, const QStringList &warnings, ErrorBox::Icon icon);
     QLabel *label(Label label) const;
     QPlainTextEdit *pane(Pane pane) const;
 
@@ -96,7 +98,8 @@ private:
     int m_designClientHeight = 0;
     bool m_placedWithFrame = false;
     int m_frameWaits = 0;
-    // Where the open dialog starts: the folder of the last file opened, for this process only.
+    // Where the open dialog starts: the last folder a file was opened from that could be read, for this
+    // process only.
     QString m_lastFolder;
     // What the report page needs of the last completed run; a run that fails leaves it as it was.
     struct CompletedRun;

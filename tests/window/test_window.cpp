@@ -10,6 +10,7 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
+#include "analysis/RunWarnings.h"
 #include "platform/RunError.h"
 #include "platform/TStringList.h"
 #include "tests/GpxFixture.h"
@@ -30,8 +31,10 @@
 #include <QMimeData>             // for QMimeData
 #include <QPlainTextEdit>        // for QPlainTextEdit
 #include <QProcess>              // for QProcess
+#include <QScopeGuard>           // for qScopeGuard
 #include <QScreen>               // for QScreen
 #include <QScrollBar>            // for QScrollBar
+#include <QSet>                  // for QSet
 #include <QStyle>                // for QStyle
 #include <QTemporaryDir>         // for QTemporaryDir
 #include <QTest>                 // for QTest
@@ -81,13 +84,25 @@ QByteArray Log(const char *date, const char *type = "Found it", const char *find
     return gpx::bytes(lines) + '\n';
 }
 
+// A found log by the finder of that id, as a cache's listing holds those of many finders.
+QByteArray ListingLog(const char *finderId, const char *finder)
+{
+    QStringList lines = gpx::log(QStringLiteral("2024-01-01T12:00:00Z"));
+    lines[3] = gpx::finderLine(QString::fromLatin1(finderId), QString::fromLatin1(finder));
+    return gpx::bytes(lines) + '\n';
+}
+
 // What a shown error box looked like.
 struct ShownError
 {
     QString title;
     QString text;
     bool errorIcon; // the style's icon for errors
+    bool informationIcon;
+    QStringList warnings;
+    QString warningsShown; // what the box shows of them
     QStringList buttons;
+    bool afterRun; // the run had ended, its last label set
 };
 
 QStringList ButtonTexts(const QDialogButtonBox &buttons)
@@ -98,12 +113,11 @@ QStringList ButtonTexts(const QDialogButtonBox &buttons)
     return texts;
 }
 
-bool ShowsErrorIcon(const ErrorBox &box)
+bool ShowsIcon(const ErrorBox &box, QStyle::StandardPixmap icon)
 {
     const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
-    const QPixmap expected = box.style()
-                                 ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box)
-                                 .pixmap(QSize(size, size), box.devicePixelRatio());
+    const QPixmap expected =
+        box.style()->standardIcon(icon, nullptr, &box).pixmap(QSize(size, size), box.devicePixelRatio());
     return !expected.isNull() && box.iconPixmap().toImage() == expected.toImage();
 }
 
@@ -117,7 +131,11 @@ struct Window
     Window()
     {
         window.setMessageBoxHook([this](ErrorBox &box) {
-            errors.append({box.windowTitle(), box.text(), ShowsErrorIcon(box), ButtonTexts(*box.buttons())});
+            errors.append({box.windowTitle(), box.text(), ShowsIcon(box, QStyle::SP_MessageBoxCritical),
+                           ShowsIcon(box, QStyle::SP_MessageBoxInformation), box.warnings(),
+                           box.warningsLabel() ? box.warningsLabel()->text() : QString(),
+                           ButtonTexts(*box.buttons()),
+                           !window.runInProgress() && !label(Label::lblTage)->text().isEmpty()});
         });
     }
 
@@ -157,8 +175,10 @@ void CompareWithReport(const Window &w, const ReportView &report)
     }
 }
 
-// Runs the files one after the other the way the CLI does and returns the last run's view and error.
-std::unique_ptr<ReportView> ReportOf(const QStringList &paths, QString *error = nullptr)
+// Runs the files one after the other the way the CLI does and returns the last run's view, error and
+// warnings.
+std::unique_ptr<ReportView> ReportOf(const QStringList &paths, QString *error = nullptr,
+                                     QStringList *warnings = nullptr)
 {
     SharedState state;
     state.createLists();
@@ -171,6 +191,8 @@ std::unique_ptr<ReportView> ReportOf(const QStringList &paths, QString *error = 
             if (error)
                 *error = e.message();
         }
+        if (warnings)
+            *warnings = runWarnings(state.facts);
     }
     return report;
 }
@@ -1040,6 +1062,54 @@ private slots:
                  u"<b>fett</b>"_s);
     }
 
+    // What the run noticed is shown with the error that ended it, below the message, or after a completed
+    // run in a box of the same kind with the information icon; a run with nothing amiss shows no box.
+    void runWarningsBox_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("gzip file: the error and why")
+            << WriteFile(u"gepackt.gpx"_s, QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xab\xcd", 12))
+            << true << true;
+        QTest::newRow("cache listing: completed, with the finders")
+            << WriteFile(u"listing.gpx"_s,
+                         Header("Listing") + ListingLog("1", "Anna") + ListingLog("2", "Bert") + "</gpx>\n")
+            << false << true;
+        QTest::newRow("an error alone") << WriteFile(u"leer.gpx"_s, "") << true << false;
+        QTest::newRow("nothing amiss: no box") << Fixture("finds.gpx") << false << false;
+    }
+    void runWarningsBox()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, fails);
+        QFETCH(bool, warned);
+        QString error;
+        QStringList warnings;
+        ReportOf({file}, &error, &warnings);
+        QCOMPARE(!error.isNull(), fails);
+        QCOMPARE(!warnings.isEmpty(), warned);
+
+        Window w;
+        w.open(file);
+        if (!fails && !warned) {
+            QVERIFY(w.errors.isEmpty());
+            return;
+        }
+        QCOMPARE(w.errors.size(), 1);
+        const ShownError &box = w.errors[0];
+        QCOMPARE(box.title, ::defaultTitle(QApplication::applicationFilePath()));
+        QCOMPARE(box.text, fails ? error : QString());
+        QCOMPARE(box.warnings, warnings);
+        for (const QString &warning : warnings)
+            QVERIFY2(box.warningsShown.contains(warning), qPrintable(box.warningsShown));
+        QCOMPARE(box.errorIcon, fails);
+        QCOMPARE(box.informationIcon, !fails);
+        QCOMPARE(box.buttons, QStringList{u"OK"_s});
+        if (!fails)
+            QVERIFY(box.afterRun);
+    }
+
     // Each line of an error message reads as one line in the box, which grows wider for it, beyond a message
     // box's 1000 pixels where the screen is wider (ctest runs this on a 2560 pixels wide screen, too); what
     // is wider than the screen wraps within it.
@@ -1089,15 +1159,77 @@ private slots:
             QVERIFY2(textHeight >= (expectedLines + 1) * lineHeight, qPrintable(figures));
     }
 
-    // After a run the open dialog starts in the folder of the file opened last.
+    // A file named on the command line is run once the window is painted as a run from the menu finds it:
+    // reset labels and empty panes on the screen, not a black window for the time of the load.
+    void paintedBeforeArgumentRun()
+    {
+        struct PaintLog : QObject
+        {
+            QSet<QObject *> painted;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    painted.insert(watched);
+                return false;
+            }
+        } log;
+        Window w;
+        const QList<QObject *> watched = {w.label(Label::lblAnzZeilen), w.pane(Pane::RichEdit1)->viewport(),
+                                          w.pane(Pane::RichEdit3)->viewport()};
+        for (QObject *o : watched)
+            o->installEventFilter(&log);
+        bool ran = false;
+        QSet<QObject *> paintedBefore;
+        QString labelBefore;
+        afterFirstPaint(w.window, [&] {
+            ran = true;
+            paintedBefore = log.painted;
+            labelBefore = w.label(Label::lblAnzZeilen)->text();
+            w.window.FileOpen1Accept(Fixture("finds.gpx"));
+        });
+        QVERIFY(!ran);
+        w.window.show();
+        QTRY_VERIFY(ran);
+        for (QObject *o : watched)
+            QVERIFY2(paintedBefore.contains(o), qPrintable(o->objectName() + o->parent()->objectName()));
+        QCOMPARE(labelBefore, u"0"_s);
+        QCOMPARE(w.label(Label::lblAnz)->text(), u"6"_s);
+    }
+
+    // After a run the open dialog starts in the folder of the file opened last, if that folder could be
+    // read; else in the last one that could.
+    void dialogStartsInLastFolder_data()
+    {
+        QTest::addColumn<QString>("second"); // opened after a file in a readable folder; empty: none
+        QTest::addColumn<bool>("moves");     // the dialog starts in the second file's folder
+        QTest::newRow("a readable folder") << u"anders/anders.gpx"_s << true;
+        QTest::newRow("a missing folder") << u"fehlt/anders.gpx"_s << false;
+        QTest::newRow("a file in place of the folder") << u"datei/anders.gpx"_s << false;
+        QTest::newRow("a folder without permission") << u"gesperrt/anders.gpx"_s << false;
+    }
     void dialogStartsInLastFolder()
     {
+        QFETCH(QString, second);
+        QFETCH(bool, moves);
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        for (const QString &sub : {u"erster"_s, u"anders"_s, u"gesperrt"_s})
+            QVERIFY(dir.mkdir(sub));
+        for (const QString &file :
+             {u"erster/funde.gpx"_s, u"anders/anders.gpx"_s, u"gesperrt/anders.gpx"_s, u"datei"_s})
+            QVERIFY(QFile::copy(Fixture("finds.gpx"), dir.filePath(file)));
+        QVERIFY(QFile::setPermissions(dir.filePath(u"gesperrt"_s), QFileDevice::Permissions()));
+        const auto unlock = qScopeGuard([&] {
+            QFile::setPermissions(dir.filePath(u"gesperrt"_s),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        if (second.startsWith(u"gesperrt"_s) && QFileInfo(dir.filePath(u"gesperrt"_s)).isReadable())
+            QSKIP("the permissions do not bind this user (root)");
+
         Window w;
         w.showActive();
-        QTemporaryDir other;
-        const QString file = other.filePath(u"anders.gpx"_s);
-        QFile(Fixture("finds.gpx")).copy(file);
-        w.open(file);
+        w.open(dir.filePath(u"erster/funde.gpx"_s));
+        w.open(dir.filePath(second));
         QString folder;
         QTimer::singleShot(0, &w.window, [&] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
@@ -1106,7 +1238,9 @@ private slots:
             dialog->reject();
         });
         w.action("FileOpen1")->trigger();
-        QCOMPARE(folder, QDir(other.path()).absolutePath());
+        const QString expected =
+            moves ? QFileInfo(dir.filePath(second)).absolutePath() : dir.filePath(u"erster"_s);
+        QCOMPARE(folder, QDir(expected).absolutePath());
     }
 
     // "Bericht speichern..." is there once a run has completed and saves the page the CLI writes for the last
