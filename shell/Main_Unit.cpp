@@ -1,6 +1,7 @@
 #include "Main_Unit.h"
 
 #include "ErrorBox.h"
+#include "ResultPane.h"
 #include "Startup.h"
 #include "ui_Main_Unit.h"
 
@@ -52,9 +53,6 @@ constexpr qint64 kDispatchIntervalMs = 16;
 constexpr int kDatesPerClockReading = 16;
 // The rich-edit control's default tab stops: every half inch, 60 pixels at the design's 120 pixels per inch.
 constexpr qreal kDesignTabStop = 60;
-// A batch goes into a pane as blocks of this many lines, joined within a block by line separators: the text
-// document's cost is per block, and a block of short lines is still laid out in no time when it is shown.
-constexpr int kLinesPerBlock = 64;
 
 int scaled(int designValue, qreal factor)
 {
@@ -132,10 +130,6 @@ TfrmMain::TfrmMain(SharedState &state, const QString &fontFamily, QWidget *paren
     scaleLayout(fontFamily);
     ui->centralWidget->installEventFilter(this);
     setAcceptDrops(true);
-    for (QPlainTextEdit *edit : {ui->RichEdit1, ui->RichEdit2, ui->RichEdit3}) {
-        edit->installEventFilter(this);
-        edit->viewport()->installEventFilter(this);
-    }
 
     connect(ui->FileOpen1, &QAction::triggered, this, &TfrmMain::FileOpen1Execute);
     connect(ui->FileSaveReport1, &QAction::triggered, this, &TfrmMain::FileSaveReport1Execute);
@@ -253,38 +247,6 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->centralWidget && event->type() == QEvent::Resize)
         anchorPanes();
-    const bool onPane = qobject_cast<QPlainTextEdit *>(watched);
-    const bool onViewport = watched->parent() && qobject_cast<QPlainTextEdit *>(watched->parent()) &&
-                            static_cast<QPlainTextEdit *>(watched->parent())->viewport() == watched;
-    if (onPane && event->type() == QEvent::KeyPress) {
-        // A combination with Alt is a command, never text for a pane.
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const Qt::KeyboardModifiers mods = key->modifiers();
-#ifdef Q_OS_WIN
-        // Ctrl+Alt with a character is AltGr there, which types that character.
-        const bool altGr =
-            (mods & Qt::ControlModifier) && !key->text().isEmpty() && key->text().at(0).isPrint();
-#else
-        const bool altGr = false;
-#endif
-        const bool edits = !key->text().isEmpty() || key->key() == Qt::Key_Backspace ||
-                           key->key() == Qt::Key_Delete || key->key() == Qt::Key_Return ||
-                           key->key() == Qt::Key_Enter || key->key() == Qt::Key_Insert;
-        if ((mods & Qt::AltModifier) && !altGr && edits)
-            return true;
-    }
-    // Files dragged onto a pane are the window's to open; the pane would insert their names.
-    if (onViewport && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
-                       event->type() == QEvent::Drop)) {
-        auto *drop = static_cast<QDropEvent *>(event);
-        if (drop->mimeData() && drop->mimeData()->hasUrls()) {
-            if (event->type() == QEvent::Drop)
-                dropEvent(drop);
-            else
-                takeDrag(drop);
-            return true;
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -502,7 +464,7 @@ QLabel *TfrmMain::label(Label label) const
     Q_UNREACHABLE();
 }
 
-QPlainTextEdit *TfrmMain::pane(Pane pane) const
+ResultPane *TfrmMain::pane(Pane pane) const
 {
     switch (pane) {
     case Pane::RichEdit1:
@@ -534,82 +496,24 @@ void TfrmMain::clearPane(Pane which)
         m_shownDistribution.clear();
 }
 
-namespace {
-
-// Each line goes in followed by a line break, so the pane's text always ends with one. The run's own
-// insertion is kept out of the undo history: a user's undo would otherwise take back a whole run.
-void appendText(QPlainTextEdit *edit, const QString &text)
-{
-    QTextDocument *doc = edit->document();
-    doc->setUndoRedoEnabled(false);
-    QTextCursor cursor(doc);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
-    doc->setUndoRedoEnabled(true);
-}
-
-} // namespace
-
 void TfrmMain::appendLines(Pane which, const TStringList &lines)
 {
-    const qsizetype n = lines.Count();
-    if (n == 0)
-        return;
-    // The text is written in place, at its full length: appending line by line cost more than reading the
-    // lines from the list.
-    std::vector<QString> batch;
-    batch.reserve(size_t(n));
-    qsizetype length = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        batch.push_back(lines.Strings(i));
-        length += batch.back().size() + 1;
-    }
     if (which == Pane::RichEdit3)
-        m_shownDistribution.append(QStringList(batch.cbegin(), batch.cend()));
-    QString text(length, Qt::Uninitialized);
-    QChar *out = text.data();
-    for (size_t i = 0; i < batch.size(); ++i) {
-        out = std::copy(batch[i].cbegin(), batch[i].cend(), out);
-        *out++ = (i + 1) % kLinesPerBlock == 0 || i + 1 == batch.size() ? QChar(u'\n')
-                                                                        : QChar(QChar::LineSeparator);
-    }
-    QPlainTextEdit *edit = pane(which);
-    edit->setUpdatesEnabled(false);
-    // A scroll bar that appears narrows the text and so lays out every line once more, which costs more than
-    // the insertion on a large export: the bar is made room for before, and stays if the text needs it.
-    const Qt::ScrollBarPolicy policy = edit->verticalScrollBarPolicy();
-    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QTextDocument *doc = edit->document();
-    // The batch's first line joins the pane's last block, which may hold text already (a user's typing).
-    const int firstBlock = doc->blockCount() - 1;
-    appendText(edit, text);
-    // A block not yet laid out counts as one line; told its lines, the scroll bar spans all of them at once.
-    // Only the batch's blocks are new.
-    for (QTextBlock block = doc->findBlockByNumber(firstBlock); block.isValid(); block = block.next())
-        if (block.layout()->lineCount() == 0)
-            block.setLineCount(int(block.text().count(QChar::LineSeparator)) + 1);
-    emit doc->documentLayout()->documentSizeChanged(doc->documentLayout()->documentSize());
-    edit->setVerticalScrollBarPolicy(policy);
-    edit->setUpdatesEnabled(true);
-    edit->viewport()->repaint();
+        for (qsizetype i = 0; i < lines.Count(); ++i)
+            m_shownDistribution.append(lines.Strings(i));
+    pane(which)->appendBatch(lines);
 }
 
 void TfrmMain::appendLine(Pane which, const QString &line)
 {
     if (which == Pane::RichEdit3)
         m_shownDistribution.append(line);
-    appendText(pane(which), line + u'\n');
+    pane(which)->appendOne(line);
 }
 
-// Logical lines: a line that the pane wraps onto several display lines counts once, and so does each line of
-// a batch's block. The text ends with a line break, which leaves an empty last line that is not counted.
 qsizetype TfrmMain::paneLineCount(Pane which) const
 {
-    const QTextDocument *doc = pane(which)->document();
-    qsizetype lines = doc->blockCount();
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
-        lines += block.text().count(QChar::LineSeparator);
-    return doc->lastBlock().text().isEmpty() ? lines - 1 : lines;
+    return pane(which)->lineCount();
 }
 
 void TfrmMain::processMessages(MessagePoint point)

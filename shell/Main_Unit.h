@@ -16,7 +16,7 @@
 class QFileDialog;
 class QLabel;
 class QMimeData;
-class QPlainTextEdit;
+class ResultPane;
 struct SharedState;
 
 namespace Ui {
@@ -83,7 +83,7 @@ private:
     void showError(const QString &message, const QStringList &warnings = {});
     void showMessageBox(const QString &message, const QStringList &warnings, ErrorBox::Icon icon);
     QLabel *label(Label label) const;
-    QPlainTextEdit *pane(Pane pane) const;
+    ResultPane *pane(Pane pane) const;
 
     std::unique_ptr<Ui::TfrmMain> ui;
     SharedState &m_state;

@@ -18,6 +18,7 @@
 #include <QAbstractButton>       // for QAbstractButton
 #include <QAction>               // for QAction
 #include <QApplication>          // for QApplication
+#include <QClipboard>            // for QClipboard
 #include <QCloseEvent>           // for QCloseEvent
 #include <QDialogButtonBox>      // for QDialogButtonBox
 #include <QDropEvent>            // for QDropEvent
@@ -26,6 +27,7 @@
 #include <QFontMetricsF>         // for QFontMetricsF
 #include <QGroupBox>             // for QGroupBox
 #include <QImage>                // for QImage
+#include <QKeySequence>          // for QKeySequence
 #include <QLabel>                // for QLabel
 #include <QMenu>                 // for QMenu
 #include <QMimeData>             // for QMimeData
@@ -907,6 +909,63 @@ private slots:
         const QScrollBar *bar = edit->verticalScrollBar();
         QVERIFY2(bar->maximum() + bar->pageStep() >= lines.size(),
                  qPrintable(QString::number(bar->maximum())));
+    }
+
+    // Every selection gesture works on the lines the pane shows, one at a time, and leaves the view where it
+    // is, also where the pane keeps many lines in one block of its text.
+    void selectionGestures_data()
+    {
+        QTest::addColumn<int>("line");        // clicked first
+        QTest::addColumn<QString>("gesture"); // "triple click", or keys one after the other
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("triple click") << 5 << u"triple click"_s << u"Zeile 5"_s;
+        QTest::newRow("triple click on a block's last line") << 63 << u"triple click"_s << u"Zeile 63"_s;
+        QTest::newRow("Shift+Down") << 5 << u"Home, Shift+Down"_s << u"Zeile 5\n"_s;
+        QTest::newRow("Shift+Down over a block's end")
+            << 62 << u"Home, Shift+Down, Shift+Down, Shift+Down"_s << u"Zeile 62\nZeile 63\nZeile 64\n"_s;
+        QTest::newRow("Shift+Up") << 65 << u"Home, Shift+Up"_s << u"Zeile 64\n"_s;
+        QTest::newRow("Home, Shift+End") << 7 << u"Home, Shift+End"_s << u"Zeile 7"_s;
+        QTest::newRow("End, Shift+Home") << 64 << u"End, Shift+Home"_s << u"Zeile 64"_s;
+    }
+    void selectionGestures()
+    {
+        QFETCH(int, line);
+        QFETCH(QString, gesture);
+        QFETCH(QString, copied);
+        Window w;
+        w.showActive();
+        TStringList lines;
+        qsizetype position = 0;
+        for (int i = 0; i < 200; ++i) {
+            if (i == line)
+                position += 2; // into the line's text
+            else if (i < line)
+                position += QStringLiteral("Zeile %1").arg(i).size() + 1;
+            lines.Add(QStringLiteral("Zeile %1").arg(i));
+        }
+        w.window.appendLines(Pane::RichEdit1, lines);
+        QPlainTextEdit *edit = w.pane(Pane::RichEdit1);
+        edit->setFocus();
+        edit->verticalScrollBar()->setValue(line - 3);
+        QApplication::processEvents();
+        const int scrolled = edit->verticalScrollBar()->value();
+        QTextCursor at(edit->document());
+        at.setPosition(int(position));
+        const QPoint point = edit->cursorRect(at).center();
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, point);
+        if (gesture == u"triple click") {
+            QTest::mouseDClick(edit->viewport(), Qt::LeftButton, {}, point);
+            QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, point);
+        } else {
+            for (const QString &key : gesture.split(u", "_s)) {
+                const QKeyCombination combination = QKeySequence::fromString(key)[0];
+                QTest::keyClick(edit, combination.key(), combination.keyboardModifiers());
+            }
+        }
+        QApplication::clipboard()->clear();
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), copied);
+        QCOMPARE(edit->verticalScrollBar()->value(), scrolled);
     }
 
     // No combination with Alt edits a pane; the same keys without Alt do.
