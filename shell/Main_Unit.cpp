@@ -1,6 +1,7 @@
 #include "Main_Unit.h"
 
 #include "ErrorBox.h"
+#include "FormScaling.h"
 #include "ResultPane.h"
 #include "Startup.h"
 #include "ui_Main_Unit.h"
@@ -51,43 +52,6 @@ namespace {
 // would cost more than the scan itself on a large export.
 constexpr qint64 kDispatchIntervalMs = 16;
 constexpr int kDatesPerClockReading = 16;
-// The rich-edit control's default tab stops: every half inch, 60 pixels at the design's 120 pixels per inch.
-constexpr qreal kDesignTabStop = 60;
-
-int scaled(int designValue, qreal factor)
-{
-    return qRound(designValue * factor);
-}
-
-// A size limit of 0 or "none" means the same at any scale.
-int scaledLimit(int designValue, qreal factor)
-{
-    return designValue == 0 || designValue == QWIDGETSIZE_MAX ? designValue : scaled(designValue, factor);
-}
-
-void scaleWidgets(QWidget *parent, qreal factor, const QFont &ownFont)
-{
-    for (QWidget *w : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        const QRect g = w->geometry();
-        const QSize minimum(scaledLimit(w->minimumWidth(), factor), scaledLimit(w->minimumHeight(), factor));
-        const QSize maximum(scaledLimit(w->maximumWidth(), factor), scaledLimit(w->maximumHeight(), factor));
-        // Limits first, widest range first, so that no old limit clamps the new size.
-        w->setMinimumSize(0, 0);
-        w->setMaximumSize(maximum);
-        w->setMinimumSize(minimum);
-        w->setGeometry(scaled(g.x(), factor), scaled(g.y(), factor), scaled(g.width(), factor),
-                       scaled(g.height(), factor));
-        if (w->testAttribute(Qt::WA_SetFont)) {
-            QFont font = w->font();
-            font.setFamily(ownFont.family());
-            font.setPixelSize(ownFont.pixelSize());
-            w->setFont(font);
-        }
-        // A pane's scroll bars and viewport are its own business.
-        if (!qobject_cast<QAbstractScrollArea *>(w))
-            scaleWidgets(w, factor, ownFont);
-    }
-}
 
 // The colour a group box like `box` shows inside its frame, read off a bare one drawn by the same style.
 QColor groupBoxInside(const QGroupBox &box)
@@ -127,8 +91,8 @@ TfrmMain::TfrmMain(SharedState &state, const QString &fontFamily, QWidget *paren
         own.setColor(QPalette::Window, inside.color(QPalette::Window));
         l->setPalette(own);
     }
-    scaleLayout(fontFamily);
-    ui->centralWidget->installEventFilter(this);
+    new FormScaling(*this, fontFamily, {ui->Label1, ui->Label3, ui->Label2},
+                    {ui->RichEdit1, ui->RichEdit2, ui->RichEdit3});
     setAcceptDrops(true);
 
     connect(ui->FileOpen1, &QAction::triggered, this, &TfrmMain::FileOpen1Execute);
@@ -138,117 +102,6 @@ TfrmMain::TfrmMain(SharedState &state, const QString &fontFamily, QWidget *paren
 }
 
 TfrmMain::~TfrmMain() = default;
-
-// The layout is designed at 120 pixels per inch with Tahoma. The window font, and the labels' own fonts with
-// it, follow the screen's logical resolution; then every position and size is scaled by how wide the fixed
-// captions really render against their design widths (where the labels sized themselves to them), the widest
-// ratio deciding, since the texts collide along that axis and the fonts at hand differ in width from Tahoma.
-// Scaling the own fonts by that ratio too, as VCL does, lets "Caches:" run into its value with a font wider
-// than Tahoma: their text would grow as fast as the room for it.
-void TfrmMain::scaleLayout(const QString &fontFamily)
-{
-    const int designPpi = property("PixelsPerInch").toInt();
-    const int designFontHeight = property("FontHeight").toInt();
-    const QSize designClient = size();
-    QPlainTextEdit *const panes[] = {ui->RichEdit1, ui->RichEdit2, ui->RichEdit3};
-    int designBottomGap[3];
-    for (int i = 0; i < 3; ++i)
-        designBottomGap[i] = designClient.height() - panes[i]->geometry().bottom() - 1;
-
-    QFont windowFont(fontFamily);
-    windowFont.setPixelSize(qMax(1, qRound(designFontHeight * logicalDpiY() / qreal(designPpi))));
-    ui->centralWidget->setFont(windowFont);
-    qreal factor = 0;
-    for (const QLabel *caption : {ui->Label1, ui->Label3, ui->Label2}) {
-        QFont font = windowFont;
-        font.setBold(caption->font().bold());
-        factor =
-            qMax(factor, QFontMetricsF(font).horizontalAdvance(caption->text()) / qreal(caption->width()));
-    }
-
-    QFont ownFont(fontFamily);
-    ownFont.setPixelSize(windowFont.pixelSize());
-    scaleWidgets(ui->centralWidget, factor, ownFont);
-    for (int i = 0; i < 3; ++i)
-        m_paneBottomGap[i] = scaled(designBottomGap[i], factor);
-    for (QLabel *l : ui->centralWidget->findChildren<QLabel *>())
-        l->adjustSize();
-    for (QPlainTextEdit *pane : panes)
-        pane->setTabStopDistance(kDesignTabStop * factor);
-
-    // The width is the client area's; the frame around it is the window manager's.
-    setFixedWidth(scaled(designClient.width(), factor));
-    m_designClientHeight = ui->MainMenu1->sizeHint().height() + scaled(designClient.height(), factor);
-    resize(width(), m_designClientHeight);
-    placeOnScreen();
-}
-
-// Centred on the screen's free area; where the window is taller than that area, it is made as tall as the
-// area allows, so that its title bar stays on the screen. The width stays. Until the window manager has put
-// its frame around the window, the frame is taken to be a title bar of the style's height.
-void TfrmMain::placeOnScreen()
-{
-    const QScreen *s = screen();
-    if (!s)
-        return;
-    const QRect area = s->availableGeometry();
-    const QRect client = geometry();
-    const QRect frame = frameGeometry();
-    QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                     frame.bottom() - client.bottom());
-    if (margins.isNull())
-        margins.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
-    const int height = qMin(m_designClientHeight, area.height() - margins.top() - margins.bottom());
-    const QRect outer = QStyle::alignedRect(
-        Qt::LeftToRight, Qt::AlignCenter,
-        QSize(width() + margins.left() + margins.right(), height + margins.top() + margins.bottom()), area);
-    setGeometry(outer.left() + margins.left(), outer.top() + margins.top(), width(), height);
-}
-
-void TfrmMain::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (!m_placedWithFrame)
-        QTimer::singleShot(0, this, &TfrmMain::placeWithFrame);
-}
-
-// The window manager frames the window some moments after it is shown, and tells no event: looked for a
-// second at most. Once the frame is known, the window is placed again if the estimate let it reach over the
-// screen's edge.
-void TfrmMain::placeWithFrame()
-{
-    constexpr int kWaits = 20;
-    constexpr int kWaitMs = 50;
-    if (m_placedWithFrame)
-        return;
-    if (frameGeometry() == geometry() && ++m_frameWaits < kWaits) {
-        QTimer::singleShot(kWaitMs, this, &TfrmMain::placeWithFrame);
-        return;
-    }
-    m_placedWithFrame = true;
-    if (const QScreen *s = screen()) {
-        const QRect area = s->availableGeometry();
-        if (frameGeometry().top() < area.top() || frameGeometry().bottom() > area.bottom())
-            placeOnScreen();
-    }
-}
-
-void TfrmMain::anchorPanes()
-{
-    QPlainTextEdit *const panes[] = {ui->RichEdit1, ui->RichEdit2, ui->RichEdit3};
-    const int clientHeight = ui->centralWidget->height();
-    for (int i = 0; i < 3; ++i) {
-        const QRect g = panes[i]->geometry();
-        panes[i]->setGeometry(g.x(), g.y(), g.width(), qMax(0, clientHeight - m_paneBottomGap[i] - g.y()));
-    }
-}
-
-bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ui->centralWidget && event->type() == QEvent::Resize)
-        anchorPanes();
-    return QMainWindow::eventFilter(watched, event);
-}
 
 // The first of the files dragged, if the window can open it; empty otherwise.
 QString TfrmMain::droppedFile(const QMimeData *data) const

@@ -62,17 +62,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void scaleLayout(const QString &fontFamily);
-    void placeOnScreen();
-    void placeWithFrame();
-    void anchorPanes();
     QString droppedFile(const QMimeData *data) const;
     bool takeDrag(QDropEvent *event);
     void FormCreate();
@@ -92,12 +86,6 @@ private:
     bool m_closed = false;
     QElapsedTimer m_sinceDispatch;
     int m_datesSinceClock = 0;
-    // Distance of each pane's bottom edge from the bottom of the client area, kept when the height changes.
-    int m_paneBottomGap[3] = {};
-    // The client height the layout asks for; the screen may allow less.
-    int m_designClientHeight = 0;
-    bool m_placedWithFrame = false;
-    int m_frameWaits = 0;
     // Where the open dialog starts: the last folder a file was opened from that could be read, for this
     // process only.
     QString m_lastFolder;
