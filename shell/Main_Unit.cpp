@@ -8,8 +8,10 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/Global_Unit.h"
+#include "analysis/ReportView.h"
 #include "analysis/RunWarnings.h"
 #include "analysis/Statistics.h"
+#include "cli/Report.h"
 #include "platform/RunError.h"
 #include "platform/TStringList.h"
 #include "report/HtmlReport.h"
@@ -220,12 +222,11 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
     QString error;
     const QString path = QFileInfo(fileName).absoluteFilePath();
     try {
-        analysisRun(m_state, *this, path);
+        // Shown here and kept as the CLI keeps it, so that the report is made as the CLI's is.
+        RecordingView record(*this);
+        analysisRun(m_state, record, path);
         m_lastCompleted = std::make_unique<CompletedRun>(
-            CompletedRun{RunSummary{path, label(Label::lblAnzZeilen)->text(), label(Label::lblPQ)->text(),
-                                    label(Label::lblFinder)->text(), label(Label::lblAnz)->text(),
-                                    label(Label::lblTage)->text(), m_shownDistribution},
-                         computeStatistics(*m_state.DateList)});
+            CompletedRun{summaryOf(path, record), computeStatistics(*m_state.DateList)});
         failed = false;
     } catch (const RunError &e) {
         error = e.message();
@@ -345,22 +346,15 @@ void TfrmMain::setLabel(Label which, const QString &text)
 void TfrmMain::clearPane(Pane which)
 {
     pane(which)->clear();
-    if (which == Pane::RichEdit3)
-        m_shownDistribution.clear();
 }
 
 void TfrmMain::appendLines(Pane which, const TStringList &lines)
 {
-    if (which == Pane::RichEdit3)
-        for (qsizetype i = 0; i < lines.Count(); ++i)
-            m_shownDistribution.append(lines.Strings(i));
     pane(which)->appendBatch(lines);
 }
 
 void TfrmMain::appendLine(Pane which, const QString &line)
 {
-    if (which == Pane::RichEdit3)
-        m_shownDistribution.append(line);
     pane(which)->appendOne(line);
 }
 

@@ -92,8 +92,6 @@ private:
     // What the report page needs of the last completed run; a run that fails leaves it as it was.
     struct CompletedRun;
     std::unique_ptr<CompletedRun> m_lastCompleted;
-    // The distribution as the current run shows it, line by line.
-    QStringList m_shownDistribution;
     std::optional<QString> m_nextFileName;
     std::function<QString(QFileDialog &)> m_saveDialogHook;
     std::function<void(ErrorBox &)> m_messageBoxHook;
