@@ -1,9 +1,11 @@
 #include "Main_Unit.h"
 
 #include "ErrorBox.h"
+#include "FileDrop.h"
 #include "FormScaling.h"
 #include "ResultPane.h"
 #include "Startup.h"
+#include "WindowDialogs.h"
 #include "ui_Main_Unit.h"
 
 #include "analysis/AnalysisRun.h"
@@ -13,32 +15,17 @@
 #include "analysis/Statistics.h"
 #include "cli/Report.h"
 #include "platform/RunError.h"
-#include "platform/TStringList.h"
 #include "report/HtmlReport.h"
 
-#include <QAbstractTextDocumentLayout> // for QAbstractTextDocumentLayout
-#include <QApplication>                // for QApplication
-#include <QCloseEvent>                 // for QCloseEvent
-#include <QFileDialog>                 // for QFileDialog
-#include <QFileInfo>                   // for QFileInfo
-#include <QFontMetricsF>               // for QFontMetricsF
-#include <QGroupBox>                   // for QGroupBox
-#include <QImage>                      // for QImage
-#include <QKeyEvent>                   // for QKeyEvent
-#include <QLabel>                      // for QLabel
-#include <QMimeData>                   // for QMimeData
-#include <QScreen>                     // for QScreen
-#include <QStyle>                      // for QStyle
-#include <QTextBlock>                  // for QTextBlock
-#include <QTextCursor>                 // for QTextCursor
-#include <QTextDocument>               // for QTextDocument
-#include <QTextLayout>                 // for QTextLayout
-#include <QTimer>                      // for QTimer
+#include <QApplication> // for QApplication
+#include <QCloseEvent>  // for QCloseEvent
+#include <QFileInfo>    // for QFileInfo
+#include <QGroupBox>    // for QGroupBox
+#include <QImage>       // for QImage
+#include <QLabel>       // for QLabel
 
-#include <algorithm>
 #include <exception>
 #include <new>
-#include <vector>
 
 TfrmMain *frmMain = nullptr;
 
@@ -69,7 +56,8 @@ QColor groupBoxInside(const QGroupBox &box)
 } // namespace
 
 TfrmMain::TfrmMain(SharedState &state, const QString &fontFamily, QWidget *parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()), m_state(state)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()), m_state(state),
+      m_dialogs(new WindowDialogs(*this))
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -95,7 +83,7 @@ TfrmMain::TfrmMain(SharedState &state, const QString &fontFamily, QWidget *paren
     }
     new FormScaling(*this, fontFamily, {ui->Label1, ui->Label3, ui->Label2},
                     {ui->RichEdit1, ui->RichEdit2, ui->RichEdit3});
-    setAcceptDrops(true);
+    new FileDrop(*this, *ui->FileOpen1, [this](const QString &file) { FileOpen1Accept(file); });
 
     connect(ui->FileOpen1, &QAction::triggered, this, &TfrmMain::FileOpen1Execute);
     connect(ui->FileSaveReport1, &QAction::triggered, this, &TfrmMain::FileSaveReport1Execute);
@@ -104,47 +92,6 @@ TfrmMain::TfrmMain(SharedState &state, const QString &fontFamily, QWidget *paren
 }
 
 TfrmMain::~TfrmMain() = default;
-
-// The first of the files dragged, if the window can open it; empty otherwise.
-QString TfrmMain::droppedFile(const QMimeData *data) const
-{
-    if (!data || !data->hasUrls() || data->urls().isEmpty())
-        return QString();
-    const QUrl url = data->urls().constFirst();
-    if (!url.isLocalFile() || !isOpenableFile(url.toLocalFile()))
-        return QString();
-    return url.toLocalFile();
-}
-
-// A drag is taken as the open action is: not while a run goes on.
-bool TfrmMain::takeDrag(QDropEvent *event)
-{
-    if (m_running || m_closed || droppedFile(event->mimeData()).isEmpty()) {
-        event->ignore();
-        return false;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    return true;
-}
-
-void TfrmMain::dragEnterEvent(QDragEnterEvent *event)
-{
-    takeDrag(event);
-}
-
-void TfrmMain::dragMoveEvent(QDragMoveEvent *event)
-{
-    takeDrag(event);
-}
-
-void TfrmMain::dropEvent(QDropEvent *event)
-{
-    if (!takeDrag(event))
-        return;
-    // After the drop has been answered, so that the dragging program is not kept waiting for the run.
-    QTimer::singleShot(0, this, [this, file = droppedFile(event->mimeData())] { FileOpen1Accept(file); });
-}
 
 void TfrmMain::FormCreate()
 {
@@ -183,22 +130,7 @@ void TfrmMain::FileOpen1Execute()
 {
     if (m_running || m_closed)
         return;
-    QString fileName;
-    if (m_nextFileName) {
-        fileName = *m_nextFileName;
-        m_nextFileName.reset();
-    } else {
-        QFileDialog dialog(this);
-        // Qt's own dialog: a desktop's dialog would record the file in the user's list of recent files.
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        if (!m_lastFolder.isEmpty())
-            dialog.setDirectory(m_lastFolder);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setNameFilter(QStringLiteral("GPX-Dateien (*.gpx)"));
-        dialog.setDefaultSuffix(QStringLiteral("gpx"));
-        if (dialog.exec() == QDialog::Accepted)
-            fileName = dialog.selectedFiles().value(0);
-    }
+    const QString fileName = m_dialogs->askOpenFile(m_lastFolder);
     if (!fileName.isEmpty())
         FileOpen1Accept(fileName);
 }
@@ -258,21 +190,7 @@ void TfrmMain::FileSaveReport1Execute()
     if (m_running || m_closed || !m_lastCompleted)
         return;
     const RunSummary &run = m_lastCompleted->summary;
-    const QFileInfo analysed(run.file);
-    // Named in the caption, since after a failed run the window no longer shows the run the report is of.
-    QFileDialog dialog(this, QStringLiteral("Bericht über „%1“ speichern").arg(analysed.fileName()));
-    // Qt's own dialog, as for opening: a desktop's dialog would record the file among the recent ones.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("HTML-Dateien (*.html)"));
-    dialog.setDefaultSuffix(QStringLiteral("html"));
-    dialog.setDirectory(analysed.absolutePath());
-    dialog.selectFile(QStringLiteral("fundtage-bericht.html"));
-    QString target;
-    if (m_saveDialogHook)
-        target = m_saveDialogHook(dialog);
-    else if (dialog.exec() == QDialog::Accepted)
-        target = dialog.selectedFiles().value(0);
+    const QString target = m_dialogs->askReportFile(run.file);
     if (target.isEmpty())
         return;
     const QString error = writeReportFile(target, htmlReport(run, m_lastCompleted->statistics));
@@ -295,10 +213,7 @@ void TfrmMain::showError(const QString &message, const QStringList &warnings)
 void TfrmMain::showMessageBox(const QString &message, const QStringList &warnings, ErrorBox::Icon icon)
 {
     ErrorBox box(QApplication::applicationName(), message, warnings, icon, this);
-    if (m_messageBoxHook)
-        m_messageBoxHook(box);
-    else
-        box.exec();
+    m_dialogs->show(box);
 }
 
 QLabel *TfrmMain::label(Label label) const

@@ -9,14 +9,11 @@
 #include <QString>       // for QString
 #include <QStringList>   // for QStringList
 
-#include <functional>
 #include <memory>
-#include <optional>
 
-class QFileDialog;
 class QLabel;
-class QMimeData;
 class ResultPane;
+class WindowDialogs;
 struct SharedState;
 
 namespace Ui {
@@ -24,7 +21,9 @@ class TfrmMain;
 }
 
 // The main window: five value labels, three panes, the menu "Datei", and the analysis run that opening a file
-// starts. It is the window the run shows its values in. The last completed run can be saved as a report page.
+// starts; it is the view the run shows its values in. Its other parts have rooms of their own: the layout's
+// scaling and the placement on the screen (FormScaling), the panes' filling (ResultPane), dropped files
+// (FileDrop) and the dialogs (WindowDialogs). The last completed run can be saved as a report page.
 class TfrmMain : public QMainWindow, public RunView
 {
     Q_OBJECT
@@ -41,17 +40,6 @@ public:
     void ResetLabels();
     bool runInProgress() const { return m_running; }
 
-    // Test seams. The next open request takes `fileName` instead of asking the user; an empty name stands for
-    // a cancelled dialog. The report's save dialog, set up, is handed to `saveHook` instead of being shown,
-    // and the name it returns is taken as chosen (empty: cancelled). The error box is handed to `hook`
-    // instead of being shown.
-    void setNextFileName(const QString &fileName) { m_nextFileName = fileName; }
-    void setSaveDialogHook(std::function<QString(QFileDialog &)> saveHook)
-    {
-        m_saveDialogHook = std::move(saveHook);
-    }
-    void setMessageBoxHook(std::function<void(ErrorBox &)> hook) { m_messageBoxHook = std::move(hook); }
-
     // RunView
     void setLabel(Label label, const QString &text) override;
     void clearPane(Pane pane) override;
@@ -62,13 +50,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
-    QString droppedFile(const QMimeData *data) const;
-    bool takeDrag(QDropEvent *event);
     void FormCreate();
     void FormClose();
     void FileOpen1Execute();
@@ -81,6 +64,7 @@ private:
 
     std::unique_ptr<Ui::TfrmMain> ui;
     SharedState &m_state;
+    WindowDialogs *m_dialogs; // a child of the window
     bool m_running = false;
     bool m_closeRequested = false;
     bool m_closed = false;
@@ -92,9 +76,6 @@ private:
     // What the report page needs of the last completed run; a run that fails leaves it as it was.
     struct CompletedRun;
     std::unique_ptr<CompletedRun> m_lastCompleted;
-    std::optional<QString> m_nextFileName;
-    std::function<QString(QFileDialog &)> m_saveDialogHook;
-    std::function<void(ErrorBox &)> m_messageBoxHook;
 };
 
 // The one main window of the process, set by the program's main block once the window exists. Nothing reads
