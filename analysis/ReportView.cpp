@@ -33,6 +33,30 @@ qsizetype ReportView::paneLineCount(Pane pane) const
     return m_panes[size_t(pane)].size();
 }
 
+void RecordingView::setLabel(Label label, const QString &text)
+{
+    ReportView::setLabel(label, text);
+    m_shown.setLabel(label, text);
+}
+
+void RecordingView::clearPane(Pane pane)
+{
+    ReportView::clearPane(pane);
+    m_shown.clearPane(pane);
+}
+
+void RecordingView::appendLines(Pane pane, const TStringList &lines)
+{
+    ReportView::appendLines(pane, lines);
+    m_shown.appendLines(pane, lines);
+}
+
+void RecordingView::appendLine(Pane pane, const QString &line)
+{
+    ReportView::appendLine(pane, line);
+    m_shown.appendLine(pane, line);
+}
+
 QString reportRun(SharedState &state, ReportView &view, const QString &path)
 {
     try {

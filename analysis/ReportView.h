@@ -28,6 +28,25 @@ private:
     std::array<QStringList, 3> m_panes;
 };
 
+// A run shown in another view and kept as texts at the same time: the window's record of what it showed,
+// which its report is made of as the CLI's is of its ReportView.
+class RecordingView : public ReportView
+{
+public:
+    explicit RecordingView(RunView &shown) : m_shown(shown) {}
+
+    void setLabel(Label label, const QString &text) override;
+    void clearPane(Pane pane) override;
+    void appendLines(Pane pane, const TStringList &lines) override;
+    void appendLine(Pane pane, const QString &line) override;
+    // The shown pane's count, which the run shows.
+    qsizetype paneLineCount(Pane pane) const override { return m_shown.paneLineCount(pane); }
+    void processMessages(MessagePoint point) override { m_shown.processMessages(point); }
+
+private:
+    RunView &m_shown;
+};
+
 // One analysis run over the file at `path`, shown in `view`. Returns the message of the error that ended the
 // run, or a null text when it completed.
 QString reportRun(SharedState &state, ReportView &view, const QString &path);

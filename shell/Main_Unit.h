@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ErrorBox.h"
+
 #include "analysis/RunView.h"
 
 #include <QElapsedTimer> // for QElapsedTimer
@@ -7,15 +9,11 @@
 #include <QString>       // for QString
 #include <QStringList>   // for QStringList
 
-#include <functional>
 #include <memory>
-#include <optional>
 
-class ErrorBox;
-class QFileDialog;
 class QLabel;
-class QMimeData;
-class QPlainTextEdit;
+class ResultPane;
+class WindowDialogs;
 struct SharedState;
 
 namespace Ui {
@@ -23,7 +21,9 @@ class TfrmMain;
 }
 
 // The main window: five value labels, three panes, the menu "Datei", and the analysis run that opening a file
-// starts. It is the window the run shows its values in. The last completed run can be saved as a report page.
+// starts; it is the view the run shows its values in. Its other parts have rooms of their own: the layout's
+// scaling and the placement on the screen (FormScaling), the panes' filling (ResultPane), dropped files
+// (FileDrop) and the dialogs (WindowDialogs). The last completed run can be saved as a report page.
 class TfrmMain : public QMainWindow, public RunView
 {
     Q_OBJECT
@@ -40,17 +40,6 @@ public:
     void ResetLabels();
     bool runInProgress() const { return m_running; }
 
-    // Test seams. The next open request takes `fileName` instead of asking the user; an empty name stands for
-    // a cancelled dialog. The report's save dialog, set up, is handed to `saveHook` instead of being shown,
-    // and the name it returns is taken as chosen (empty: cancelled). The error box is handed to `hook`
-    // instead of being shown.
-    void setNextFileName(const QString &fileName) { m_nextFileName = fileName; }
-    void setSaveDialogHook(std::function<QString(QFileDialog &)> saveHook)
-    {
-        m_saveDialogHook = std::move(saveHook);
-    }
-    void setMessageBoxHook(std::function<void(ErrorBox &)> hook) { m_messageBoxHook = std::move(hook); }
-
     // RunView
     void setLabel(Label label, const QString &text) override;
     void clearPane(Pane pane) override;
@@ -61,51 +50,32 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
-    void scaleLayout(const QString &fontFamily);
-    void placeOnScreen();
-    void placeWithFrame();
-    void anchorPanes();
-    QString droppedFile(const QMimeData *data) const;
-    bool takeDrag(QDropEvent *event);
     void FormCreate();
     void FormClose();
     void FileOpen1Execute();
     void FileSaveReport1Execute();
     void updateActions();
-    void showError(const QString &message);
+    void showError(const QString &message, const QStringList &warnings = {});
+    void showMessageBox(const QString &message, const QStringList &warnings, ErrorBox::Icon icon);
     QLabel *label(Label label) const;
-    QPlainTextEdit *pane(Pane pane) const;
+    ResultPane *pane(Pane pane) const;
 
     std::unique_ptr<Ui::TfrmMain> ui;
     SharedState &m_state;
+    WindowDialogs *m_dialogs; // a child of the window
     bool m_running = false;
     bool m_closeRequested = false;
     bool m_closed = false;
     QElapsedTimer m_sinceDispatch;
     int m_datesSinceClock = 0;
-    // Distance of each pane's bottom edge from the bottom of the client area, kept when the height changes.
-    int m_paneBottomGap[3] = {};
-    // The client height the layout asks for; the screen may allow less.
-    int m_designClientHeight = 0;
-    bool m_placedWithFrame = false;
-    int m_frameWaits = 0;
-    // Where the open dialog starts: the folder of the last file opened, for this process only.
+    // Where the open dialog starts: the last folder a file was opened from that could be read, for this
+    // process only.
     QString m_lastFolder;
     // What the report page needs of the last completed run; a run that fails leaves it as it was.
     struct CompletedRun;
     std::unique_ptr<CompletedRun> m_lastCompleted;
-    // The distribution as the current run shows it, line by line.
-    QStringList m_shownDistribution;
-    std::optional<QString> m_nextFileName;
-    std::function<QString(QFileDialog &)> m_saveDialogHook;
-    std::function<void(ErrorBox &)> m_messageBoxHook;
 };
 
 // The one main window of the process, set by the program's main block once the window exists. Nothing reads

@@ -5,13 +5,16 @@
 #include <cmath>
 
 #include <QApplication>  // for QApplication
+#include <QEvent>        // for QEvent
 #include <QFileInfo>     // for QFileInfo
 #include <QFont>         // for QFont
 #include <QFontDatabase> // for QFontDatabase
 #include <QIcon>         // for QIcon
 #include <QLibraryInfo>  // for QLibraryInfo
 #include <QSettings>     // for QSettings
+#include <QTimer>        // for QTimer
 #include <QTranslator>   // for QTranslator
+#include <QWidget>       // for QWidget
 
 QString defaultTitle(const QString &executablePath)
 {
@@ -139,4 +142,40 @@ bool isOpenableFile(const QString &path)
     // A pocket query arrives as a ZIP archive; the run reads its GPX member.
     return path.endsWith(QStringLiteral(".gpx"), Qt::CaseInsensitive) ||
            path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive);
+}
+
+namespace {
+
+class FirstPaintWatch : public QObject
+{
+public:
+    FirstPaintWatch(QWidget &window, std::function<void()> then)
+        : QObject(&window), m_window(window), m_then(std::move(then))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Paint) {
+            m_window.removeEventFilter(this);
+            // The window's own paint comes first; its children and the flush to the screen follow in the
+            // same pass, which has ended when the timer fires.
+            QTimer::singleShot(0, &m_window, std::move(m_then));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    std::function<void()> m_then;
+};
+
+} // namespace
+
+void afterFirstPaint(QWidget &window, std::function<void()> then)
+{
+    new FirstPaintWatch(window, std::move(then));
 }

@@ -3,7 +3,10 @@
 #include <QString>     // for QString
 #include <QStringList> // for QStringList
 
+#include <functional>
+
 class QApplication;
+class QWidget;
 
 // What the program sets up before it creates its window; shared by the program, its tests and the benchmark.
 
@@ -41,3 +44,8 @@ QString windowVersionText();
 
 // Whether a dropped or named file is one the window opens: a local GPX export, or a ZIP archive of one.
 bool isOpenableFile(const QString &path);
+
+// Calls `then` once, after `window` has been painted for the first time: a run from the command line finds
+// the window as a run from the menu does, shown with its reset labels and empty panes, and not black for as
+// long as the file takes to load.
+void afterFirstPaint(QWidget &window, std::function<void()> then);

@@ -4,7 +4,6 @@
 #include "analysis/Global_Unit.h"
 
 #include <QApplication> // for QApplication
-#include <QTimer>       // for QTimer
 
 #include <cstdio>
 
@@ -43,10 +42,10 @@ int main(int argc, char *argv[])
     setUpApplication(app);
     TfrmMain window(globalState(), windowFontFamily());
     frmMain = &window;
-    window.show();
     if (!request.file.isEmpty()) {
         // Once the window is up, as if the open dialog had been accepted with the file.
-        QTimer::singleShot(0, &window, [&window, file = request.file] { window.FileOpen1Accept(file); });
+        afterFirstPaint(window, [&window, file = request.file] { window.FileOpen1Accept(file); });
     }
+    window.show();
     return app.exec();
 }

@@ -7,6 +7,7 @@
 #include "ErrorBox.h"
 #include "Main_Unit.h"
 #include "Startup.h"
+#include "WindowDialogs.h"
 
 #include "analysis/Global_Unit.h"
 
@@ -41,14 +42,14 @@ protected:
     }
 };
 
-QString LabelText(const TfrmMain &window, RunView::Label which)
+QString labelText(const TfrmMain &window, RunView::Label which)
 {
     const auto *label = window.findChild<QLabel *>(labelName(which));
     return label ? label->text() : QString();
 }
 
 // The process's processor time, which a loaded machine disturbs less than the wall time.
-double CpuSeconds()
+double cpuSeconds()
 {
 #ifdef Q_OS_WIN
     FILETIME creation, ended, kernel, user;
@@ -89,7 +90,7 @@ int main(int argc, char *argv[])
     TfrmMain window(globalState(), windowFontFamily());
     frmMain = &window;
     QString error;
-    window.setMessageBoxHook([&error](ErrorBox &box) { error = box.text(); });
+    window.findChild<WindowDialogs *>()->setMessageBoxHook([&error](ErrorBox &box) { error = box.text(); });
     window.show();
     // As in use, the window has been shown and painted before a file is opened.
     QElapsedTimer settle;
@@ -103,11 +104,11 @@ int main(int argc, char *argv[])
     for (int run = 0; run < runs; ++run) {
         counter.paints = 0;
         QElapsedTimer timer;
-        const double cpuStart = CpuSeconds();
+        const double cpuStart = cpuSeconds();
         timer.start();
         window.FileOpen1Accept(file);
         const qint64 ns = timer.nsecsElapsed();
-        const double cpu = CpuSeconds() - cpuStart;
+        const double cpu = cpuSeconds() - cpuStart;
         std::printf("%.3f\n", double(ns) / 1e9);
         std::fflush(stdout);
         const QString summary =
@@ -116,8 +117,8 @@ int main(int argc, char *argv[])
                 .arg(run + 1)
                 .arg(double(ns) / 1e9, 0, 'f', 3)
                 .arg(cpu, 0, 'f', 3)
-                .arg(LabelText(window, RunView::Label::lblAnzZeilen),
-                     LabelText(window, RunView::Label::lblAnz), LabelText(window, RunView::Label::lblTage))
+                .arg(labelText(window, RunView::Label::lblAnzZeilen),
+                     labelText(window, RunView::Label::lblAnz), labelText(window, RunView::Label::lblTage))
                 .arg(counter.paints)
                 .arg(error.isEmpty() ? QString() : QStringLiteral(", Fehler: ") + error);
         std::fputs(summary.toLocal8Bit().constData(), stderr);

@@ -4,6 +4,7 @@
 // the names the run gives them, and what a run leaves in them.
 
 #include "Startup.h"
+#include "WindowDialogs.h"
 
 #include "analysis/Global_Unit.h"
 #include "analysis/RunView.h"
@@ -39,6 +40,12 @@ inline QString paneText(const QStringList &lines)
     for (const QString &line : lines)
         text += line + u'\n';
     return text;
+}
+
+// The window's dialogs, answered through their seams.
+inline WindowDialogs &dialogsOf(const QWidget &window)
+{
+    return *window.findChild<WindowDialogs *>();
 }
 
 inline bool listsExist(const SharedState &state)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program under Xvfb with openbox, which makes Alt+F4 a close request, twice:
-# 1. `fundtage FIXTURE`: the per-day pane, copied to the clipboard, must hold what the CLI finds.
+# 1. `fundtage FIXTURE`: the hints forbid maximising; the per-day pane, copied to the clipboard, must hold what
+#    the CLI finds.
 # 2. `fundtage`: Ctrl+O, the fixture's path typed into the open dialog, Enter, the run; the dates pane must
 #    hold the CLI's dates. Then "Datei", "Bericht speichern...", a path outside the home folder typed into the
 #    save dialog, Enter: the page must be the CLI's --html page. Alt+F4: the program must end with exit code
@@ -112,8 +113,23 @@ close_window() {
     [ "$status" -eq 0 ] || fail "Rückgabewert $status statt 0: $(cat "$work/program.log")"
 }
 
+# The hints a window manager that honours them reads as "no maximising" (the Motif hints: the functions
+# without maximise, 0x10, the decorations without its button, 0x40), while minimising stays (0x08, 0x20).
+maximise_forbidden() {
+    local hints flags functions decorations
+    hints=$(xprop -id "$window" _MOTIF_WM_HINTS | sed -n 's/.*= *//p' | tr -d ' ')
+    [ -n "$hints" ] || fail "keine Motif-Hinweise am Fenster"
+    IFS=, read -r flags functions decorations _ <<<"$hints"
+    [ $((flags & 3)) -eq 3 ] || fail "Motif-Hinweise ohne Funktionen oder Rahmenteile: $hints"
+    [ $((functions & 0x10)) -eq 0 ] && [ $((functions & 0x08)) -ne 0 ] ||
+        fail "Motif-Funktionen erlauben Maximieren oder verbieten Minimieren: $hints"
+    [ $((decorations & 0x40)) -eq 0 ] && [ $((decorations & 0x20)) -ne 0 ] ||
+        fail "Motif-Rahmen mit Maximieren-Knopf oder ohne Minimieren-Knopf: $hints"
+}
+
 # 1. The file on the command line; the focus goes from the dates pane to the per-day pane.
 start "$fixture"
+maximise_forbidden
 xdotool key --clearmodifiers Tab
 wait_for 100 pane_holds "$work/perday.expected" ||
     fail "der Tagesbereich zeigt nicht, was fundtage-cli findet: $(head -c 300 "$work/pane.txt")"
@@ -146,10 +162,17 @@ accept_dialog "$dialog"
 xdotool windowactivate --sync "$window"
 wait_for 100 pane_holds "$work/dates.expected" ||
     fail "der Datumsbereich zeigt nicht, was fundtage-cli findet: $(head -c 300 "$work/pane.txt")"
-# The menu "Datei" at the left of the menu bar, then the item's letter.
+# The menu "Datei" at the left of the menu bar, then, once it is open, the item's letter.
+menu_open() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
+        [ "$w" != "$window" ] && xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q '_MENU' && return 0
+    done
+    return 1
+}
 mkdir "$work/out"
 xdotool mousemove --window "$window" 20 10 click 1
-sleep 0.3
+wait_for 50 menu_open || fail "das Menü „Datei“ öffnet sich nicht"
 xdotool key s
 wait_for 100 active_is_not "$window" || fail "„Bericht speichern...“ öffnet keinen Dialog"
 dialog=$(xdotool getactivewindow)

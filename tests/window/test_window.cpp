@@ -10,6 +10,7 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
+#include "analysis/RunWarnings.h"
 #include "platform/RunError.h"
 #include "platform/TStringList.h"
 #include "tests/GpxFixture.h"
@@ -17,6 +18,7 @@
 #include <QAbstractButton>       // for QAbstractButton
 #include <QAction>               // for QAction
 #include <QApplication>          // for QApplication
+#include <QClipboard>            // for QClipboard
 #include <QCloseEvent>           // for QCloseEvent
 #include <QDialogButtonBox>      // for QDialogButtonBox
 #include <QDropEvent>            // for QDropEvent
@@ -25,13 +27,16 @@
 #include <QFontMetricsF>         // for QFontMetricsF
 #include <QGroupBox>             // for QGroupBox
 #include <QImage>                // for QImage
+#include <QKeySequence>          // for QKeySequence
 #include <QLabel>                // for QLabel
 #include <QMenu>                 // for QMenu
 #include <QMimeData>             // for QMimeData
 #include <QPlainTextEdit>        // for QPlainTextEdit
 #include <QProcess>              // for QProcess
+#include <QScopeGuard>           // for qScopeGuard
 #include <QScreen>               // for QScreen
 #include <QScrollBar>            // for QScrollBar
+#include <QSet>                  // for QSet
 #include <QStyle>                // for QStyle
 #include <QTemporaryDir>         // for QTemporaryDir
 #include <QTest>                 // for QTest
@@ -53,25 +58,26 @@ namespace {
 using Label = RunView::Label;
 using Pane = RunView::Pane;
 
+using windowtest::dialogsOf;
 using windowtest::kLabels;
 using windowtest::kPanes;
 using windowtest::listsExist;
 using windowtest::paneText;
 
-QString Fixture(const char *name)
+QString fixture(const char *name)
 {
     return QStringLiteral(FUNDTAGE_TEST_DATA "/") + QString::fromLatin1(name);
 }
 
 // An export's header with `queryName` on its third line.
-QByteArray Header(const char *queryName)
+QByteArray header(const char *queryName)
 {
     return gpx::bytes(gpx::header(QStringLiteral("  <name>%1</name>").arg(QString::fromUtf8(queryName)))) +
            '\n';
 }
 
 // One log, without a finder line unless `finder` is given.
-QByteArray Log(const char *date, const char *type = "Found it", const char *finder = nullptr)
+QByteArray logBytes(const char *date, const char *type = "Found it", const char *finder = nullptr)
 {
     QStringList lines =
         gpx::log(QString::fromLatin1(date) + QStringLiteral("T12:00:00Z"), QString::fromLatin1(type));
@@ -81,16 +87,28 @@ QByteArray Log(const char *date, const char *type = "Found it", const char *find
     return gpx::bytes(lines) + '\n';
 }
 
+// A found log by the finder of that id, as a cache's listing holds those of many finders.
+QByteArray listingLog(const char *finderId, const char *finder)
+{
+    QStringList lines = gpx::log(QStringLiteral("2024-01-01T12:00:00Z"));
+    lines[3] = gpx::finderLine(QString::fromLatin1(finderId), QString::fromLatin1(finder));
+    return gpx::bytes(lines) + '\n';
+}
+
 // What a shown error box looked like.
 struct ShownError
 {
     QString title;
     QString text;
     bool errorIcon; // the style's icon for errors
+    bool informationIcon;
+    QStringList warnings;
+    QString warningsShown; // what the box shows of them
     QStringList buttons;
+    bool afterRun; // the run had ended, its last label set
 };
 
-QStringList ButtonTexts(const QDialogButtonBox &buttons)
+QStringList buttonTexts(const QDialogButtonBox &buttons)
 {
     QStringList texts;
     for (const QAbstractButton *button : buttons.buttons())
@@ -98,12 +116,11 @@ QStringList ButtonTexts(const QDialogButtonBox &buttons)
     return texts;
 }
 
-bool ShowsErrorIcon(const ErrorBox &box)
+bool showsIcon(const ErrorBox &box, QStyle::StandardPixmap icon)
 {
     const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
-    const QPixmap expected = box.style()
-                                 ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box)
-                                 .pixmap(QSize(size, size), box.devicePixelRatio());
+    const QPixmap expected =
+        box.style()->standardIcon(icon, nullptr, &box).pixmap(QSize(size, size), box.devicePixelRatio());
     return !expected.isNull() && box.iconPixmap().toImage() == expected.toImage();
 }
 
@@ -116,8 +133,12 @@ struct Window
 
     Window()
     {
-        window.setMessageBoxHook([this](ErrorBox &box) {
-            errors.append({box.windowTitle(), box.text(), ShowsErrorIcon(box), ButtonTexts(*box.buttons())});
+        dialogsOf(window).setMessageBoxHook([this](ErrorBox &box) {
+            errors.append({box.windowTitle(), box.text(), showsIcon(box, QStyle::SP_MessageBoxCritical),
+                           showsIcon(box, QStyle::SP_MessageBoxInformation), box.warnings(),
+                           box.warningsLabel() ? box.warningsLabel()->text() : QString(),
+                           buttonTexts(*box.buttons()),
+                           !window.runInProgress() && !label(Label::lblTage)->text().isEmpty()});
         });
     }
 
@@ -134,7 +155,7 @@ struct Window
     // The user opens `path` through the menu action.
     void open(const QString &path)
     {
-        window.setNextFileName(path);
+        dialogsOf(window).setNextFileName(path);
         action("FileOpen1")->trigger();
     }
 
@@ -147,7 +168,7 @@ struct Window
 };
 
 // Every label and pane of the window against what the same runs show the CLI's view.
-void CompareWithReport(const Window &w, const ReportView &report)
+void compareWithReport(const Window &w, const ReportView &report)
 {
     for (Label label : kLabels)
         QCOMPARE(w.label(label)->text(), report.label(label));
@@ -157,8 +178,10 @@ void CompareWithReport(const Window &w, const ReportView &report)
     }
 }
 
-// Runs the files one after the other the way the CLI does and returns the last run's view and error.
-std::unique_ptr<ReportView> ReportOf(const QStringList &paths, QString *error = nullptr)
+// Runs the files one after the other the way the CLI does and returns the last run's view, error and
+// warnings.
+std::unique_ptr<ReportView> reportOf(const QStringList &paths, QString *error = nullptr,
+                                     QStringList *warnings = nullptr)
 {
     SharedState state;
     state.createLists();
@@ -171,12 +194,14 @@ std::unique_ptr<ReportView> ReportOf(const QStringList &paths, QString *error = 
             if (error)
                 *error = e.message();
         }
+        if (warnings)
+            *warnings = runWarnings(state.facts);
     }
     return report;
 }
 
 // The page `fundtage-cli --html` writes for these files, or a null array where it writes none.
-QByteArray CliPage(const QStringList &files)
+QByteArray cliPage(const QStringList &files)
 {
     QTemporaryDir dir;
     const QString page = dir.filePath(u"cli.html"_s);
@@ -188,7 +213,7 @@ QByteArray CliPage(const QStringList &files)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray FileBytes(const QString &path)
+QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -202,7 +227,7 @@ class TestWindow : public QObject
 
     QTemporaryDir m_dir;
 
-    QString WriteFile(const QString &name, const QByteArray &content)
+    QString writeFile(const QString &name, const QByteArray &content)
     {
         const QString path = m_dir.filePath(name);
         QFile file(path);
@@ -459,22 +484,24 @@ private slots:
     void run_data()
     {
         QTest::addColumn<QStringList>("files");
-        QTest::newRow("fixture with six finds on three days") << QStringList{Fixture("finds.gpx")};
-        QTest::newRow("no counted find")
-            << QStringList{WriteFile(QStringLiteral("nofinds.gpx"),
-                                     Header("Nichts") + Log("2024-01-01", "Didn't find it") + "</gpx>\n")};
+        QTest::newRow("fixture with six finds on three days") << QStringList{fixture("finds.gpx")};
+        QTest::newRow("no counted find") << QStringList{
+            writeFile(QStringLiteral("nofinds.gpx"),
+                      header("Nichts") + logBytes("2024-01-01", "Didn't find it") + "</gpx>\n")};
         QTest::newRow("second run without finder keeps the finder")
-            << QStringList{Fixture("finds.gpx"),
-                           WriteFile(QStringLiteral("nofinder.gpx"),
-                                     Header("Zweite") + Log("2023-12-24") + Log("2023-12-24") + "</gpx>\n")};
-        QTest::newRow("second run with a finder replaces it") << QStringList{
-            Fixture("finds.gpx"), WriteFile(QStringLiteral("otherfinder.gpx"),
-                                            Header("Dritte") + Log("2022-02-02", "Found it", "Zweiter"))};
+            << QStringList{fixture("finds.gpx"), writeFile(QStringLiteral("nofinder.gpx"),
+                                                           header("Zweite") + logBytes("2023-12-24") +
+                                                               logBytes("2023-12-24") + "</gpx>\n")};
+        QTest::newRow("second run with a finder replaces it")
+            << QStringList{fixture("finds.gpx"),
+                           writeFile(QStringLiteral("otherfinder.gpx"),
+                                     header("Dritte") + logBytes("2022-02-02", "Found it", "Zweiter"))};
         // A pane that kept the last run's text would show it here: the second file yields fewer lines.
-        QTest::newRow("second run on a smaller file") << QStringList{
-            Fixture("finds.gpx"), WriteFile(QStringLiteral("one.gpx"), Header("Eins") + Log("2020-05-05"))};
+        QTest::newRow("second run on a smaller file")
+            << QStringList{fixture("finds.gpx"),
+                           writeFile(QStringLiteral("one.gpx"), header("Eins") + logBytes("2020-05-05"))};
         QTest::newRow("query name that looks like markup") << QStringList{
-            WriteFile(QStringLiteral("markup.gpx"), Header("<b>fett</b> &amp; <i>schief</i>"))};
+            writeFile(QStringLiteral("markup.gpx"), header("<b>fett</b> &amp; <i>schief</i>"))};
     }
     void run()
     {
@@ -484,8 +511,8 @@ private slots:
         for (const QString &file : files)
             w.open(file);
         QVERIFY(w.errors.isEmpty());
-        const auto report = ReportOf(files);
-        CompareWithReport(w, *report);
+        const auto report = reportOf(files);
+        compareWithReport(w, *report);
         // The labels size themselves to their text, which they show as it is.
         for (Label name : kLabels) {
             const QLabel *label = w.label(name);
@@ -500,7 +527,7 @@ private slots:
     void fixtureValues()
     {
         Window w;
-        w.open(Fixture("finds.gpx"));
+        w.open(fixture("finds.gpx"));
         QCOMPARE(w.label("lblAnzZeilen")->text(), QStringLiteral("144"));
         QCOMPARE(w.label("lblFinder")->text(), QStringLiteral("4711 - Jörg & Anna"));
         QCOMPARE(w.label("lblAnz")->text(), QStringLiteral("6"));
@@ -511,7 +538,7 @@ private slots:
     void cancelledDialog()
     {
         Window w;
-        w.open(Fixture("finds.gpx"));
+        w.open(fixture("finds.gpx"));
         const QString before = w.pane("RichEdit2")->toPlainText();
         w.open(QString());
         QCOMPARE(w.label("lblAnz")->text(), QStringLiteral("6"));
@@ -524,7 +551,7 @@ private slots:
     {
         QTest::addColumn<QString>("typed"); // empty: the user cancels
         QTest::addColumn<QString>("lines");
-        QTest::newRow("full path") << Fixture("finds.gpx") << "144";
+        QTest::newRow("full path") << fixture("finds.gpx") << "144";
         QTest::newRow("name without suffix gets .gpx")
             << QStringLiteral(FUNDTAGE_TEST_DATA "/finds") << "144";
         QTest::newRow("cancelled") << QString() << "0";
@@ -560,10 +587,10 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("lines");
-        QTest::newRow("empty file") << WriteFile(QStringLiteral("empty.gpx"), "") << "0";
-        QTest::newRow("one line") << WriteFile(QStringLiteral("oneline.gpx"), "<gpx><name>x</name></gpx>")
+        QTest::newRow("empty file") << writeFile(QStringLiteral("empty.gpx"), "") << "0";
+        QTest::newRow("one line") << writeFile(QStringLiteral("oneline.gpx"), "<gpx><name>x</name></gpx>")
                                   << "1";
-        QTest::newRow("two lines") << WriteFile(QStringLiteral("twolines.gpx"), "<?xml?>\r\n<gpx>\r\n")
+        QTest::newRow("two lines") << writeFile(QStringLiteral("twolines.gpx"), "<?xml?>\r\n<gpx>\r\n")
                                    << "2";
         QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("fehlt.gpx")) << "0";
     }
@@ -572,7 +599,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, lines);
         Window w;
-        w.open(Fixture("finds.gpx"));
+        w.open(fixture("finds.gpx"));
         w.open(file);
 
         QCOMPARE(w.label("lblAnzZeilen")->text(), lines);
@@ -582,7 +609,7 @@ private slots:
             QVERIFY2(w.pane(pane)->toPlainText().isEmpty(), qPrintable(paneName(pane)));
 
         QString expected;
-        ReportOf({file}, &expected);
+        reportOf({file}, &expected);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(w.errors.size(), 1);
         QCOMPARE(w.errors[0].text, expected);
@@ -593,7 +620,7 @@ private slots:
         // Idle again: the next run works.
         QVERIFY(w.action("FileOpen1")->isEnabled());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
-        w.open(Fixture("finds.gpx"));
+        w.open(fixture("finds.gpx"));
         QCOMPARE(w.label("lblAnz")->text(), QStringLiteral("6"));
         QCOMPARE(w.errors.size(), 1);
     }
@@ -628,11 +655,12 @@ private slots:
         QFETCH(bool, closes);
         Window w;
         w.showActive();
-        const QString other = WriteFile(QStringLiteral("other.gpx"), Header("Andere") + Log("2001-01-01"));
+        const QString other =
+            writeFile(QStringLiteral("other.gpx"), header("Andere") + logBytes("2001-01-01"));
         // A completed run before, so that a report could be saved but for the run going on.
         w.open(other);
         bool reportAsked = false;
-        w.window.setSaveDialogHook([&](QFileDialog &) {
+        dialogsOf(w.window).setSaveDialogHook([&](QFileDialog &) {
             reportAsked = true;
             return QString();
         });
@@ -647,11 +675,11 @@ private slots:
             busy =
                 QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
             // Should the request start a run, it would take this file.
-            w.window.setNextFileName(other);
+            dialogsOf(w.window).setNextFileName(other);
             request(w.window);
             listsAfterRequest = listsExist(w.state);
         });
-        w.open(Fixture("finds.gpx"));
+        w.open(fixture("finds.gpx"));
 
         QVERIFY(seen);
         QVERIFY(running);
@@ -661,7 +689,7 @@ private slots:
         QVERIFY(busy);
         QVERIFY(listsAfterRequest);
         // The run went through to its end, with its own file.
-        CompareWithReport(w, *ReportOf({other, Fixture("finds.gpx")}));
+        compareWithReport(w, *reportOf({other, fixture("finds.gpx")}));
         QVERIFY(w.errors.isEmpty());
         if (closes) {
             QVERIFY(!w.window.isVisible());
@@ -690,7 +718,7 @@ private slots:
             QTimer::singleShot(0, &w.window, look);
         };
         QTimer::singleShot(0, &w.window, look);
-        w.open(Fixture("finds.gpx"));
+        w.open(fixture("finds.gpx"));
         QVERIFY(!w.window.runInProgress());
         QVERIFY2(seen.contains(u"4711 - Jörg & Anna|"_s), qPrintable(seen.join(u", ")));
         QVERIFY2(seen.contains(u"4711 - Jörg & Anna|6"_s), qPrintable(seen.join(u", ")));
@@ -707,7 +735,7 @@ private slots:
         QVERIFY(!w.window.isVisible());
         QVERIFY(!w.state.LineList && !w.state.DateList && !w.state.DayCountList);
         // Nothing uses the released lists afterwards.
-        w.open(Fixture("finds.gpx"));
+        w.open(fixture("finds.gpx"));
         QCOMPARE(w.label("lblAnzZeilen")->text(), QStringLiteral("0"));
     }
 
@@ -840,7 +868,7 @@ private slots:
         QFETCH(QString, pane);
         Window w;
         w.showActive();
-        w.open(Fixture("finds.gpx"));
+        w.open(fixture("finds.gpx"));
         QPlainTextEdit *edit = w.pane(pane.toLatin1().constData());
         const QString filled = edit->toPlainText();
         QVERIFY(!filled.isEmpty());
@@ -887,6 +915,63 @@ private slots:
                  qPrintable(QString::number(bar->maximum())));
     }
 
+    // Every selection gesture works on the lines the pane shows, one at a time, and leaves the view where it
+    // is, also where the pane keeps many lines in one block of its text.
+    void selectionGestures_data()
+    {
+        QTest::addColumn<int>("line");        // clicked first
+        QTest::addColumn<QString>("gesture"); // "triple click", or keys one after the other
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("triple click") << 5 << u"triple click"_s << u"Zeile 5"_s;
+        QTest::newRow("triple click on a block's last line") << 63 << u"triple click"_s << u"Zeile 63"_s;
+        QTest::newRow("Shift+Down") << 5 << u"Home, Shift+Down"_s << u"Zeile 5\n"_s;
+        QTest::newRow("Shift+Down over a block's end")
+            << 62 << u"Home, Shift+Down, Shift+Down, Shift+Down"_s << u"Zeile 62\nZeile 63\nZeile 64\n"_s;
+        QTest::newRow("Shift+Up") << 65 << u"Home, Shift+Up"_s << u"Zeile 64\n"_s;
+        QTest::newRow("Home, Shift+End") << 7 << u"Home, Shift+End"_s << u"Zeile 7"_s;
+        QTest::newRow("End, Shift+Home") << 64 << u"End, Shift+Home"_s << u"Zeile 64"_s;
+    }
+    void selectionGestures()
+    {
+        QFETCH(int, line);
+        QFETCH(QString, gesture);
+        QFETCH(QString, copied);
+        Window w;
+        w.showActive();
+        TStringList lines;
+        qsizetype position = 0;
+        for (int i = 0; i < 200; ++i) {
+            if (i == line)
+                position += 2; // into the line's text
+            else if (i < line)
+                position += QStringLiteral("Zeile %1").arg(i).size() + 1;
+            lines.Add(QStringLiteral("Zeile %1").arg(i));
+        }
+        w.window.appendLines(Pane::RichEdit1, lines);
+        QPlainTextEdit *edit = w.pane(Pane::RichEdit1);
+        edit->setFocus();
+        edit->verticalScrollBar()->setValue(line - 3);
+        QApplication::processEvents();
+        const int scrolled = edit->verticalScrollBar()->value();
+        QTextCursor at(edit->document());
+        at.setPosition(int(position));
+        const QPoint point = edit->cursorRect(at).center();
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, point);
+        if (gesture == u"triple click") {
+            QTest::mouseDClick(edit->viewport(), Qt::LeftButton, {}, point);
+            QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, point);
+        } else {
+            for (const QString &key : gesture.split(u", "_s)) {
+                const QKeyCombination combination = QKeySequence::fromString(key)[0];
+                QTest::keyClick(edit, combination.key(), combination.keyboardModifiers());
+            }
+        }
+        QApplication::clipboard()->clear();
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), copied);
+        QCOMPARE(edit->verticalScrollBar()->value(), scrolled);
+    }
+
     // No combination with Alt edits a pane; the same keys without Alt do.
     void altNeverEdits_data()
     {
@@ -908,7 +993,7 @@ private slots:
         QFETCH(int, modifiers);
         Window w;
         w.showActive();
-        w.open(Fixture("finds.gpx"));
+        w.open(fixture("finds.gpx"));
         for (Pane pane : kPanes) {
             QPlainTextEdit *edit = w.pane(pane);
             edit->setFocus();
@@ -934,21 +1019,22 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QList<QUrl>>("urls");
         QTest::addColumn<bool>("opens");
-        const QUrl finds = QUrl::fromLocalFile(Fixture("finds.gpx"));
+        const QUrl finds = QUrl::fromLocalFile(fixture("finds.gpx"));
         const QUrl upper =
-            QUrl::fromLocalFile(WriteFile(u"GROSS.GPX"_s, Header("Gross") + Log("2021-01-01")));
-        const QUrl text = QUrl::fromLocalFile(WriteFile(u"notiz.txt"_s, Header("Text") + Log("2021-01-01")));
+            QUrl::fromLocalFile(writeFile(u"GROSS.GPX"_s, header("Gross") + logBytes("2021-01-01")));
+        const QUrl text =
+            QUrl::fromLocalFile(writeFile(u"notiz.txt"_s, header("Text") + logBytes("2021-01-01")));
         for (const char *target :
              {"RichEdit1", "RichEdit2", "lblFinder", "Label2", "GroupBox1", "centralWidget"})
             QTest::newRow(target) << QString::fromLatin1(target) << QList<QUrl>{finds} << true;
         QTest::newRow("upper-case suffix") << "RichEdit3" << QList<QUrl>{upper} << true;
         // A pocket query's archive: the run reads its GPX member, whatever the case of the suffix.
-        QTest::newRow("ZIP archive") << "RichEdit2" << QList<QUrl>{QUrl::fromLocalFile(Fixture("finds.zip"))}
+        QTest::newRow("ZIP archive") << "RichEdit2" << QList<QUrl>{QUrl::fromLocalFile(fixture("finds.zip"))}
                                      << true;
-        QFile zip(Fixture("finds.zip"));
+        QFile zip(fixture("finds.zip"));
         QVERIFY(zip.open(QIODevice::ReadOnly));
         QTest::newRow("ZIP archive, upper-case suffix")
-            << "lblFinder" << QList<QUrl>{QUrl::fromLocalFile(WriteFile(u"FUNDE.ZIP"_s, zip.readAll()))}
+            << "lblFinder" << QList<QUrl>{QUrl::fromLocalFile(writeFile(u"FUNDE.ZIP"_s, zip.readAll()))}
             << true;
         QTest::newRow("several files: the first") << "RichEdit1" << QList<QUrl>{finds, upper} << true;
         QTest::newRow("not a GPX file") << "RichEdit1" << QList<QUrl>{text} << false;
@@ -980,7 +1066,7 @@ private slots:
         QApplication::processEvents();
         QVERIFY(!w.window.runInProgress());
         if (opens) {
-            CompareWithReport(w, *ReportOf({urls.first().toLocalFile()}));
+            compareWithReport(w, *reportOf({urls.first().toLocalFile()}));
         } else {
             QCOMPARE(w.label("lblAnzZeilen")->text(), u"0"_s);
             for (Pane pane : kPanes)
@@ -994,7 +1080,7 @@ private slots:
     {
         Window w;
         w.showActive();
-        const QString other = WriteFile(u"dropped.gpx"_s, Header("Fallen") + Log("2001-01-01"));
+        const QString other = writeFile(u"dropped.gpx"_s, header("Fallen") + logBytes("2001-01-01"));
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(other)});
         bool seen = false, accepted = true;
@@ -1007,11 +1093,11 @@ private slots:
             QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(viewport, &drop);
         });
-        w.open(Fixture("finds.gpx"));
+        w.open(fixture("finds.gpx"));
         QApplication::processEvents();
         QVERIFY(seen);
         QVERIFY(!accepted);
-        CompareWithReport(w, *ReportOf({Fixture("finds.gpx")}));
+        compareWithReport(w, *reportOf({fixture("finds.gpx")}));
     }
 
     // A label hides what a longer label before it runs on under it, and shows its whole value as a tip.
@@ -1040,6 +1126,54 @@ private slots:
                  u"<b>fett</b>"_s);
     }
 
+    // What the run noticed is shown with the error that ended it, below the message, or after a completed
+    // run in a box of the same kind with the information icon; a run with nothing amiss shows no box.
+    void runWarningsBox_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("gzip file: the error and why")
+            << writeFile(u"gepackt.gpx"_s, QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xab\xcd", 12))
+            << true << true;
+        QTest::newRow("cache listing: completed, with the finders")
+            << writeFile(u"listing.gpx"_s,
+                         header("Listing") + listingLog("1", "Anna") + listingLog("2", "Bert") + "</gpx>\n")
+            << false << true;
+        QTest::newRow("an error alone") << writeFile(u"leer.gpx"_s, "") << true << false;
+        QTest::newRow("nothing amiss: no box") << fixture("finds.gpx") << false << false;
+    }
+    void runWarningsBox()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, fails);
+        QFETCH(bool, warned);
+        QString error;
+        QStringList warnings;
+        reportOf({file}, &error, &warnings);
+        QCOMPARE(!error.isNull(), fails);
+        QCOMPARE(!warnings.isEmpty(), warned);
+
+        Window w;
+        w.open(file);
+        if (!fails && !warned) {
+            QVERIFY(w.errors.isEmpty());
+            return;
+        }
+        QCOMPARE(w.errors.size(), 1);
+        const ShownError &box = w.errors[0];
+        QCOMPARE(box.title, ::defaultTitle(QApplication::applicationFilePath()));
+        QCOMPARE(box.text, fails ? error : QString());
+        QCOMPARE(box.warnings, warnings);
+        for (const QString &warning : warnings)
+            QVERIFY2(box.warningsShown.contains(warning), qPrintable(box.warningsShown));
+        QCOMPARE(box.errorIcon, fails);
+        QCOMPARE(box.informationIcon, !fails);
+        QCOMPARE(box.buttons, QStringList{u"OK"_s});
+        if (!fails)
+            QVERIFY(box.afterRun);
+    }
+
     // Each line of an error message reads as one line in the box, which grows wider for it, beyond a message
     // box's 1000 pixels where the screen is wider (ctest runs this on a 2560 pixels wide screen, too); what
     // is wider than the screen wraps within it.
@@ -1058,7 +1192,7 @@ private slots:
         const QString longName = QString(nameLength - 4, u'x') + u".gpx"_s;
         QString shown;
         int lineHeight = 0, textHeight = 0, longest = 0, boxWidth = 0;
-        w.window.setMessageBoxHook([&](ErrorBox &box) {
+        dialogsOf(w.window).setMessageBoxHook([&](ErrorBox &box) {
             box.show();
             const QLabel *text = box.textLabel();
             shown = box.text();
@@ -1089,15 +1223,77 @@ private slots:
             QVERIFY2(textHeight >= (expectedLines + 1) * lineHeight, qPrintable(figures));
     }
 
-    // After a run the open dialog starts in the folder of the file opened last.
+    // A file named on the command line is run once the window is painted as a run from the menu finds it:
+    // reset labels and empty panes on the screen, not a black window for the time of the load.
+    void paintedBeforeArgumentRun()
+    {
+        struct PaintLog : QObject
+        {
+            QSet<QObject *> painted;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    painted.insert(watched);
+                return false;
+            }
+        } log;
+        Window w;
+        const QList<QObject *> watched = {w.label(Label::lblAnzZeilen), w.pane(Pane::RichEdit1)->viewport(),
+                                          w.pane(Pane::RichEdit3)->viewport()};
+        for (QObject *o : watched)
+            o->installEventFilter(&log);
+        bool ran = false;
+        QSet<QObject *> paintedBefore;
+        QString labelBefore;
+        afterFirstPaint(w.window, [&] {
+            ran = true;
+            paintedBefore = log.painted;
+            labelBefore = w.label(Label::lblAnzZeilen)->text();
+            w.window.FileOpen1Accept(fixture("finds.gpx"));
+        });
+        QVERIFY(!ran);
+        w.window.show();
+        QTRY_VERIFY(ran);
+        for (QObject *o : watched)
+            QVERIFY2(paintedBefore.contains(o), qPrintable(o->objectName() + o->parent()->objectName()));
+        QCOMPARE(labelBefore, u"0"_s);
+        QCOMPARE(w.label(Label::lblAnz)->text(), u"6"_s);
+    }
+
+    // After a run the open dialog starts in the folder of the file opened last, if that folder could be
+    // read; else in the last one that could.
+    void dialogStartsInLastFolder_data()
+    {
+        QTest::addColumn<QString>("second"); // opened after a file in a readable folder; empty: none
+        QTest::addColumn<bool>("moves");     // the dialog starts in the second file's folder
+        QTest::newRow("a readable folder") << u"anders/anders.gpx"_s << true;
+        QTest::newRow("a missing folder") << u"fehlt/anders.gpx"_s << false;
+        QTest::newRow("a file in place of the folder") << u"datei/anders.gpx"_s << false;
+        QTest::newRow("a folder without permission") << u"gesperrt/anders.gpx"_s << false;
+    }
     void dialogStartsInLastFolder()
     {
+        QFETCH(QString, second);
+        QFETCH(bool, moves);
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        for (const QString &sub : {u"erster"_s, u"anders"_s, u"gesperrt"_s})
+            QVERIFY(dir.mkdir(sub));
+        for (const QString &file :
+             {u"erster/funde.gpx"_s, u"anders/anders.gpx"_s, u"gesperrt/anders.gpx"_s, u"datei"_s})
+            QVERIFY(QFile::copy(fixture("finds.gpx"), dir.filePath(file)));
+        QVERIFY(QFile::setPermissions(dir.filePath(u"gesperrt"_s), QFileDevice::Permissions()));
+        const auto unlock = qScopeGuard([&] {
+            QFile::setPermissions(dir.filePath(u"gesperrt"_s),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        if (second.startsWith(u"gesperrt"_s) && QFileInfo(dir.filePath(u"gesperrt"_s)).isReadable())
+            QSKIP("the permissions do not bind this user (root)");
+
         Window w;
         w.showActive();
-        QTemporaryDir other;
-        const QString file = other.filePath(u"anders.gpx"_s);
-        QFile(Fixture("finds.gpx")).copy(file);
-        w.open(file);
+        w.open(dir.filePath(u"erster/funde.gpx"_s));
+        w.open(dir.filePath(second));
         QString folder;
         QTimer::singleShot(0, &w.window, [&] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
@@ -1106,7 +1302,9 @@ private slots:
             dialog->reject();
         });
         w.action("FileOpen1")->trigger();
-        QCOMPARE(folder, QDir(other.path()).absolutePath());
+        const QString expected =
+            moves ? QFileInfo(dir.filePath(second)).absolutePath() : dir.filePath(u"erster"_s);
+        QCOMPARE(folder, QDir(expected).absolutePath());
     }
 
     // "Bericht speichern..." is there once a run has completed and saves the page the CLI writes for the last
@@ -1116,11 +1314,11 @@ private slots:
         QTest::addColumn<QStringList>("opened");
         QTest::addColumn<QStringList>(
             "cliFiles"); // the CLI's --html for these writes the same page; none: disabled
-        const QString finds = Fixture("finds.gpx");
-        const QString empty = WriteFile(u"leer.gpx"_s, "");
-        const QString other = WriteFile(u"zweite.gpx"_s, Header("Zweite & <Dritte>") +
-                                                             Log("2024-02-29", "Found it", "Zweiter") +
-                                                             Log("2024-03-01", "Attended") + "</gpx>\n");
+        const QString finds = fixture("finds.gpx");
+        const QString empty = writeFile(u"leer.gpx"_s, "");
+        const QString other = writeFile(u"zweite.gpx"_s, header("Zweite & <Dritte>") +
+                                                             logBytes("2024-02-29", "Found it", "Zweiter") +
+                                                             logBytes("2024-03-01", "Attended") + "</gpx>\n");
         QTest::newRow("fresh window") << QStringList() << QStringList();
         QTest::newRow("after a completed run") << QStringList{finds} << QStringList{finds};
         QTest::newRow("after a failed run only") << QStringList{empty} << QStringList();
@@ -1147,7 +1345,7 @@ private slots:
         QString suffix, folder, title;
         QStringList selected;
         QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
-        w.window.setSaveDialogHook([&](QFileDialog &dialog) {
+        dialogsOf(w.window).setSaveDialogHook([&](QFileDialog &dialog) {
             filters = dialog.nameFilters();
             suffix = dialog.defaultSuffix();
             folder = dialog.directory().absolutePath();
@@ -1166,9 +1364,9 @@ private slots:
         QCOMPARE(folder, reported.absolutePath());
         QCOMPARE(selected, QStringList{QDir(folder).filePath(u"fundtage-bericht.html"_s)});
         QVERIFY2(title.contains(reported.fileName()), qPrintable(title));
-        const QByteArray expected = CliPage(cliFiles);
+        const QByteArray expected = cliPage(cliFiles);
         QVERIFY(!expected.isEmpty());
-        QCOMPARE(FileBytes(target), expected);
+        QCOMPARE(fileBytes(target), expected);
     }
 
     // The real save dialog, its suggestion accepted as it stands: the page lands beside the analysed file.
@@ -1176,7 +1374,7 @@ private slots:
     {
         QTemporaryDir folder;
         const QString file = folder.filePath(u"meine funde.gpx"_s);
-        QVERIFY(QFile::copy(Fixture("finds.gpx"), file));
+        QVERIFY(QFile::copy(fixture("finds.gpx"), file));
         Window w;
         w.showActive();
         w.open(file);
@@ -1187,7 +1385,7 @@ private slots:
         });
         w.action("FileSaveReport1")->trigger();
         QVERIFY(w.errors.isEmpty());
-        QCOMPARE(FileBytes(folder.filePath(u"fundtage-bericht.html"_s)), CliPage({file}));
+        QCOMPARE(fileBytes(folder.filePath(u"fundtage-bericht.html"_s)), cliPage({file}));
     }
 
     // A page that cannot be written is a German message in the error box; a cancelled dialog writes nothing.
@@ -1207,8 +1405,8 @@ private slots:
         QVERIFY(QDir(out.path()).mkdir(u"ordner"_s));
         const QString path = target.isEmpty() ? QString() : out.filePath(target);
         Window w;
-        w.open(Fixture("finds.gpx"));
-        w.window.setSaveDialogHook([&](QFileDialog &) { return path; });
+        w.open(fixture("finds.gpx"));
+        dialogsOf(w.window).setSaveDialogHook([&](QFileDialog &) { return path; });
         w.action("FileSaveReport1")->trigger();
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{u"ordner"_s});

@@ -28,6 +28,7 @@ namespace {
 using Label = RunView::Label;
 using Pane = RunView::Pane;
 
+using windowtest::dialogsOf;
 using windowtest::labelOf;
 using windowtest::paneOf;
 
@@ -92,7 +93,7 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
     SharedState state;
     TfrmMain window(state, windowFontFamily());
     QStringList errors;
-    window.setMessageBoxHook([&](ErrorBox &box) { errors.append(box.text()); });
+    dialogsOf(window).setMessageBoxHook([&](ErrorBox &box) { errors.append(box.text()); });
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QAction *open = window.findChild<QAction *>(QStringLiteral("FileOpen1"));
@@ -119,7 +120,7 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
             !labelOf(window, Label::lblFinder)->text().isEmpty())
             ++duringScan;
         listsMissingDuringRun |= !windowtest::listsExist(state);
-        window.setNextFileName(other);
+        dialogsOf(window).setNextFileName(other);
         open->trigger();
         QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
         QCloseEvent close;
@@ -129,7 +130,7 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
         listsMissingDuringRun |= !windowtest::listsExist(state);
     });
     stress.start();
-    window.setNextFileName(big);
+    dialogsOf(window).setNextFileName(big);
     open->trigger();
     stress.stop();
 
@@ -152,7 +153,7 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
     // The deferred close has happened and released the lists; later requests change nothing.
     QVERIFY(!window.isVisible());
     QVERIFY(!state.LineList && !state.DateList && !state.DayCountList);
-    window.setNextFileName(other);
+    dialogsOf(window).setNextFileName(other);
     open->trigger();
     window.close();
     QVERIFY(!state.LineList && !state.DateList && !state.DayCountList);

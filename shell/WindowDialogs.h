@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject> // for QObject
+#include <QString> // for QString
+
+#include <functional>
+#include <optional>
+
+class ErrorBox;
+class QFileDialog;
+class QWidget;
+
+// The window's modal dialogs: the open dialog, the report's save dialog and the message box. Owned by the
+// window, which asks them; a test finds them among the window's children and answers them through the
+// seams, as a user would.
+class WindowDialogs : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WindowDialogs(QWidget &window);
+
+    // The file the user chose to open, starting in `folder` (empty: the dialog's default); empty when the
+    // user cancelled.
+    QString askOpenFile(const QString &folder);
+    // Where the report on `analysedFile` goes; empty when the user cancelled.
+    QString askReportFile(const QString &analysedFile);
+    void show(ErrorBox &box);
+
+    // Test seams. The next open request takes `fileName` instead of asking the user; an empty name stands for
+    // a cancelled dialog. The report's save dialog, set up, is handed to `saveHook` instead of being shown,
+    // and the name it returns is taken as chosen (empty: cancelled). A message box is handed to `hook`
+    // instead of being shown.
+    void setNextFileName(const QString &fileName) { m_nextFileName = fileName; }
+    void setSaveDialogHook(std::function<QString(QFileDialog &)> saveHook)
+    {
+        m_saveHook = std::move(saveHook);
+    }
+    void setMessageBoxHook(std::function<void(ErrorBox &)> hook) { m_messageBoxHook = std::move(hook); }
+
+private:
+    QWidget &m_window;
+    std::optional<QString> m_nextFileName;
+    std::function<QString(QFileDialog &)> m_saveHook;
+    std::function<void(ErrorBox &)> m_messageBoxHook;
+};
