@@ -1,6 +1,6 @@
 #include "GpxFixture.h"
+#include "analysis/ExportLines.h"
 #include "analysis/RunWarnings.h"
-#include "platform/TextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -211,27 +211,31 @@ TEST(Warnings, FactsOfThePassAtEveryReadSize)
     const QByteArray bytes = gpx::bytes(
         exportLines({logBy(kDay, u"1"_qs, u"Grete"_qs), joinedLog(kDay), logBy(kDay2, u"2"_qs, u"Hans"_qs),
                      logBy(kDay2, u"1"_qs, u"Grete"_qs), twoTags, logBy(kDay, u"1"_qs, u"Grete"_qs)}));
-    const auto factsOf = [](const TextFile &f) {
-        QStringList out{QString::number(f.ownLineLogStarts()), QString::fromLatin1(f.firstBytes().toHex()),
+    const auto factsOf = [](const ExportLines &f) {
+        QStringList out{QString::number(f.ownLineLogStarts()),
+                        QString::fromLatin1(f.file().firstBytes().toHex()),
                         QString::number(f.logFinderCount())};
-        for (qsizetype k = 0; k < qsizetype(f.logStarts().size()); ++k)
-            out += f.logFinder(k) < 0 ? QString() : f.logFinderLine(f.logFinder(k));
+        for (const ExportLines::Find &find : f.finds())
+            out += find.finder < 0 ? QString() : f.logFinderLine(find.finder);
         return out;
     };
+    // The joined log counts not, and has no finder line to be looked at.
     const QStringList expected{u"4"_qs,
                                u"3c3f786d"_qs,
                                u"3"_qs,
                                gpx::finderLine(u"1"_qs, u"Grete"_qs),
-                               QString(),
                                gpx::finderLine(u"2"_qs, u"Hans"_qs),
                                gpx::finderLine(u"1"_qs, u"Grete"_qs),
                                gpx::finderLine(u"3"_qs, u"Greta"_qs),
                                gpx::finderLine(u"1"_qs, u"Grete"_qs)};
-    for (qsizetype readSize = 1; readSize <= bytes.size(); ++readSize)
-        ASSERT_EQ(factsOf(TextFile::fromBytes(bytes, readSize)), expected) << "read size " << readSize;
+    for (qsizetype readSize = 1; readSize <= bytes.size(); ++readSize) {
+        ReadOptions options;
+        options.readSize = readSize;
+        ASSERT_EQ(factsOf(ExportLines::fromBytes(bytes, options)), expected) << "read size " << readSize;
+    }
     QStringList utf16Expected = expected;
     utf16Expected[1] = u"fffe3c00"_qs;
-    EXPECT_EQ(factsOf(TextFile::fromBytes("\xFF\xFE" + utf16(bytes, false))), utf16Expected);
+    EXPECT_EQ(factsOf(ExportLines::fromBytes("\xFF\xFE" + utf16(bytes, false))), utf16Expected);
 }
 
 } // namespace

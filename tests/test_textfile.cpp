@@ -1,5 +1,8 @@
 #include "GpxFixture.h"
 #include "TestSupport.h"
+#include "analysis/ExportLines.h"
+#include "platform/ByteSearch.h"
+#include "platform/ByteSource.h"
 #include "platform/RunError.h"
 #include "platform/TextFile.h"
 
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -30,10 +34,10 @@ class LoadTest : public ::testing::TestWithParam<LoadCase>
 
 TEST_P(LoadTest, GivesTheLineCountAndTheThirdLine)
 {
-    const TextFile file = TextFile::fromBytes(GetParam().bytes);
+    const ExportLines file = ExportLines::fromBytes(GetParam().bytes);
     EXPECT_EQ(file.lineCount(), GetParam().lineCount);
     if (file.lineCount() >= 3) {
-        EXPECT_EQ(file.line(2), GetParam().third);
+        EXPECT_EQ(file.thirdLine(), GetParam().third);
     }
 }
 
@@ -79,6 +83,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "a\xFF"
                    "b"),
                  3, QStringLiteral("a\uFFFDb")},
+        // One replacement for each maximal part of a sequence that could have been valid.
+        LoadCase{"utf8_cut_sequence_is_one_replacement",
+                 B("\xEF\xBB\xBF\n\n"
+                   "A\xE2\x82"
+                   "B"),
+                 3, QStringLiteral("A\uFFFDB")},
+        LoadCase{"utf8_two_cut_sequences_are_two", B("\xEF\xBB\xBF\n\n\xF0\x9F\x98\xE2\x82"), 3,
+                 QStringLiteral("\uFFFD\uFFFD")},
+        LoadCase{"utf8_continuation_outside_the_lead_range",
+                 B("\xEF\xBB\xBF\n\n\xE0\x80\x80"
+                   "a"),
+                 3, QStringLiteral("\uFFFD\uFFFD\uFFFDa")},
+        LoadCase{"utf8_four_bytes_after_bom", B("\xEF\xBB\xBF\n\n\xF0\x9F\x98\x80"), 3,
+                 QStringLiteral("\U0001F600")},
         LoadCase{"bom_inside_the_text_is_a_character", B("\n\n\xEF\xBB\xBFx"), 3, QStringLiteral("\uFEFFx")},
         LoadCase{"utf16le",
                  B("\xFF\xFE"
@@ -96,34 +114,96 @@ INSTANTIATE_TEST_SUITE_P(
                  B("\xFF\xFE"
                    "\n\0\n\0a\0\0\0b\0"),
                  3, u"a"_qs},
-        LoadCase{"utf16_lone_surrogate_kept",
+        // No text may carry an unpaired surrogate: the JSON would hold "\ud800".
+        LoadCase{"utf16_lone_leading_surrogate_replaced",
                  B("\xFF\xFE\n\0\n\0\x00\xD8"
                    "a\0"),
-                 3, QString(QChar(0xD800)) + u'a'}),
+                 3, QStringLiteral("\uFFFDa")},
+        LoadCase{"utf16_lone_trailing_surrogate_replaced", B("\xFE\xFF\0\n\0\n\xDC\x00\xDC\x00"), 3,
+                 QStringLiteral("\uFFFD\uFFFD")},
+        LoadCase{"utf16_leading_surrogate_at_the_end_replaced", B("\xFF\xFE\n\0\n\0a\0\x3D\xD8"), 3,
+                 QStringLiteral("a\uFFFD")},
+        LoadCase{"utf16_pair_kept", B("\xFF\xFE\n\0\n\0\x3D\xD8\x00\xDE"), 3, QStringLiteral("\U0001F600")}),
     CaseName());
 
-// What the scan can reach: the finder line and the two lines after every log start from position 10 on.
-TEST(TextFileKeeps, TheLinesTheScanCanReach)
+// What the scan can reach: the finder line, and of the log starts from position 10 on what their next lines
+// say.
+TEST(ExportLinesKeep, WhatTheScanCanReach)
 {
     QStringList lines = gpx::header();
     lines[5] = u"<groundspeak:log id=\"0\"> <groundspeak:finder id=\"0\">"_qs; // in the header: neither
-    lines << u"a"_qs << gpx::finderLine(u"1"_qs, u"Erster"_qs) << u"<groundspeak:log id=\"1\">"_qs
-          << u"<groundspeak:log id=\"2\">"_qs << u"d"_qs << u"e"_qs
-          << gpx::finderLine(u"2"_qs, u"Zweiter"_qs);
+    lines << u"a"_qs << gpx::finderLine(u"1"_qs, u"Erster"_qs) << gpx::log(u"2024-05-01T10:00:00Z"_qs)
+          << gpx::log(u"2024-05-02T10:00:00Z"_qs, u"Write note"_qs) << u"<groundspeak:log id=\"2\">"_qs;
     const TempFile onDisk(gpx::bytes(lines));
-    const TextFile file = TextFile::load(onDisk.path());
-    EXPECT_EQ(file.lineCount(), 17);
+    const ExportLines file = ExportLines::load(onDisk.path());
+    EXPECT_EQ(file.lineCount(), 25);
+    EXPECT_EQ(file.thirdLine(), lines[2]);
     EXPECT_EQ(file.finderLine(), 11);
-    EXPECT_EQ(file.logStarts(), (std::vector<qsizetype>{12, 13}));
-    for (const qsizetype i : {2, 11, 13, 14, 15})
-        EXPECT_EQ(file.line(i), lines[i]) << i;
-    try {
-        file.line(17);
-        ADD_FAILURE() << "no error past the last line";
-    } catch (const RunError &e) {
-        EXPECT_TRUE(e.message().contains(u"Zeile 18")) << e.what();
+    EXPECT_EQ(file.finderLineText(), lines[11]);
+    EXPECT_EQ(file.logStarts(), 3);
+    ASSERT_EQ(file.finds().size(), 1u);
+    EXPECT_EQ(file.dateText(file.finds()[0].date), u"2024-05-01"_qs);
+    EXPECT_EQ(file.logFinderLine(file.finds()[0].finder), gpx::finderLine(u"4711"_qs, u"Hans"_qs));
+    EXPECT_EQ(file.typeLineBeyondEnd(), 26);
+}
+
+// The finder and the log starts count from position 10 on, in every encoding: a table over the 9/10 boundary.
+struct BodyCase
+{
+    const char *name;
+    QByteArray (*encode)(const QString &text);
+    qsizetype at; // where the finder line and the log start stand
+};
+FUNDTAGE_PRINT_CASE_BY_NAME(BodyCase)
+
+class BodyStart : public ::testing::TestWithParam<BodyCase>
+{
+};
+
+QByteArray asUtf8(const QString &text)
+{
+    return text.toUtf8();
+}
+
+QByteArray asUtf16(const QString &text, bool bigEndian)
+{
+    QByteArray out(bigEndian ? "\xFE\xFF" : "\xFF\xFE");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        out.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return out;
+}
+
+TEST_P(BodyStart, FinderAndLogsFromPositionTen)
+{
+    const qsizetype at = GetParam().at;
+    QStringList lines = gpx::header();
+    lines = lines.first(at);
+    lines << gpx::finderLine(u"1"_qs, u"Früh"_qs) << gpx::log(u"2024-05-01T10:00:00Z"_qs);
+    lines.removeAt(at + 4); // the log's own finder line: the first one found is then the one at `at`, if any
+    const ExportLines file = ExportLines::fromBytes(GetParam().encode(lines.join(u'\n')));
+    const bool body = at + 1 >= ExportLines::kFirstBodyLine;
+    EXPECT_EQ(file.finderLine(), at >= ExportLines::kFirstBodyLine ? at : -1);
+    EXPECT_EQ(file.logStarts(), body ? 1 : 0);
+    ASSERT_EQ(file.finds().size(), body ? 1u : 0u);
+    if (at >= ExportLines::kFirstBodyLine) {
+        EXPECT_EQ(file.finderLineText(), gpx::finderLine(u"1"_qs, u"Früh"_qs));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BodyStart,
+    ::testing::Values(
+        BodyCase{"utf8_finder_at_9_log_at_10", asUtf8, 9}, BodyCase{"utf8_finder_at_8_log_at_9", asUtf8, 8},
+        BodyCase{"utf8_finder_at_10", asUtf8, 10},
+        BodyCase{"utf16le_finder_at_9_log_at_10", [](const QString &t) { return asUtf16(t, false); }, 9},
+        BodyCase{"utf16le_finder_at_8_log_at_9", [](const QString &t) { return asUtf16(t, false); }, 8},
+        BodyCase{"utf16le_finder_at_10", [](const QString &t) { return asUtf16(t, false); }, 10},
+        BodyCase{"utf16be_finder_at_9_log_at_10", [](const QString &t) { return asUtf16(t, true); }, 9},
+        BodyCase{"utf16be_finder_at_8_log_at_9", [](const QString &t) { return asUtf16(t, true); }, 8},
+        BodyCase{"utf16be_finder_at_10", [](const QString &t) { return asUtf16(t, true); }, 10}),
+    CaseName());
 
 // Contents in which something the pass must see whole (a line break, a CR LF pair, a NUL, a multi-byte
 // character, a log start, the finder tag, a byte-order mark) is split between two reads: every read size
@@ -147,42 +227,81 @@ QStringList exportLines()
     return lines;
 }
 
+// What the pass gives, as text: the line count, the third line, the finder line, the log starts and how many
+// end their line, each counted find's date and finder line, and the line the scan fails at.
+QStringList passed(const ExportLines &file)
+{
+    QStringList out{QString::number(file.lineCount()), QString::number(file.finderLine()),
+                    QString::number(file.logStarts()), QString::number(file.ownLineLogStarts()),
+                    QString::number(file.typeLineBeyondEnd())};
+    if (file.lineCount() >= 3)
+        out << file.thirdLine();
+    if (file.finderLine() >= 0)
+        out << file.finderLineText();
+    for (const ExportLines::Find &find : file.finds())
+        out << file.dateText(find.date) << (find.finder >= 0 ? file.logFinderLine(find.finder) : u"-"_qs);
+    return out;
+}
+
+// The same by the plain rules, from every line of the whole decoded text.
+QStringList plainRules(const QByteArray &bytes)
+{
+    const QStringList lines = referenceLines(bytes);
+    const auto n = lines.size();
+    qsizetype finder = -1, starts = 0, ownLine = 0, beyond = -1;
+    QStringList finds;
+    for (qsizetype i = 10; i < n; ++i) {
+        if (finder < 0 && lines[i].contains(u"<groundspeak:finder"))
+            finder = i;
+        const qsizetype at = lines[i].indexOf(u"<groundspeak:log id");
+        if (at < 0)
+            continue;
+        ++starts;
+        const qsizetype close = lines[i].indexOf(u'>', at);
+        const QString after = lines[i].mid(close + 1);
+        if (close >= 0 &&
+            std::all_of(after.begin(), after.end(), [](QChar c) { return c == u' ' || c == u'\t'; }))
+            ++ownLine;
+        if (i + 2 >= n) {
+            if (beyond < 0)
+                beyond = i + 2;
+            continue;
+        }
+        const QString &type = lines[i + 2];
+        const bool counted = type.contains(u"<groundspeak:type>Found it</groundspeak:type>") ||
+                             type.contains(u"<groundspeak:type>Attended</groundspeak:type>") ||
+                             type.contains(u"<groundspeak:type>Webcam Photo Taken</groundspeak:type>");
+        const qsizetype tag = lines[i + 1].indexOf(u"<groundspeak:date>");
+        if (!counted || tag < 0)
+            continue;
+        const QString date = lines[i + 1].mid(tag + 18);
+        finds << date.left(std::max<qsizetype>(date.indexOf(u'T'), 0));
+        finds << (i + 3 < n && lines[i + 3].contains(u"<groundspeak:finder") ? lines[i + 3] : u"-"_qs);
+    }
+    QStringList out{QString::number(n), QString::number(finder), QString::number(starts),
+                    QString::number(ownLine), QString::number(beyond)};
+    if (n >= 3)
+        out << lines[2];
+    if (finder >= 0)
+        out << lines[finder];
+    return out + finds;
+}
+
 TEST_P(ReadBoundaries, GiveWhatOneReadGives)
 {
     const QByteArray &bytes = GetParam().bytes;
-    const QStringList lines = referenceLines(bytes);
-    std::vector<qsizetype> logStarts;
-    qsizetype finder = -1;
-    for (qsizetype i = 10; i < lines.size(); ++i) {
-        if (lines[i].contains(u"<groundspeak:log id"))
-            logStarts.push_back(i);
-        if (finder < 0 && lines[i].contains(u"<groundspeak:finder"))
-            finder = i;
-    }
-    const auto encoding = TextFile::fromBytes(bytes).encoding();
+    const QStringList expected = plainRules(bytes);
+    const auto encoding = ExportLines::fromBytes(bytes).file().encoding();
     for (const auto path : {TextSearch::Path::Best, TextSearch::Path::Sse2, TextSearch::Path::Portable}) {
         TextSearch::force(path);
         for (qsizetype readSize = 1; readSize <= bytes.size(); ++readSize) {
-            const TextFile file = TextFile::fromBytes(bytes, readSize);
+            ReadOptions options;
+            options.readSize = readSize;
+            const ExportLines file = ExportLines::fromBytes(bytes, options);
             const std::string where =
                 "read size " + std::to_string(readSize) + ", search path " + std::to_string(int(path));
-            ASSERT_EQ(file.lineCount(), lines.size()) << where;
-            ASSERT_EQ(file.encoding(), encoding) << where;
-            ASSERT_EQ(file.finderLine(), finder) << where;
-            ASSERT_EQ(file.logStarts(), logStarts) << where;
-            if (lines.size() > 2) {
-                ASSERT_EQ(file.line(2), lines[2]) << where;
-            }
-            if (finder >= 0) {
-                ASSERT_EQ(file.line(finder), lines[finder]) << where;
-            }
-            for (const qsizetype i : logStarts) {
-                for (const qsizetype k : {i + 1, i + 2}) {
-                    if (k < lines.size()) {
-                        ASSERT_EQ(file.line(k), lines[k]) << where << ", line " << k;
-                    }
-                }
-            }
+            ASSERT_EQ(file.file().encoding(), encoding) << where;
+            ASSERT_EQ(passed(file), expected) << where;
         }
     }
     TextSearch::force(TextSearch::Path::Best);
@@ -202,10 +321,10 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"nul_in_a_log", joined("\n").replace("2024-05-02", QByteArray("2024\0", 5))},
         BoundaryCase{"windows1252_at_the_end", joined("\r\n") + "\r\n\xF6"},
         BoundaryCase{"utf8_cut_at_the_end", joined("\n") + "\n\xE2\x82"},
-        BoundaryCase{"utf16le",
-                     QByteArray("\xFF\xFE") +
-                         QByteArray(reinterpret_cast<const char *>(exportLines().join(u"\r\n"_qs).utf16()),
-                                    exportLines().join(u"\r\n"_qs).size() * 2)}),
+        BoundaryCase{"utf16le", asUtf16(exportLines().join(u"\r\n"_qs), false)},
+        BoundaryCase{"utf16be", asUtf16(exportLines().join(u"\n"_qs), true)},
+        // The log start on the second last line: the scan fails at its type line.
+        BoundaryCase{"log_start_near_the_end", joined("\n") + "\n<groundspeak:log id=\"7\">\nx"}),
     CaseName());
 
 // A ZIP archive is read through its one member that ends in ".gpx" but not in "-wpts.gpx"; anything else is
@@ -227,13 +346,11 @@ TEST_P(ArchiveTest, ReadsTheOneMemberOrNamesWhatItHolds)
     const QByteArray gpx = gpx::bytes(gpx::header() << gpx::log(u"2024-05-01T10:00:00Z"_qs));
     const TempFile file(GetParam().archive(gpx));
     try {
-        const TextFile loaded = TextFile::load(file.path(), 4096);
+        ReadOptions options;
+        options.readSize = 4096;
+        const ExportLines loaded = ExportLines::load(file.path(), options);
         ASSERT_EQ(GetParam().error, nullptr) << "no error";
-        const TextFile direct = TextFile::fromBytes(gpx);
-        EXPECT_EQ(loaded.lineCount(), direct.lineCount());
-        EXPECT_EQ(loaded.logStarts(), direct.logStarts());
-        EXPECT_EQ(loaded.line(2), direct.line(2));
-        EXPECT_EQ(loaded.line(12), direct.line(12));
+        EXPECT_EQ(passed(loaded), passed(ExportLines::fromBytes(gpx)));
     } catch (const RunError &e) {
         ASSERT_NE(GetParam().error, nullptr) << e.what();
         EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().error))) << e.what();
@@ -298,7 +415,7 @@ TEST(TextFileLoad, NamesTheFileAndTheReason)
     };
     for (const Case &c : {Case{missing, "existiert nicht"}, Case{QDir::tempPath(), "Ordner"}}) {
         try {
-            TextFile::load(c.path);
+            ExportLines::load(c.path);
             ADD_FAILURE() << "no error for " << c.path.toStdString();
         } catch (const RunError &e) {
             EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(c.path))) << e.what();
@@ -311,10 +428,10 @@ TEST(TextFileLoad, NamesTheFileAndTheReason)
 TEST(TextFileLoad, ReadsTheFileFromDisk)
 {
     const TempFile file(B("\xEF\xBB\xBFl1\r\nl2\r\nl3\r\n"));
-    const TextFile loaded = TextFile::load(file.path());
+    const ExportLines loaded = ExportLines::load(file.path());
     EXPECT_EQ(loaded.lineCount(), 3);
-    EXPECT_EQ(loaded.line(2), u"l3"_qs);
-    EXPECT_EQ(loaded.path(), file.path());
+    EXPECT_EQ(loaded.thirdLine(), u"l3"_qs);
+    EXPECT_EQ(loaded.file().path(), file.path());
 }
 
 } // namespace
