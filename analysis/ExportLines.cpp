@@ -74,6 +74,13 @@ ExportLines ExportLines::fromBytes(const QByteArray &bytes, const ReadOptions &o
     return lines;
 }
 
+ExportLines ExportLines::fromSource(ByteSource &source, const QString &path, const ReadOptions &options)
+{
+    ExportLines lines;
+    lines.finishLoad(TextFile::fromSource(source, path, lines, options));
+    return lines;
+}
+
 void ExportLines::finishLoad(TextFile file)
 {
     m_file = std::move(file);

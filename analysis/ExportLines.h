@@ -25,6 +25,7 @@ public:
 
     static ExportLines load(const QString &path, const ReadOptions &options = {});
     static ExportLines fromBytes(const QByteArray &bytes, const ReadOptions &options = {});
+    static ExportLines fromSource(ByteSource &source, const QString &path, const ReadOptions &options = {});
 
     const TextFile &file() const { return m_file; }
     qsizetype lineCount() const { return m_file.lineCount(); }

@@ -57,6 +57,9 @@ void EightBitLines::feed(const char *data, qsizetype size)
     m_lineBegin = m_slow && !m_lineHasBytes ? p : nullptr;
     while (p < e)
         p = m_slow ? walkLine(p, e) : skipLines(p, e);
+    // The last line is handed over only at the end, but its bytes are known now.
+    if (m_ended)
+        m_handedNonAscii = m_handedNonAscii || hasNonAscii(m_current) || hasNonAscii(m_partial);
     if (!m_ended && size > 0 && data[size - 1] == '\r')
         m_skipLf = true;
 }

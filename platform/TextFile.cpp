@@ -92,6 +92,10 @@ TextFile TextFile::read(ByteSource &source, const QString &path, LineRules &rule
         atEnd = got == 0;
         lines.feed(buf, got);
     }
+    // An archive's member is read to its end all the same: only there does the archive tell whether it is
+    // damaged. A file's bytes after the text can change nothing.
+    while (!atEnd && !archiveAllowed)
+        atEnd = next(buf, readSize) == 0;
     lines.finish();
     out.m_lineCount = lines.lineCount();
     out.m_encoding = utf16 ? Encoding::Utf16 : bom || check.valid() ? Encoding::Utf8 : Encoding::Windows1252;

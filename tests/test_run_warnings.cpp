@@ -1,6 +1,8 @@
 #include "GpxFixture.h"
 #include "analysis/ExportLines.h"
+
 #include "analysis/RunWarnings.h"
+#include <QFile> // for QFile
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,46 @@ TEST(Warnings, OfRunEndedInTheScan)
     EXPECT_EQ(runWarnings(run.state.facts), QStringList{kReformatted});
     run.run(exportOf({gpx::log(kDay)}));
     EXPECT_EQ(runWarnings(run.state.facts), QStringList());
+}
+
+// Every warning at once comes in the order the README's table lists them.
+TEST(Warnings, ComeInTheDocumentedOrder)
+{
+    RunFacts facts;
+    facts.loaded = true;
+    facts.changedWhileRead = true;
+    facts.firstBytes = "\x1F\x8B";
+    facts.logStarts = 2;
+    facts.finders = {{u"1"_qs, u"Grete"_qs, 2}, {u"2"_qs, u"Hans"_qs, 1}};
+    facts.bigDays = {{u"2024-05-01"_qs, 2500}};
+    QStringList starts;
+    for (const QString &w : runWarnings(facts))
+        starts += w.section(u' ', 0, 2);
+    EXPECT_EQ(starts, (QStringList{u"Die Datei wurde"_qs, u"Die Datei enthält"_qs, u"Die gezählten Funde"_qs,
+                                   u"Tage mit 2000"_qs, u"Die Datei ist"_qs}));
+    facts = RunFacts();
+    facts.loaded = true;
+    facts.firstBytes = QByteArray("<\0?\0", 4);
+    EXPECT_EQ(runWarnings(facts), QStringList{kUtf16});
+}
+
+// A file whose size changes while it is read keeps its results and says so.
+TEST(Warnings, FileChangedWhileRead)
+{
+    const QByteArray content = exportOf({gpx::log(kDay)});
+    const TempFile file(content);
+    RunFixture run;
+    int asked = 0;
+    run.state.loadCancelled = [&] {
+        if (++asked == 2)
+            QFile::resize(file.path(), content.size() / 2);
+        return false;
+    };
+    run.runPath(file.path());
+    EXPECT_EQ(run.label(RunView::Label::lblAnz), u"1"_qs);
+    EXPECT_EQ(runWarnings(run.state.facts),
+              QStringList{u"Die Datei wurde beim Lesen verändert: Die Ergebnisse gelten für das, was gelesen "
+                          "wurde, nicht unbedingt für die Datei, wie sie jetzt ist."_qs});
 }
 
 TEST(Warnings, DaysNamedAreFiveAtMost)

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -392,6 +394,13 @@ INSTANTIATE_TEST_SUITE_P(
                         return zipArchive({{u"a.gpx"_qs, g}, {u"b.gpx"_qs, g}});
                     },
                     "enthält 2 GPX-Dateien"},
+        // The text of the first member ends at its NUL; the second member is still counted.
+        ArchiveCase{
+            "nul_in_the_first_of_two_members",
+            [](const QByteArray &g) {
+                return zipArchive({{u"a.gpx"_qs, g + '\0' + QByteArray(300000, 'x')}, {u"b.gpx"_qs, g}});
+            },
+            "enthält 2 GPX-Dateien"},
         ArchiveCase{"damaged",
                     [](const QByteArray &g) {
                         QByteArray zip = zipArchive({{u"funde.gpx"_qs, g}});
@@ -432,6 +441,143 @@ TEST(TextFileLoad, ReadsTheFileFromDisk)
     EXPECT_EQ(loaded.lineCount(), 3);
     EXPECT_EQ(loaded.thirdLine(), u"l3"_qs);
     EXPECT_EQ(loaded.file().path(), file.path());
+}
+
+// `prefix`, then `filler` over and over up to `size` bytes in all, then `suffix`; counts what is read.
+class EndlessSource : public ByteSource
+{
+public:
+    EndlessSource(QByteArray prefix, char filler, qint64 size, QByteArray suffix = {})
+        : m_prefix(std::move(prefix)), m_filler(filler), m_size(size), m_suffix(std::move(suffix))
+    {
+    }
+    qsizetype read(char *buffer, qsizetype size) override
+    {
+        qsizetype n = 0;
+        for (; n < size && m_read < m_prefix.size(); ++n)
+            buffer[n] = m_prefix[qsizetype(m_read++)];
+        const qsizetype fill = qsizetype(std::clamp<qint64>(m_size - m_read, 0, size - n));
+        std::memset(buffer + n, m_filler, size_t(fill));
+        n += fill;
+        m_read += fill;
+        for (; n < size && m_read - m_size < m_suffix.size(); ++n)
+            buffer[n] = m_suffix[qsizetype(m_read++ - m_size)];
+        return n;
+    }
+    qint64 bytesRead() const { return m_read; }
+
+private:
+    QByteArray m_prefix;
+    char m_filler;
+    qint64 m_size;
+    QByteArray m_suffix;
+    qint64 m_read = 0;
+};
+
+// The first NUL ends the text, and reading stops there unless the bytes after it still decide how a line
+// handed over is decoded: without a byte-order mark, a line with non-ASCII bytes before the NUL reads as
+// UTF-8 only if everything is valid UTF-8.
+struct NulCase
+{
+    const char *name;
+    QByteArray before; // the text before the NUL
+    char filler;       // what follows it, endlessly
+    bool readsOn;
+    QString third;
+};
+FUNDTAGE_PRINT_CASE_BY_NAME(NulCase)
+
+class NulEndsTheRead : public ::testing::TestWithParam<NulCase>
+{
+};
+
+TEST_P(NulEndsTheRead, UnlessTheEncodingIsOpen)
+{
+    constexpr qint64 kSize = qint64(64) << 20;
+    EndlessSource source(GetParam().before + '\0', GetParam().filler, kSize);
+    ReadOptions options;
+    options.readSize = 4096;
+    const ExportLines lines = ExportLines::fromSource(source, u"endlos"_qs, options);
+    EXPECT_EQ(source.bytesRead() == kSize, GetParam().readsOn) << source.bytesRead();
+    EXPECT_EQ(lines.lineCount(), 3);
+    EXPECT_EQ(lines.thirdLine(), GetParam().third);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NulEndsTheRead,
+    ::testing::Values(NulCase{"ascii_lines_stop", B("a\nb\nc"), '\xFF', false, u"c"_qs},
+                      NulCase{"invalid_utf8_before_stops", B("\xFF\nb\nJ\xC3\xB6rg"), 'x', false,
+                              QStringLiteral("J\u00C3\u00B6rg")},
+                      NulCase{"mark_stops", B("\xEF\xBB\xBF\n\nJ\xC3\xB6rg"), '\xFF', false, oe},
+                      NulCase{"utf16_stops", B("\xFF\xFE\n\0\n\0J\0\xF6\0\0"), '\xFF', false, u"Jö"_qs},
+                      // The bytes after the NUL turn the file into Windows-1252, and the first of them
+                      // decides.
+                      NulCase{"utf8_line_reads_on_until_invalid", B("\n\nJ\xC3\xB6rg"), '\xFF', false,
+                              QStringLiteral("J\u00C3\u00B6rg")},
+                      NulCase{"utf8_line_reads_on_and_stays_utf8", B("\n\nJ\xC3\xB6rg"), 'x', true, oe}),
+    CaseName());
+
+TEST(TextFileRead, NulAtTheStartEndsAnEndlessInput)
+{
+    // /dev/zero: the first read holds the NUL, and nothing is read after it.
+    EndlessSource zeros(QByteArray(), '\0', std::numeric_limits<qint64>::max());
+    EXPECT_EQ(ExportLines::fromSource(zeros, u"/dev/zero"_qs).lineCount(), 0);
+    EXPECT_LE(zeros.bytesRead(), ReadOptions::kReadSize);
+}
+
+// The check is asked before every read; once it says so, the load ends with its German message.
+TEST(TextFileRead, EndsWhenCancelled)
+{
+    EndlessSource endless(QByteArray(), '\n', std::numeric_limits<qint64>::max());
+    int asked = 0;
+    ReadOptions options;
+    options.readSize = 1000;
+    options.cancelled = [&] { return ++asked == 50; };
+    try {
+        ExportLines::fromSource(endless, u"/dev/endlos"_qs, options);
+        ADD_FAILURE() << "no error";
+    } catch (const RunError &e) {
+        EXPECT_EQ(e.message(), u"Das Lesen der Datei „/dev/endlos“ wurde abgebrochen."_qs);
+    }
+    EXPECT_EQ(asked, 50);
+    EXPECT_EQ(endless.bytesRead(), 49 * 1000);
+}
+
+// LineCount is 32-bit: a file with more lines ends the run with a German message instead of a count that
+// wraps. Line breaks by the gigabyte, counted at the speed of the line-break count.
+TEST(TextFileRead, MoreLinesThanLineCountHoldsIsAnError)
+{
+    constexpr qint64 kMost = std::numeric_limits<qint32>::max();
+    for (const bool fits : {true, false}) {
+        EndlessSource breaks(QByteArray(), '\n', kMost, fits ? QByteArray() : QByteArray("x"));
+        try {
+            const ExportLines lines = ExportLines::fromSource(breaks, u"viele.gpx"_qs);
+            EXPECT_TRUE(fits);
+            EXPECT_EQ(lines.lineCount(), kMost);
+        } catch (const RunError &e) {
+            EXPECT_FALSE(fits) << e.what();
+            EXPECT_TRUE(e.message().contains(u"„viele.gpx“ hat mehr als 2147483647 Zeilen")) << e.what();
+        }
+    }
+}
+
+// A regular file whose size changes while it is read (the check before each read changes it) says so.
+TEST(TextFileRead, NoticesAFileChangedWhileRead)
+{
+    const QByteArray content = gpx::bytes(gpx::header() << gpx::log(u"2024-05-01T10:00:00Z"_qs));
+    for (const int change : {0, -100, +100}) {
+        const TempFile file(content);
+        int asked = 0;
+        ReadOptions options;
+        options.readSize = 64;
+        options.cancelled = [&] {
+            if (++asked == 3 && change != 0)
+                QFile::resize(file.path(), content.size() + change);
+            return false;
+        };
+        const ExportLines lines = ExportLines::load(file.path(), options);
+        EXPECT_EQ(lines.file().changedWhileRead(), change != 0) << change;
+    }
 }
 
 } // namespace
