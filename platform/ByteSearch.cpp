@@ -10,6 +10,9 @@
 
 namespace {
 
+// From this length on the portable path builds a Boyer-Moore-Horspool table.
+constexpr qsizetype kLongHaystack = 1024;
+
 // The vectorised search steps over [p, end) in blocks of 16 or 32 positions, keeping those where the
 // needle's first byte and two of its last three match. Lines of export text begin with "<groundspeak:", so
 // its first and last byte alone let many positions through; the end of the needle is what is rare. Each
@@ -168,9 +171,9 @@ const char *TextSearch::findBytes(const char *begin, const char *end, std::strin
             return hit;
     }
 #endif
-    // After a vector path fewer than a block and the needle are left, too few to pay for the searcher's
-    // table.
-    if (p != begin)
+    // After a vector path fewer than a block and the needle are left, and a line looked at is mostly short:
+    // too few bytes to pay for a searcher's table.
+    if (p != begin || end - p < kLongHaystack)
         return std::search(p, end, needle.begin(), needle.end());
     return std::search(p, end, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
 }
