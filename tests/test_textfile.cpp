@@ -325,6 +325,10 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"utf8_cut_at_the_end", joined("\n") + "\n\xE2\x82"},
         BoundaryCase{"utf16le", asUtf16(exportLines().join(u"\r\n"_qs), false)},
         BoundaryCase{"utf16be", asUtf16(exportLines().join(u"\n"_qs), true)},
+        BoundaryCase{"utf16_unpaired_surrogates",
+                     asUtf16(exportLines().join(u"\n"_qs).replace(u"Hans"_qs, u"H\xD83Dn\xDC00"_qs), false)},
+        BoundaryCase{"utf8_bom_broken_sequences",
+                     "\xEF\xBB\xBF" + joined("\n").replace("Hans", "H\xE2\x82n\xF0\x9F\x98s\xED\xA0")},
         // The log start on the second last line: the scan fails at its type line.
         BoundaryCase{"log_start_near_the_end", joined("\n") + "\n<groundspeak:log id=\"7\">\nx"}),
     CaseName());
