@@ -51,7 +51,7 @@ void analysisRun(SharedState &state, RunView &view, const QString &path)
     } catch (const std::bad_alloc &) {
         // Qt's containers and ours report exhausted memory this way; the run ends like any other failure.
         // The file's lines go first, so that the window and the CLI have memory to report it with.
-        state.fileLines = TextFile();
+        state.fileLines = ExportLines();
         throw RunError::outOfMemory();
     }
 }

@@ -8,7 +8,7 @@ void tallyPerDay(SharedState &state)
     const TStringList &dates = *state.DateList;
     state.DayCountList->Clear();
     state.LineList->Clear();
-    state.fileLines = TextFile();
+    state.fileLines = ExportLines();
 
     const qsizetype n = dates.Count();
     qint64 run = 0;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ExportLines.h"
 #include "RunWarnings.h"
 #include "platform/TStringList.h"
-#include "platform/TextFile.h"
 
 #include <QString> // for QString
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,9 +20,12 @@ struct SharedState
     std::unique_ptr<TStringList> DateList;
     std::unique_ptr<TStringList> DayCountList;
     // LineList's content from the load to the per-day tally: the opened file's lines, of which only those the
-    // scan can reach are kept. The load empties LineList and fills this; the tally empties this and fills
-    // LineList with the per-day lines.
-    TextFile fileLines;
+    // scan can reach are kept, and of those only what the scan takes from them. The load empties LineList and
+    // fills this; the tally empties this and fills LineList with the per-day lines.
+    ExportLines fileLines;
+    // Asked before every read of the load: true ends the run with its German message (the window, closed
+    // while a file that does not end is read). Called on the thread that runs the analysis.
+    std::function<bool()> loadCancelled;
 
     qint32 LineCount = 0;
     // Written only when a file has a finder line, never emptied by a run.

@@ -1,9 +1,9 @@
 #include "RunWarnings.h"
 
 #include "Distribution.h"
+#include "ExportLines.h"
 #include "Scan.h"
 #include "platform/TStringList.h"
-#include "platform/TextFile.h"
 
 #include <QHash> // for QHash
 
@@ -21,7 +21,7 @@ bool asciiLetter(char c)
 }
 
 // A GPX file begins with "<?xml" or "<gpx": in UTF-16 without a mark every second byte is NUL.
-bool utf16WithoutMark(const QByteArray &b)
+bool looksLikeUtf16WithoutMark(const QByteArray &b)
 {
     if (b.size() < 4)
         return false;
@@ -74,25 +74,23 @@ QString finderShown(const RunFacts::Finder &f)
 
 } // namespace
 
-void noteLoad(RunFacts &facts, const TextFile &file)
+void noteLoad(RunFacts &facts, const ExportLines &lines)
 {
     facts.loaded = true;
-    facts.firstBytes = file.firstBytes();
-    facts.logStarts = qsizetype(file.logStarts().size());
-    facts.ownLineLogStarts = file.ownLineLogStarts();
+    facts.firstBytes = lines.file().firstBytes();
+    facts.changedWhileRead = lines.file().changedWhileRead();
+    facts.logStarts = lines.logStarts();
+    facts.ownLineLogStarts = lines.ownLineLogStarts();
 }
 
-void noteScan(RunFacts &facts, const TextFile &file, const std::vector<qsizetype> &findsByFinderLine,
-              qint32 findCount)
+void noteScan(RunFacts &facts, const ExportLines &lines, const std::vector<qsizetype> &findsByFinderLine)
 {
-    facts.scanned = true;
-    facts.findCount = findCount;
     // One finder may stand on lines that differ in their indentation: the finders are told apart by id.
     QHash<QString, size_t> byId;
     for (size_t k = 0; k < findsByFinderLine.size(); ++k) {
         if (findsByFinderLine[k] == 0)
             continue;
-        const auto [id, name] = finderOf(file.logFinderLine(qint32(k)));
+        const auto [id, name] = finderOf(lines.logFinderLine(qint32(k)));
         const auto known = byId.constFind(id);
         if (known != byId.cend()) {
             facts.finders[*known].finds += findsByFinderLine[k];
@@ -116,46 +114,95 @@ void noteDays(RunFacts &facts, const TStringList &dayLines, const TStringList &d
     }
 }
 
+namespace {
+
+QString changedWhileRead(const RunFacts &facts)
+{
+    if (!facts.changedWhileRead)
+        return QString();
+    return QStringLiteral("Die Datei wurde beim Lesen verändert: Die Ergebnisse gelten für das, was gelesen "
+                          "wurde, nicht unbedingt für die Datei, wie sie jetzt ist.");
+}
+
+QString reformatted(const RunFacts &facts)
+{
+    if (facts.logStarts == 0 || facts.ownLineLogStarts > 0)
+        return QString();
+    return QStringLiteral(
+               "Die Datei enthält %1, aber bei keinem steht der Logbeginn allein in seiner Zeile: "
+               "Der Export wurde wohl umformatiert (mehrere Elemente in einer Zeile). Gezählt werden "
+               "nur Logs mit Datum und Typ in den zwei Zeilen nach dem Logbeginn; die Zahl der Funde "
+               "ist daher nicht die wahre.")
+        .arg(logEntries(facts.logStarts));
+}
+
+QString severalFinders(const RunFacts &facts)
+{
+    if (facts.finders.size() < 2)
+        return QString();
+    return QStringLiteral(
+               "Die gezählten Funde stammen von %1 verschiedenen Findern (am häufigsten %2, %3): Die "
+               "Zahl enthält Logs anderer, die Datei ist wohl ein Cache-Listing und kein „My "
+               "Finds“-Export.")
+        .arg(facts.finders.size())
+        .arg(finderShown(facts.finders[0]), finderShown(facts.finders[1]));
+}
+
+QString bigDays(const RunFacts &facts)
+{
+    if (facts.bigDays.empty())
+        return QString();
+    QStringList days;
+    for (const RunFacts::BigDay &d : facts.bigDays) {
+        if (days.size() == kDaysNamed)
+            break;
+        days += QStringLiteral("%1 mit %2 Funden")
+                    .arg(d.date.isEmpty() ? QStringLiteral("ohne Datum") : d.date)
+                    .arg(d.finds);
+    }
+    QString named = days.join(QStringLiteral(", "));
+    if (qsizetype(facts.bigDays.size()) > kDaysNamed)
+        named += QStringLiteral(" und %1 weitere").arg(qsizetype(facts.bigDays.size()) - kDaysNamed);
+    return QStringLiteral("Tage mit %1 oder mehr Funden fehlen in der Verteilung: %2.")
+        .arg(QString::number(kMaxFindsPerDay + 1), named);
+}
+
+QString utf16WithoutMark(const RunFacts &facts)
+{
+    if (!looksLikeUtf16WithoutMark(facts.firstBytes))
+        return QString();
+    return QStringLiteral(
+        "Die Datei ist wohl in UTF-16 ohne Byte-Order-Mark gespeichert (jedes zweite Byte ist "
+        "null) und lässt sich so nicht lesen; als UTF-8 oder mit Byte-Order-Mark gespeichert "
+        "wird sie ausgewertet.");
+}
+
+QString packed(const RunFacts &facts)
+{
+    const QString kind = packedKind(facts.firstBytes);
+    if (kind.isNull())
+        return QString();
+    return QStringLiteral("Die Datei ist %1, keine GPX-Datei; gelesen werden GPX-Dateien und ZIP-Archive. "
+                          "Entpackt lässt sie sich auswerten.")
+        .arg(kind);
+}
+
+// Each warning's text, or a null text when it does not apply; in the order the README lists them.
+using Warning = QString (*)(const RunFacts &);
+constexpr Warning kWarnings[] = {changedWhileRead, reformatted,      severalFinders,
+                                 bigDays,          utf16WithoutMark, packed};
+
+} // namespace
+
 QStringList runWarnings(const RunFacts &facts)
 {
     QStringList out;
     if (!facts.loaded)
         return out;
-    if (utf16WithoutMark(facts.firstBytes))
-        out += QStringLiteral("Die Datei ist wohl in UTF-16 ohne Byte-Order-Mark gespeichert (jedes zweite "
-                              "Byte ist null) und lässt sich so nicht lesen; als UTF-8 oder mit "
-                              "Byte-Order-Mark gespeichert wird sie ausgewertet.");
-    const QString packed = packedKind(facts.firstBytes);
-    if (!packed.isNull())
-        out += QStringLiteral("Die Datei ist %1, keine GPX-Datei; gelesen werden GPX-Dateien und "
-                              "ZIP-Archive. Entpackt lässt sie sich auswerten.")
-                   .arg(packed);
-    if (facts.logStarts > 0 && facts.ownLineLogStarts == 0)
-        out += QStringLiteral("Die Datei enthält %1, aber bei keinem steht der Logbeginn allein in seiner "
-                              "Zeile: Der Export wurde wohl umformatiert (mehrere Elemente in einer Zeile). "
-                              "Gezählt werden nur Logs mit Datum und Typ in den zwei Zeilen nach dem "
-                              "Logbeginn; die Zahl der Funde ist daher nicht die wahre.")
-                   .arg(logEntries(facts.logStarts));
-    if (facts.finders.size() > 1)
-        out += QStringLiteral("Die gezählten Funde stammen von %1 verschiedenen Findern (am häufigsten %2, "
-                              "%3): Die Zahl enthält Logs anderer, die Datei ist wohl ein Cache-Listing und "
-                              "kein „My Finds“-Export.")
-                   .arg(facts.finders.size())
-                   .arg(finderShown(facts.finders[0]), finderShown(facts.finders[1]));
-    if (!facts.bigDays.empty()) {
-        QStringList days;
-        for (const RunFacts::BigDay &d : facts.bigDays) {
-            if (days.size() == kDaysNamed)
-                break;
-            days += QStringLiteral("%1 mit %2 Funden")
-                        .arg(d.date.isEmpty() ? QStringLiteral("ohne Datum") : d.date)
-                        .arg(d.finds);
-        }
-        QString named = days.join(QStringLiteral(", "));
-        if (qsizetype(facts.bigDays.size()) > kDaysNamed)
-            named += QStringLiteral(" und %1 weitere").arg(qsizetype(facts.bigDays.size()) - kDaysNamed);
-        out += QStringLiteral("Tage mit %1 oder mehr Funden fehlen in der Verteilung: %2.")
-                   .arg(QString::number(kMaxFindsPerDay + 1), named);
+    for (const Warning warning : kWarnings) {
+        const QString text = warning(facts);
+        if (!text.isNull())
+            out += text;
     }
     return out;
 }

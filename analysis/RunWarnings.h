@@ -7,7 +7,7 @@
 #include <vector>
 
 class TStringList;
-class TextFile;
+class ExportLines;
 
 // What a run notices beside its results, for the warnings that say when a result cannot be what the user
 // thinks. The run fills it as it goes, so that a run that ends early leaves what was known by then; the
@@ -17,6 +17,8 @@ struct RunFacts
     // The first bytes of the text the run read (of an archive's member, for an archive).
     QByteArray firstBytes;
     bool loaded = false;
+    // A regular file whose size changed while it was read.
+    bool changedWhileRead = false;
     // Lines from position 10 on holding a log start, and how many of them end with the start tag.
     qsizetype logStarts = 0;
     qsizetype ownLineLogStarts = 0;
@@ -29,8 +31,6 @@ struct RunFacts
         qsizetype finds = 0;
     };
     std::vector<Finder> finders;
-    qint32 findCount = 0;
-    bool scanned = false;
 
     // Days of 2000 finds or more, which the distribution leaves out: their date text and count.
     struct BigDay
@@ -42,12 +42,11 @@ struct RunFacts
 };
 
 // The facts of the load.
-void noteLoad(RunFacts &facts, const TextFile &file);
-// The end of the log scan: `findsByFinderLine` holds the counted logs by the file's logFinder() number.
-void noteScan(RunFacts &facts, const TextFile &file, const std::vector<qsizetype> &findsByFinderLine,
-              qint32 findCount);
+void noteLoad(RunFacts &facts, const ExportLines &lines);
+// The end of the log scan: `findsByFinderLine` holds the counted logs by their finder line's number.
+void noteScan(RunFacts &facts, const ExportLines &lines, const std::vector<qsizetype> &findsByFinderLine);
 // The per-day lines and counts of the tally.
 void noteDays(RunFacts &facts, const TStringList &dayLines, const TStringList &dayCounts);
 
-// The warnings, in German, in a fixed order; empty when nothing is amiss.
+// The warnings, in German, in the order the README lists them; empty when nothing is amiss.
 QStringList runWarnings(const RunFacts &facts);

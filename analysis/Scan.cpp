@@ -2,36 +2,15 @@
 
 #include "Global_Unit.h"
 #include "RunView.h"
+#include "platform/RunError.h"
 #include "text/hfunctions.h"
 
-#include <QSet>           // for QSet
-#include <QString>        // for QString
-#include <QStringMatcher> // for QStringMatcher
+#include <QString> // for QString
 
-#include <array>
 #include <tuple>
 #include <vector>
 
 namespace {
-
-constexpr QLatin1StringView kDateTag("<groundspeak:date>");
-
-// The texts looked for in every log, each with its search table made once rather than at every search.
-struct LogMatchers
-{
-    QStringMatcher date{QString(kDateTag)};
-    std::array<QStringMatcher, 3> countedTypes{
-        QStringMatcher(QStringLiteral("<groundspeak:type>Found it</groundspeak:type>")),
-        QStringMatcher(QStringLiteral("<groundspeak:type>Attended</groundspeak:type>")),
-        QStringMatcher(QStringLiteral("<groundspeak:type>Webcam Photo Taken</groundspeak:type>")),
-    };
-};
-
-const LogMatchers &logMatchers()
-{
-    static const LogMatchers matchers;
-    return matchers;
-}
 
 // The cutting rules count positions from 1, 0 meaning "not found"; these helpers keep that reading.
 template <typename Needle> qsizetype Pos(const QString &text, Needle needle)
@@ -49,20 +28,13 @@ QString FirstChars(const QString &text, qsizetype n)
     return n <= 0 ? QString() : text.first(std::min(n, text.size()));
 }
 
-bool IsCountedType(const QString &typeLine)
-{
-    for (const QStringMatcher &type : logMatchers().countedTypes) {
-        if (type.indexIn(typeLine) >= 0)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void loadFindFile(SharedState &state, const QString &path)
 {
-    TextFile file = TextFile::load(path);
+    ReadOptions options;
+    options.cancelled = state.loadCancelled;
+    ExportLines file = ExportLines::load(path, options);
     state.LineList->Clear();
     state.fileLines = std::move(file);
     state.LineCount = qint32(state.fileLines.lineCount());
@@ -71,7 +43,7 @@ void loadFindFile(SharedState &state, const QString &path)
 
 QString queryName(const SharedState &state)
 {
-    QString name = TrimSpaces(state.fileLines.line(2));
+    QString name = TrimSpaces(state.fileLines.thirdLine());
     // Six characters go whatever they are: on an exported line they are the tag itself.
     if (name.contains(QLatin1StringView("<name>")))
         name = RemoveFirst(name, 6);
@@ -85,7 +57,7 @@ void findFinder(SharedState &state)
 {
     const qsizetype line = state.fileLines.finderLine();
     if (line >= 0)
-        std::tie(state.FinderId, state.FinderName) = finderOf(state.fileLines.line(line));
+        std::tie(state.FinderId, state.FinderName) = finderOf(state.fileLines.finderLineText());
 }
 
 std::pair<QString, QString> finderOf(QString line)
@@ -105,43 +77,26 @@ QString finderLabelText(const SharedState &state)
 
 qint32 scanFindLogs(SharedState &state, RunView &view)
 {
-    const TextFile &lines = state.fileLines;
+    const ExportLines &lines = state.fileLines;
     TStringList &dates = *state.DateList;
     qint32 findCount = 0;
-    // A finder's dates repeat, a few thousand days over hundreds of thousands of finds: the list's entries
-    // share the text of each date, which keeps its memory to one reference per find.
-    QSet<QString> known;
     dates.SetDuplicates(TStringList::Duplicates::Accept);
     dates.SetSorted(true);
 
     // For the warnings: the counted logs by their finder line.
     std::vector<qsizetype> findsByFinderLine(size_t(lines.logFinderCount()));
-    const std::vector<qsizetype> &starts = lines.logStarts();
-    // A log's own lines are tested for a log start too, so log starts may follow each other closely.
-    for (qsizetype k = 0; k < qsizetype(starts.size()); ++k) {
-        const qsizetype i = starts[size_t(k)];
-        if (!IsCountedType(lines.line(i + 2)))
-            continue;
-        const QString dateLine = lines.line(i + 1);
-        const qsizetype p = logMatchers().date.indexIn(dateLine) + 1;
-        if (p == 0)
-            continue;
-        const QStringView rest = QStringView(dateLine).sliced(p + qsizetype(kDateTag.size()) - 1);
-        // The date ends where the time of day begins; looked up in place, made a text of its own only when
-        // it is new.
-        const qsizetype end = rest.indexOf(u'T');
-        QString date;
-        if (end > 0) {
-            const QStringView text = rest.first(end);
-            const auto same = known.constFind(QString::fromRawData(text.data(), text.size()));
-            date = same != known.cend() ? *same : *known.insert(text.toString());
-        }
+    for (const ExportLines::Find &find : lines.finds()) {
         ++findCount;
-        dates.Add(date);
-        if (const qint32 finder = lines.logFinder(k); finder >= 0)
-            ++findsByFinderLine[size_t(finder)];
+        // Equal dates share one text: the list holds a reference per find.
+        dates.Add(lines.dateText(find.date));
+        if (find.finder >= 0)
+            ++findsByFinderLine[size_t(find.finder)];
         view.processMessages(RunView::MessagePoint::AfterDate);
     }
-    noteScan(state.facts, lines, findsByFinderLine, findCount);
+    // A log start on one of the last two lines: its type line is read after the finds before it, and the
+    // scan ends there.
+    if (const qsizetype beyond = lines.typeLineBeyondEnd(); beyond >= 0)
+        throw RunError::index(beyond, lines.lineCount(), lines.file().path());
+    noteScan(state.facts, lines, findsByFinderLine);
     return findCount;
 }

@@ -6,6 +6,8 @@
 #include <QFileInfo> // for QFileInfo
 #include <QString>   // for QString
 
+#include <algorithm>
+
 #if defined(Q_OS_UNIX)
 #include <cerrno>
 #include <cstring>
@@ -41,7 +43,15 @@ QString reasonFor(int error)
 class DescriptorSource : public ByteSource
 {
 public:
-    DescriptorSource(int fd, const QString &path, bool owned) : m_fd(fd), m_path(path), m_owned(owned) {}
+    DescriptorSource(int fd, const QString &path, bool owned) : m_fd(fd), m_path(path), m_owned(owned)
+    {
+        // Standard input may be a regular file too, read from wherever its offset stands.
+        struct stat st;
+        if (::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            m_sizeAtOpen = st.st_size;
+            m_offsetAtOpen = std::max<qint64>(::lseek(m_fd, 0, SEEK_CUR), 0);
+        }
+    }
     ~DescriptorSource() override
     {
         if (m_owned)
@@ -61,10 +71,22 @@ public:
         }
     }
 
+    bool changedWhileRead(qint64 bytesRead, bool atEnd) const override
+    {
+        if (m_sizeAtOpen < 0)
+            return false;
+        struct stat st;
+        if (::fstat(m_fd, &st) != 0 || st.st_size != m_sizeAtOpen)
+            return true;
+        return atEnd && m_offsetAtOpen + bytesRead != m_sizeAtOpen;
+    }
+
 private:
     int m_fd;
     QString m_path;
     bool m_owned;
+    qint64 m_sizeAtOpen = -1;
+    qint64 m_offsetAtOpen = 0;
 };
 
 #else

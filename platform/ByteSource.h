@@ -13,6 +13,14 @@ public:
     virtual ~ByteSource() = default;
     // Up to `size` bytes into `buffer`; 0 at the end. Throws the run's file-read error.
     virtual qsizetype read(char *buffer, qsizetype size) = 0;
+    // For a regular file: whether it changed while it was read, after `bytesRead` bytes (to its end when
+    // `atEnd`). Other sources cannot tell and say no.
+    virtual bool changedWhileRead(qint64 bytesRead, bool atEnd) const
+    {
+        Q_UNUSED(bytesRead);
+        Q_UNUSED(atEnd);
+        return false;
+    }
 };
 
 // Opens the file at `path` for reading, or standard input for "-". Throws the run's file-open error with the

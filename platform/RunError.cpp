@@ -89,3 +89,17 @@ RunError RunError::archiveWithout(const QString &path, const QStringList &names,
                         .arg(members)
                         .arg(held));
 }
+
+RunError RunError::tooManyLines(const QString &path, qsizetype most)
+{
+    return RunError(QStringLiteral("Die Datei „%1“ hat mehr als %2 Zeilen, mehr als sich zählen lassen; "
+                                   "sie kann nicht ausgewertet werden.")
+                        .arg(QDir::toNativeSeparators(path))
+                        .arg(most));
+}
+
+RunError RunError::loadCancelled(const QString &path)
+{
+    return RunError(
+        QStringLiteral("Das Lesen der Datei „%1“ wurde abgebrochen.").arg(QDir::toNativeSeparators(path)));
+}

@@ -32,6 +32,10 @@ public:
     static RunError archiveDamaged(const QString &path, const QString &reason);
     static RunError archiveEncrypted(const QString &path, const QString &member);
     static RunError archiveWithout(const QString &path, const QStringList &names, qsizetype members);
+    // The file has more lines than LineCount, a 32-bit number, can count (`most`).
+    static RunError tooManyLines(const QString &path, qsizetype most);
+    // The load was ended from outside before the file was read to its end (the window closing).
+    static RunError loadCancelled(const QString &path);
 
 private:
     QString m_message;

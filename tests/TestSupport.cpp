@@ -33,6 +33,51 @@ QStringList entriesOf(const TStringList &list)
     return out;
 }
 
+namespace {
+
+// UTF-8 by the table of well-formed byte sequences (Unicode, table 3-7): a character at a time with Qt's
+// decoder, and for an ill-formed stretch one U+FFFD per maximal part that the table still allowed.
+QString utf8WithMaximalParts(const QByteArray &bytes)
+{
+    struct Row
+    {
+        unsigned char leadFrom, leadTo, secondFrom, secondTo;
+        int length;
+    };
+    static const Row rows[] = {
+        {0xC2, 0xDF, 0x80, 0xBF, 2}, {0xE0, 0xE0, 0xA0, 0xBF, 3}, {0xE1, 0xEC, 0x80, 0xBF, 3},
+        {0xED, 0xED, 0x80, 0x9F, 3}, {0xEE, 0xEF, 0x80, 0xBF, 3}, {0xF0, 0xF0, 0x90, 0xBF, 4},
+        {0xF1, 0xF3, 0x80, 0xBF, 4}, {0xF4, 0xF4, 0x80, 0x8F, 4},
+    };
+    QString out;
+    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    for (qsizetype i = 0; i < bytes.size();) {
+        if (at(i) < 0x80) {
+            out += QChar(char16_t(at(i++)));
+            continue;
+        }
+        const Row *row = nullptr;
+        for (const Row &r : rows)
+            row = at(i) >= r.leadFrom && at(i) <= r.leadTo ? &r : row;
+        qsizetype good = 1;
+        while (row && good < row->length && i + good < bytes.size()) {
+            const unsigned char c = at(i + good);
+            const bool fits = good == 1 ? c >= row->secondFrom && c <= row->secondTo : c >= 0x80 && c <= 0xBF;
+            if (!fits)
+                break;
+            ++good;
+        }
+        if (row && good == row->length)
+            out += QString::fromUtf8(bytes.mid(i, good));
+        else
+            out += QChar(0xFFFD);
+        i += good;
+    }
+    return out;
+}
+
+} // namespace
+
 QStringList referenceLines(const QByteArray &bytes)
 {
     // A second byte-order mark is text; a sequence cut off at the end is an error, not the start of more.
@@ -44,9 +89,15 @@ QStringList referenceLines(const QByteArray &bytes)
         QStringDecoder utf16(bytes[0] == '\xFE' ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
                              keepBom);
         text = utf16(body);
+        // An unpaired surrogate is replaced.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
+            else if (text[i].isSurrogate())
+                text[i] = QChar(0xFFFD);
+        }
     } else if (bytes.startsWith("\xEF\xBB\xBF")) {
-        QStringDecoder utf8(QStringConverter::Utf8, keepBom);
-        text = utf8(bytes.mid(3));
+        text = utf8WithMaximalParts(bytes.mid(3));
     } else {
         QStringDecoder utf8(QStringConverter::Utf8, keepBom);
         text = utf8(bytes);

@@ -3,14 +3,18 @@
 // each vectorised path (the widest the processor has, SSE2) and on the portable one.
 
 #include "TestSupport.h"
-#include "platform/TextFile.h"
+#include "analysis/ExportLines.h"
+#include "platform/ByteSearch.h"
+#include "platform/Utf8Check.h"
 
 #include <QByteArray> // for QByteArray
 #include <QString>    // for QString
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,16 +70,54 @@ TEST_P(SearchPath, JudgesUtf8WhereverTheSequenceLies)
                 const QByteArray bytes =
                     QByteArray(before, 'a') + QByteArray(c.sequence) + QByteArray(after, 'b');
                 const auto want = c.valid ? TextFile::Encoding::Utf8 : TextFile::Encoding::Windows1252;
-                ASSERT_EQ(TextFile::fromBytes(bytes).encoding(), want)
+                ASSERT_EQ(ExportLines::fromBytes(bytes).file().encoding(), want)
                     << c.name << " after " << before << " bytes, " << after << " bytes follow";
             }
         }
     }
     // A sequence cut off by the end of the file.
     for (int before = 0; before <= 40; ++before) {
-        ASSERT_EQ(TextFile::fromBytes(QByteArray(before, 'a') + "\xE2\x82").encoding(),
+        ASSERT_EQ(ExportLines::fromBytes(QByteArray(before, 'a') + "\xE2\x82").file().encoding(),
                   TextFile::Encoding::Windows1252)
             << before;
+    }
+}
+
+// Mixes of valid and broken pieces, fed in reads of every few sizes, against Qt's validator over the whole.
+TEST_P(SearchPath, JudgesUtf8AsQtDoes)
+{
+    const std::vector<QByteArray> pieces{"a",
+                                         "ab\ncd",
+                                         "\xC3\xB6",
+                                         "\xE2\x82\xAC",
+                                         "\xF0\x9F\x98\x80",
+                                         "\xF4\x8F\xBF\xBF",
+                                         "\xEF\xBB\xBF",
+                                         "\xC3",
+                                         "\x82",
+                                         "\xE0\xA0",
+                                         "\xED\x9F\xBF",
+                                         "\xED\xA0\x80",
+                                         "\xC1\xBF",
+                                         "\xF0\x8F\xBF\xBF",
+                                         "\xF5\x80\x80\x80",
+                                         "\xFE",
+                                         QByteArray(40, 'x')};
+    std::mt19937 random(7);
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray bytes;
+        const int count = int(random() % 24);
+        // Mostly valid pieces, so that a broken one often stands alone among them.
+        for (int k = 0; k < count; ++k)
+            bytes += pieces[random() % 7 == 0 ? random() % pieces.size() : random() % 7];
+        const bool want = QByteArrayView(bytes).isValidUtf8();
+        Utf8Check check;
+        for (qsizetype at = 0; at < bytes.size();) {
+            const qsizetype n = std::min<qsizetype>(qsizetype(1 + random() % 70), bytes.size() - at);
+            check.add(bytes.constData() + at, n);
+            at += n;
+        }
+        ASSERT_EQ(check.valid(), want) << bytes.toHex().toStdString();
     }
 }
 
@@ -106,9 +148,9 @@ TEST_P(SearchPath, FindsTheNeedleWhereverItLies)
                     if (lines[i].contains(QString::fromStdString(needle)))
                         expected.push_back(i);
                 }
-                const TextFile file = TextFile::fromBytes(bytes);
+                const ExportLines file = ExportLines::fromBytes(bytes);
                 ASSERT_EQ(file.lineCount(), lines.size()) << "filler " << filler << ", offset " << offset;
-                ASSERT_EQ(file.logStarts(), expected)
+                ASSERT_EQ(file.typeLineBeyondEnd(), expected.empty() ? -1 : expected.back() + 2)
                     << "filler " << filler << ", offset " << offset << ", " << after << " bytes after";
             }
         }

@@ -1,6 +1,8 @@
 #include "GpxFixture.h"
+#include "analysis/ExportLines.h"
+
 #include "analysis/RunWarnings.h"
-#include "platform/TextFile.h"
+#include <QFile> // for QFile
 
 #include <gtest/gtest.h>
 
@@ -187,6 +189,46 @@ TEST(Warnings, OfRunEndedInTheScan)
     EXPECT_EQ(runWarnings(run.state.facts), QStringList());
 }
 
+// Every warning at once comes in the order the README's table lists them.
+TEST(Warnings, ComeInTheDocumentedOrder)
+{
+    RunFacts facts;
+    facts.loaded = true;
+    facts.changedWhileRead = true;
+    facts.firstBytes = "\x1F\x8B";
+    facts.logStarts = 2;
+    facts.finders = {{u"1"_qs, u"Grete"_qs, 2}, {u"2"_qs, u"Hans"_qs, 1}};
+    facts.bigDays = {{u"2024-05-01"_qs, 2500}};
+    QStringList starts;
+    for (const QString &w : runWarnings(facts))
+        starts += w.section(u' ', 0, 2);
+    EXPECT_EQ(starts, (QStringList{u"Die Datei wurde"_qs, u"Die Datei enthält"_qs, u"Die gezählten Funde"_qs,
+                                   u"Tage mit 2000"_qs, u"Die Datei ist"_qs}));
+    facts = RunFacts();
+    facts.loaded = true;
+    facts.firstBytes = QByteArray("<\0?\0", 4);
+    EXPECT_EQ(runWarnings(facts), QStringList{kUtf16});
+}
+
+// A file whose size changes while it is read keeps its results and says so.
+TEST(Warnings, FileChangedWhileRead)
+{
+    const QByteArray content = exportOf({gpx::log(kDay)});
+    const TempFile file(content);
+    RunFixture run;
+    int asked = 0;
+    run.state.loadCancelled = [&] {
+        if (++asked == 2)
+            QFile::resize(file.path(), content.size() / 2);
+        return false;
+    };
+    run.runPath(file.path());
+    EXPECT_EQ(run.label(RunView::Label::lblAnz), u"1"_qs);
+    EXPECT_EQ(runWarnings(run.state.facts),
+              QStringList{u"Die Datei wurde beim Lesen verändert: Die Ergebnisse gelten für das, was gelesen "
+                          "wurde, nicht unbedingt für die Datei, wie sie jetzt ist."_qs});
+}
+
 TEST(Warnings, DaysNamedAreFiveAtMost)
 {
     RunFacts facts;
@@ -211,27 +253,31 @@ TEST(Warnings, FactsOfThePassAtEveryReadSize)
     const QByteArray bytes = gpx::bytes(
         exportLines({logBy(kDay, u"1"_qs, u"Grete"_qs), joinedLog(kDay), logBy(kDay2, u"2"_qs, u"Hans"_qs),
                      logBy(kDay2, u"1"_qs, u"Grete"_qs), twoTags, logBy(kDay, u"1"_qs, u"Grete"_qs)}));
-    const auto factsOf = [](const TextFile &f) {
-        QStringList out{QString::number(f.ownLineLogStarts()), QString::fromLatin1(f.firstBytes().toHex()),
+    const auto factsOf = [](const ExportLines &f) {
+        QStringList out{QString::number(f.ownLineLogStarts()),
+                        QString::fromLatin1(f.file().firstBytes().toHex()),
                         QString::number(f.logFinderCount())};
-        for (qsizetype k = 0; k < qsizetype(f.logStarts().size()); ++k)
-            out += f.logFinder(k) < 0 ? QString() : f.logFinderLine(f.logFinder(k));
+        for (const ExportLines::Find &find : f.finds())
+            out += find.finder < 0 ? QString() : f.logFinderLine(find.finder);
         return out;
     };
+    // The joined log counts not, and has no finder line to be looked at.
     const QStringList expected{u"4"_qs,
                                u"3c3f786d"_qs,
                                u"3"_qs,
                                gpx::finderLine(u"1"_qs, u"Grete"_qs),
-                               QString(),
                                gpx::finderLine(u"2"_qs, u"Hans"_qs),
                                gpx::finderLine(u"1"_qs, u"Grete"_qs),
                                gpx::finderLine(u"3"_qs, u"Greta"_qs),
                                gpx::finderLine(u"1"_qs, u"Grete"_qs)};
-    for (qsizetype readSize = 1; readSize <= bytes.size(); ++readSize)
-        ASSERT_EQ(factsOf(TextFile::fromBytes(bytes, readSize)), expected) << "read size " << readSize;
+    for (qsizetype readSize = 1; readSize <= bytes.size(); ++readSize) {
+        ReadOptions options;
+        options.readSize = readSize;
+        ASSERT_EQ(factsOf(ExportLines::fromBytes(bytes, options)), expected) << "read size " << readSize;
+    }
     QStringList utf16Expected = expected;
     utf16Expected[1] = u"fffe3c00"_qs;
-    EXPECT_EQ(factsOf(TextFile::fromBytes("\xFF\xFE" + utf16(bytes, false))), utf16Expected);
+    EXPECT_EQ(factsOf(ExportLines::fromBytes("\xFF\xFE" + utf16(bytes, false))), utf16Expected);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "GpxFixture.h"
 #include "TestSupport.h"
+#include "analysis/ExportLines.h"
+#include "platform/ByteSearch.h"
+#include "platform/ByteSource.h"
 #include "platform/RunError.h"
 #include "platform/TextFile.h"
 
@@ -11,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -30,10 +36,10 @@ class LoadTest : public ::testing::TestWithParam<LoadCase>
 
 TEST_P(LoadTest, GivesTheLineCountAndTheThirdLine)
 {
-    const TextFile file = TextFile::fromBytes(GetParam().bytes);
+    const ExportLines file = ExportLines::fromBytes(GetParam().bytes);
     EXPECT_EQ(file.lineCount(), GetParam().lineCount);
     if (file.lineCount() >= 3) {
-        EXPECT_EQ(file.line(2), GetParam().third);
+        EXPECT_EQ(file.thirdLine(), GetParam().third);
     }
 }
 
@@ -79,6 +85,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "a\xFF"
                    "b"),
                  3, QStringLiteral("a\uFFFDb")},
+        // One replacement for each maximal part of a sequence that could have been valid.
+        LoadCase{"utf8_cut_sequence_is_one_replacement",
+                 B("\xEF\xBB\xBF\n\n"
+                   "A\xE2\x82"
+                   "B"),
+                 3, QStringLiteral("A\uFFFDB")},
+        LoadCase{"utf8_two_cut_sequences_are_two", B("\xEF\xBB\xBF\n\n\xF0\x9F\x98\xE2\x82"), 3,
+                 QStringLiteral("\uFFFD\uFFFD")},
+        LoadCase{"utf8_continuation_outside_the_lead_range",
+                 B("\xEF\xBB\xBF\n\n\xE0\x80\x80"
+                   "a"),
+                 3, QStringLiteral("\uFFFD\uFFFD\uFFFDa")},
+        LoadCase{"utf8_four_bytes_after_bom", B("\xEF\xBB\xBF\n\n\xF0\x9F\x98\x80"), 3,
+                 QStringLiteral("\U0001F600")},
         LoadCase{"bom_inside_the_text_is_a_character", B("\n\n\xEF\xBB\xBFx"), 3, QStringLiteral("\uFEFFx")},
         LoadCase{"utf16le",
                  B("\xFF\xFE"
@@ -96,34 +116,96 @@ INSTANTIATE_TEST_SUITE_P(
                  B("\xFF\xFE"
                    "\n\0\n\0a\0\0\0b\0"),
                  3, u"a"_qs},
-        LoadCase{"utf16_lone_surrogate_kept",
+        // No text may carry an unpaired surrogate: the JSON would hold "\ud800".
+        LoadCase{"utf16_lone_leading_surrogate_replaced",
                  B("\xFF\xFE\n\0\n\0\x00\xD8"
                    "a\0"),
-                 3, QString(QChar(0xD800)) + u'a'}),
+                 3, QStringLiteral("\uFFFDa")},
+        LoadCase{"utf16_lone_trailing_surrogate_replaced", B("\xFE\xFF\0\n\0\n\xDC\x00\xDC\x00"), 3,
+                 QStringLiteral("\uFFFD\uFFFD")},
+        LoadCase{"utf16_leading_surrogate_at_the_end_replaced", B("\xFF\xFE\n\0\n\0a\0\x3D\xD8"), 3,
+                 QStringLiteral("a\uFFFD")},
+        LoadCase{"utf16_pair_kept", B("\xFF\xFE\n\0\n\0\x3D\xD8\x00\xDE"), 3, QStringLiteral("\U0001F600")}),
     CaseName());
 
-// What the scan can reach: the finder line and the two lines after every log start from position 10 on.
-TEST(TextFileKeeps, TheLinesTheScanCanReach)
+// What the scan can reach: the finder line, and of the log starts from position 10 on what their next lines
+// say.
+TEST(ExportLinesKeep, WhatTheScanCanReach)
 {
     QStringList lines = gpx::header();
     lines[5] = u"<groundspeak:log id=\"0\"> <groundspeak:finder id=\"0\">"_qs; // in the header: neither
-    lines << u"a"_qs << gpx::finderLine(u"1"_qs, u"Erster"_qs) << u"<groundspeak:log id=\"1\">"_qs
-          << u"<groundspeak:log id=\"2\">"_qs << u"d"_qs << u"e"_qs
-          << gpx::finderLine(u"2"_qs, u"Zweiter"_qs);
+    lines << u"a"_qs << gpx::finderLine(u"1"_qs, u"Erster"_qs) << gpx::log(u"2024-05-01T10:00:00Z"_qs)
+          << gpx::log(u"2024-05-02T10:00:00Z"_qs, u"Write note"_qs) << u"<groundspeak:log id=\"2\">"_qs;
     const TempFile onDisk(gpx::bytes(lines));
-    const TextFile file = TextFile::load(onDisk.path());
-    EXPECT_EQ(file.lineCount(), 17);
+    const ExportLines file = ExportLines::load(onDisk.path());
+    EXPECT_EQ(file.lineCount(), 25);
+    EXPECT_EQ(file.thirdLine(), lines[2]);
     EXPECT_EQ(file.finderLine(), 11);
-    EXPECT_EQ(file.logStarts(), (std::vector<qsizetype>{12, 13}));
-    for (const qsizetype i : {2, 11, 13, 14, 15})
-        EXPECT_EQ(file.line(i), lines[i]) << i;
-    try {
-        file.line(17);
-        ADD_FAILURE() << "no error past the last line";
-    } catch (const RunError &e) {
-        EXPECT_TRUE(e.message().contains(u"Zeile 18")) << e.what();
+    EXPECT_EQ(file.finderLineText(), lines[11]);
+    EXPECT_EQ(file.logStarts(), 3);
+    ASSERT_EQ(file.finds().size(), 1u);
+    EXPECT_EQ(file.dateText(file.finds()[0].date), u"2024-05-01"_qs);
+    EXPECT_EQ(file.logFinderLine(file.finds()[0].finder), gpx::finderLine(u"4711"_qs, u"Hans"_qs));
+    EXPECT_EQ(file.typeLineBeyondEnd(), 26);
+}
+
+// The finder and the log starts count from position 10 on, in every encoding: a table over the 9/10 boundary.
+struct BodyCase
+{
+    const char *name;
+    QByteArray (*encode)(const QString &text);
+    qsizetype at; // where the finder line and the log start stand
+};
+FUNDTAGE_PRINT_CASE_BY_NAME(BodyCase)
+
+class BodyStart : public ::testing::TestWithParam<BodyCase>
+{
+};
+
+QByteArray asUtf8(const QString &text)
+{
+    return text.toUtf8();
+}
+
+QByteArray asUtf16(const QString &text, bool bigEndian)
+{
+    QByteArray out(bigEndian ? "\xFE\xFF" : "\xFF\xFE");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        out.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return out;
+}
+
+TEST_P(BodyStart, FinderAndLogsFromPositionTen)
+{
+    const qsizetype at = GetParam().at;
+    QStringList lines = gpx::header();
+    lines = lines.first(at);
+    lines << gpx::finderLine(u"1"_qs, u"Früh"_qs) << gpx::log(u"2024-05-01T10:00:00Z"_qs);
+    lines.removeAt(at + 4); // the log's own finder line: the first one found is then the one at `at`, if any
+    const ExportLines file = ExportLines::fromBytes(GetParam().encode(lines.join(u'\n')));
+    const bool body = at + 1 >= ExportLines::kFirstBodyLine;
+    EXPECT_EQ(file.finderLine(), at >= ExportLines::kFirstBodyLine ? at : -1);
+    EXPECT_EQ(file.logStarts(), body ? 1 : 0);
+    ASSERT_EQ(file.finds().size(), body ? 1u : 0u);
+    if (at >= ExportLines::kFirstBodyLine) {
+        EXPECT_EQ(file.finderLineText(), gpx::finderLine(u"1"_qs, u"Früh"_qs));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BodyStart,
+    ::testing::Values(
+        BodyCase{"utf8_finder_at_9_log_at_10", asUtf8, 9}, BodyCase{"utf8_finder_at_8_log_at_9", asUtf8, 8},
+        BodyCase{"utf8_finder_at_10", asUtf8, 10},
+        BodyCase{"utf16le_finder_at_9_log_at_10", [](const QString &t) { return asUtf16(t, false); }, 9},
+        BodyCase{"utf16le_finder_at_8_log_at_9", [](const QString &t) { return asUtf16(t, false); }, 8},
+        BodyCase{"utf16le_finder_at_10", [](const QString &t) { return asUtf16(t, false); }, 10},
+        BodyCase{"utf16be_finder_at_9_log_at_10", [](const QString &t) { return asUtf16(t, true); }, 9},
+        BodyCase{"utf16be_finder_at_8_log_at_9", [](const QString &t) { return asUtf16(t, true); }, 8},
+        BodyCase{"utf16be_finder_at_10", [](const QString &t) { return asUtf16(t, true); }, 10}),
+    CaseName());
 
 // Contents in which something the pass must see whole (a line break, a CR LF pair, a NUL, a multi-byte
 // character, a log start, the finder tag, a byte-order mark) is split between two reads: every read size
@@ -147,42 +229,81 @@ QStringList exportLines()
     return lines;
 }
 
+// What the pass gives, as text: the line count, the third line, the finder line, the log starts and how many
+// end their line, each counted find's date and finder line, and the line the scan fails at.
+QStringList passed(const ExportLines &file)
+{
+    QStringList out{QString::number(file.lineCount()), QString::number(file.finderLine()),
+                    QString::number(file.logStarts()), QString::number(file.ownLineLogStarts()),
+                    QString::number(file.typeLineBeyondEnd())};
+    if (file.lineCount() >= 3)
+        out << file.thirdLine();
+    if (file.finderLine() >= 0)
+        out << file.finderLineText();
+    for (const ExportLines::Find &find : file.finds())
+        out << file.dateText(find.date) << (find.finder >= 0 ? file.logFinderLine(find.finder) : u"-"_qs);
+    return out;
+}
+
+// The same by the plain rules, from every line of the whole decoded text.
+QStringList plainRules(const QByteArray &bytes)
+{
+    const QStringList lines = referenceLines(bytes);
+    const auto n = lines.size();
+    qsizetype finder = -1, starts = 0, ownLine = 0, beyond = -1;
+    QStringList finds;
+    for (qsizetype i = 10; i < n; ++i) {
+        if (finder < 0 && lines[i].contains(u"<groundspeak:finder"))
+            finder = i;
+        const qsizetype at = lines[i].indexOf(u"<groundspeak:log id");
+        if (at < 0)
+            continue;
+        ++starts;
+        const qsizetype close = lines[i].indexOf(u'>', at);
+        const QString after = lines[i].mid(close + 1);
+        if (close >= 0 &&
+            std::all_of(after.begin(), after.end(), [](QChar c) { return c == u' ' || c == u'\t'; }))
+            ++ownLine;
+        if (i + 2 >= n) {
+            if (beyond < 0)
+                beyond = i + 2;
+            continue;
+        }
+        const QString &type = lines[i + 2];
+        const bool counted = type.contains(u"<groundspeak:type>Found it</groundspeak:type>") ||
+                             type.contains(u"<groundspeak:type>Attended</groundspeak:type>") ||
+                             type.contains(u"<groundspeak:type>Webcam Photo Taken</groundspeak:type>");
+        const qsizetype tag = lines[i + 1].indexOf(u"<groundspeak:date>");
+        if (!counted || tag < 0)
+            continue;
+        const QString date = lines[i + 1].mid(tag + 18);
+        finds << date.left(std::max<qsizetype>(date.indexOf(u'T'), 0));
+        finds << (i + 3 < n && lines[i + 3].contains(u"<groundspeak:finder") ? lines[i + 3] : u"-"_qs);
+    }
+    QStringList out{QString::number(n), QString::number(finder), QString::number(starts),
+                    QString::number(ownLine), QString::number(beyond)};
+    if (n >= 3)
+        out << lines[2];
+    if (finder >= 0)
+        out << lines[finder];
+    return out + finds;
+}
+
 TEST_P(ReadBoundaries, GiveWhatOneReadGives)
 {
     const QByteArray &bytes = GetParam().bytes;
-    const QStringList lines = referenceLines(bytes);
-    std::vector<qsizetype> logStarts;
-    qsizetype finder = -1;
-    for (qsizetype i = 10; i < lines.size(); ++i) {
-        if (lines[i].contains(u"<groundspeak:log id"))
-            logStarts.push_back(i);
-        if (finder < 0 && lines[i].contains(u"<groundspeak:finder"))
-            finder = i;
-    }
-    const auto encoding = TextFile::fromBytes(bytes).encoding();
+    const QStringList expected = plainRules(bytes);
+    const auto encoding = ExportLines::fromBytes(bytes).file().encoding();
     for (const auto path : {TextSearch::Path::Best, TextSearch::Path::Sse2, TextSearch::Path::Portable}) {
         TextSearch::force(path);
         for (qsizetype readSize = 1; readSize <= bytes.size(); ++readSize) {
-            const TextFile file = TextFile::fromBytes(bytes, readSize);
+            ReadOptions options;
+            options.readSize = readSize;
+            const ExportLines file = ExportLines::fromBytes(bytes, options);
             const std::string where =
                 "read size " + std::to_string(readSize) + ", search path " + std::to_string(int(path));
-            ASSERT_EQ(file.lineCount(), lines.size()) << where;
-            ASSERT_EQ(file.encoding(), encoding) << where;
-            ASSERT_EQ(file.finderLine(), finder) << where;
-            ASSERT_EQ(file.logStarts(), logStarts) << where;
-            if (lines.size() > 2) {
-                ASSERT_EQ(file.line(2), lines[2]) << where;
-            }
-            if (finder >= 0) {
-                ASSERT_EQ(file.line(finder), lines[finder]) << where;
-            }
-            for (const qsizetype i : logStarts) {
-                for (const qsizetype k : {i + 1, i + 2}) {
-                    if (k < lines.size()) {
-                        ASSERT_EQ(file.line(k), lines[k]) << where << ", line " << k;
-                    }
-                }
-            }
+            ASSERT_EQ(file.file().encoding(), encoding) << where;
+            ASSERT_EQ(passed(file), expected) << where;
         }
     }
     TextSearch::force(TextSearch::Path::Best);
@@ -202,10 +323,14 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"nul_in_a_log", joined("\n").replace("2024-05-02", QByteArray("2024\0", 5))},
         BoundaryCase{"windows1252_at_the_end", joined("\r\n") + "\r\n\xF6"},
         BoundaryCase{"utf8_cut_at_the_end", joined("\n") + "\n\xE2\x82"},
-        BoundaryCase{"utf16le",
-                     QByteArray("\xFF\xFE") +
-                         QByteArray(reinterpret_cast<const char *>(exportLines().join(u"\r\n"_qs).utf16()),
-                                    exportLines().join(u"\r\n"_qs).size() * 2)}),
+        BoundaryCase{"utf16le", asUtf16(exportLines().join(u"\r\n"_qs), false)},
+        BoundaryCase{"utf16be", asUtf16(exportLines().join(u"\n"_qs), true)},
+        BoundaryCase{"utf16_unpaired_surrogates",
+                     asUtf16(exportLines().join(u"\n"_qs).replace(u"Hans"_qs, u"H\xD83Dn\xDC00"_qs), false)},
+        BoundaryCase{"utf8_bom_broken_sequences",
+                     "\xEF\xBB\xBF" + joined("\n").replace("Hans", "H\xE2\x82n\xF0\x9F\x98s\xED\xA0")},
+        // The log start on the second last line: the scan fails at its type line.
+        BoundaryCase{"log_start_near_the_end", joined("\n") + "\n<groundspeak:log id=\"7\">\nx"}),
     CaseName());
 
 // A ZIP archive is read through its one member that ends in ".gpx" but not in "-wpts.gpx"; anything else is
@@ -227,13 +352,11 @@ TEST_P(ArchiveTest, ReadsTheOneMemberOrNamesWhatItHolds)
     const QByteArray gpx = gpx::bytes(gpx::header() << gpx::log(u"2024-05-01T10:00:00Z"_qs));
     const TempFile file(GetParam().archive(gpx));
     try {
-        const TextFile loaded = TextFile::load(file.path(), 4096);
+        ReadOptions options;
+        options.readSize = 4096;
+        const ExportLines loaded = ExportLines::load(file.path(), options);
         ASSERT_EQ(GetParam().error, nullptr) << "no error";
-        const TextFile direct = TextFile::fromBytes(gpx);
-        EXPECT_EQ(loaded.lineCount(), direct.lineCount());
-        EXPECT_EQ(loaded.logStarts(), direct.logStarts());
-        EXPECT_EQ(loaded.line(2), direct.line(2));
-        EXPECT_EQ(loaded.line(12), direct.line(12));
+        EXPECT_EQ(passed(loaded), passed(ExportLines::fromBytes(gpx)));
     } catch (const RunError &e) {
         ASSERT_NE(GetParam().error, nullptr) << e.what();
         EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().error))) << e.what();
@@ -275,6 +398,13 @@ INSTANTIATE_TEST_SUITE_P(
                         return zipArchive({{u"a.gpx"_qs, g}, {u"b.gpx"_qs, g}});
                     },
                     "enthält 2 GPX-Dateien"},
+        // The text of the first member ends at its NUL; the second member is still counted.
+        ArchiveCase{
+            "nul_in_the_first_of_two_members",
+            [](const QByteArray &g) {
+                return zipArchive({{u"a.gpx"_qs, g + '\0' + QByteArray(300000, 'x')}, {u"b.gpx"_qs, g}});
+            },
+            "enthält 2 GPX-Dateien"},
         ArchiveCase{"damaged",
                     [](const QByteArray &g) {
                         QByteArray zip = zipArchive({{u"funde.gpx"_qs, g}});
@@ -298,7 +428,7 @@ TEST(TextFileLoad, NamesTheFileAndTheReason)
     };
     for (const Case &c : {Case{missing, "existiert nicht"}, Case{QDir::tempPath(), "Ordner"}}) {
         try {
-            TextFile::load(c.path);
+            ExportLines::load(c.path);
             ADD_FAILURE() << "no error for " << c.path.toStdString();
         } catch (const RunError &e) {
             EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(c.path))) << e.what();
@@ -311,10 +441,147 @@ TEST(TextFileLoad, NamesTheFileAndTheReason)
 TEST(TextFileLoad, ReadsTheFileFromDisk)
 {
     const TempFile file(B("\xEF\xBB\xBFl1\r\nl2\r\nl3\r\n"));
-    const TextFile loaded = TextFile::load(file.path());
+    const ExportLines loaded = ExportLines::load(file.path());
     EXPECT_EQ(loaded.lineCount(), 3);
-    EXPECT_EQ(loaded.line(2), u"l3"_qs);
-    EXPECT_EQ(loaded.path(), file.path());
+    EXPECT_EQ(loaded.thirdLine(), u"l3"_qs);
+    EXPECT_EQ(loaded.file().path(), file.path());
+}
+
+// `prefix`, then `filler` over and over up to `size` bytes in all, then `suffix`; counts what is read.
+class EndlessSource : public ByteSource
+{
+public:
+    EndlessSource(QByteArray prefix, char filler, qint64 size, QByteArray suffix = {})
+        : m_prefix(std::move(prefix)), m_filler(filler), m_size(size), m_suffix(std::move(suffix))
+    {
+    }
+    qsizetype read(char *buffer, qsizetype size) override
+    {
+        qsizetype n = 0;
+        for (; n < size && m_read < m_prefix.size(); ++n)
+            buffer[n] = m_prefix[qsizetype(m_read++)];
+        const qsizetype fill = qsizetype(std::clamp<qint64>(m_size - m_read, 0, size - n));
+        std::memset(buffer + n, m_filler, size_t(fill));
+        n += fill;
+        m_read += fill;
+        for (; n < size && m_read - m_size < m_suffix.size(); ++n)
+            buffer[n] = m_suffix[qsizetype(m_read++ - m_size)];
+        return n;
+    }
+    qint64 bytesRead() const { return m_read; }
+
+private:
+    QByteArray m_prefix;
+    char m_filler;
+    qint64 m_size;
+    QByteArray m_suffix;
+    qint64 m_read = 0;
+};
+
+// The first NUL ends the text, and reading stops there unless the bytes after it still decide how a line
+// handed over is decoded: without a byte-order mark, a line with non-ASCII bytes before the NUL reads as
+// UTF-8 only if everything is valid UTF-8.
+struct NulCase
+{
+    const char *name;
+    QByteArray before; // the text before the NUL
+    char filler;       // what follows it, endlessly
+    bool readsOn;
+    QString third;
+};
+FUNDTAGE_PRINT_CASE_BY_NAME(NulCase)
+
+class NulEndsTheRead : public ::testing::TestWithParam<NulCase>
+{
+};
+
+TEST_P(NulEndsTheRead, UnlessTheEncodingIsOpen)
+{
+    constexpr qint64 kSize = qint64(64) << 20;
+    EndlessSource source(GetParam().before + '\0', GetParam().filler, kSize);
+    ReadOptions options;
+    options.readSize = 4096;
+    const ExportLines lines = ExportLines::fromSource(source, u"endlos"_qs, options);
+    EXPECT_EQ(source.bytesRead() == kSize, GetParam().readsOn) << source.bytesRead();
+    EXPECT_EQ(lines.lineCount(), 3);
+    EXPECT_EQ(lines.thirdLine(), GetParam().third);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NulEndsTheRead,
+    ::testing::Values(NulCase{"ascii_lines_stop", B("a\nb\nc"), '\xFF', false, u"c"_qs},
+                      NulCase{"invalid_utf8_before_stops", B("\xFF\nb\nJ\xC3\xB6rg"), 'x', false,
+                              QStringLiteral("J\u00C3\u00B6rg")},
+                      NulCase{"mark_stops", B("\xEF\xBB\xBF\n\nJ\xC3\xB6rg"), '\xFF', false, oe},
+                      NulCase{"utf16_stops", B("\xFF\xFE\n\0\n\0J\0\xF6\0\0"), '\xFF', false, u"Jö"_qs},
+                      // The bytes after the NUL turn the file into Windows-1252, and the first of them
+                      // decides.
+                      NulCase{"utf8_line_reads_on_until_invalid", B("\n\nJ\xC3\xB6rg"), '\xFF', false,
+                              QStringLiteral("J\u00C3\u00B6rg")},
+                      NulCase{"utf8_line_reads_on_and_stays_utf8", B("\n\nJ\xC3\xB6rg"), 'x', true, oe}),
+    CaseName());
+
+TEST(TextFileRead, NulAtTheStartEndsAnEndlessInput)
+{
+    // /dev/zero: the first read holds the NUL, and nothing is read after it.
+    EndlessSource zeros(QByteArray(), '\0', std::numeric_limits<qint64>::max());
+    EXPECT_EQ(ExportLines::fromSource(zeros, u"/dev/zero"_qs).lineCount(), 0);
+    EXPECT_LE(zeros.bytesRead(), ReadOptions::kReadSize);
+}
+
+// The check is asked before every read; once it says so, the load ends with its German message.
+TEST(TextFileRead, EndsWhenCancelled)
+{
+    EndlessSource endless(QByteArray(), '\n', std::numeric_limits<qint64>::max());
+    int asked = 0;
+    ReadOptions options;
+    options.readSize = 1000;
+    options.cancelled = [&] { return ++asked == 50; };
+    try {
+        ExportLines::fromSource(endless, u"/dev/endlos"_qs, options);
+        ADD_FAILURE() << "no error";
+    } catch (const RunError &e) {
+        EXPECT_EQ(e.message(), u"Das Lesen der Datei „/dev/endlos“ wurde abgebrochen."_qs);
+    }
+    EXPECT_EQ(asked, 50);
+    EXPECT_EQ(endless.bytesRead(), 49 * 1000);
+}
+
+// LineCount is 32-bit: a file with more lines ends the run with a German message instead of a count that
+// wraps. Line breaks by the gigabyte, counted at the speed of the line-break count.
+TEST(TextFileRead, MoreLinesThanLineCountHoldsIsAnError)
+{
+    constexpr qint64 kMost = std::numeric_limits<qint32>::max();
+    for (const bool fits : {true, false}) {
+        EndlessSource breaks(QByteArray(), '\n', kMost, fits ? QByteArray() : QByteArray("x"));
+        try {
+            const ExportLines lines = ExportLines::fromSource(breaks, u"viele.gpx"_qs);
+            EXPECT_TRUE(fits);
+            EXPECT_EQ(lines.lineCount(), kMost);
+        } catch (const RunError &e) {
+            EXPECT_FALSE(fits) << e.what();
+            EXPECT_TRUE(e.message().contains(u"„viele.gpx“ hat mehr als 2147483647 Zeilen")) << e.what();
+        }
+    }
+}
+
+// A regular file whose size changes while it is read (the check before each read changes it) says so.
+TEST(TextFileRead, NoticesAFileChangedWhileRead)
+{
+    const QByteArray content = gpx::bytes(gpx::header() << gpx::log(u"2024-05-01T10:00:00Z"_qs));
+    for (const int change : {0, -100, +100}) {
+        const TempFile file(content);
+        int asked = 0;
+        ReadOptions options;
+        options.readSize = 64;
+        options.cancelled = [&] {
+            if (++asked == 3 && change != 0)
+                QFile::resize(file.path(), content.size() + change);
+            return false;
+        };
+        const ExportLines lines = ExportLines::load(file.path(), options);
+        EXPECT_EQ(lines.file().changedWhileRead(), change != 0) << change;
+    }
 }
 
 } // namespace

@@ -301,9 +301,8 @@ std::vector<HostileCase> hostileCases()
         {"utf16_lone_surrogates", file([] {
              return utf16le(exportLines(u"Funde "_qs + QChar(0xDC00), u"J"_qs + QChar(0xD800)).join(u'\n'));
          }),
-         [](const QString &) {
-             return exportShown(u"Funde "_qs + QChar(0xDC00), u"4711 - J"_qs + QChar(0xD800));
-         }},
+         // Replaced: no text the run shows or writes may carry an unpaired surrogate.
+         [](const QString &) { return exportShown(u"Funde \uFFFD"_qs, u"4711 - J\uFFFD"_qs); }},
         // A surrogate written as UTF-8 is invalid UTF-8: the whole file reads as Windows-1252.
         {"utf8_encoded_surrogate",
          file([] { return utf8(exportLines(u"Funde"_qs)).replace("Funde", "Funde \xED\xA0\x80"); }),

@@ -1,0 +1,182 @@
+#include "ExportLines.h"
+
+#include "platform/ByteSearch.h"
+#include "platform/RunError.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kFinderTag = "<groundspeak:finder";
+constexpr std::string_view kLogStart = "<groundspeak:log id";
+constexpr std::string_view kDateTag = "<groundspeak:date>";
+constexpr std::array<std::string_view, 3> kCountedTypes = {
+    "<groundspeak:type>Found it</groundspeak:type>",
+    "<groundspeak:type>Attended</groundspeak:type>",
+    "<groundspeak:type>Webcam Photo Taken</groundspeak:type>",
+};
+
+// The log start is looked for always, the finder until the first finder line is found; that line is kept
+// whole, of a log start's line only what follows its tag is looked at.
+constexpr std::array<LineRules::Needle, 2> kNeedles = {{{kLogStart, false}, {kFinderTag, true}}};
+
+bool contains(QByteArrayView text, std::string_view needle)
+{
+    return TextSearch::contains(text, needle);
+}
+
+// Whether nothing but blanks follows the start tag that `rest` begins with: a log start as an export has it,
+// on a line of its own, with the log's date and type on the lines after.
+bool onlyStartTagFollows(QByteArrayView rest)
+{
+    const qsizetype close = rest.indexOf('>');
+    return close >= 0 &&
+           std::all_of(rest.begin() + close + 1, rest.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// The date text of a date line: what follows the tag, up to the first "T" (the time of day); empty when the
+// "T" comes first or is missing. Null when the line lacks the tag.
+QByteArrayView dateOf(QByteArrayView line, bool &found)
+{
+    const char *end = line.data() + line.size();
+    const char *tag = TextSearch::findBytes(line.data(), end, kDateTag);
+    found = tag != end;
+    if (!found)
+        return {};
+    const QByteArrayView rest(tag + kDateTag.size(), end);
+    const qsizetype t = rest.indexOf('T');
+    return t > 0 ? rest.first(t) : QByteArrayView();
+}
+
+bool isCountedType(QByteArrayView line)
+{
+    return std::any_of(kCountedTypes.begin(), kCountedTypes.end(),
+                       [&](std::string_view type) { return contains(line, type); });
+}
+
+} // namespace
+
+ExportLines::ExportLines() = default;
+
+ExportLines ExportLines::load(const QString &path, const ReadOptions &options)
+{
+    ExportLines lines;
+    lines.finishLoad(TextFile::load(path, lines, options));
+    return lines;
+}
+
+ExportLines ExportLines::fromBytes(const QByteArray &bytes, const ReadOptions &options)
+{
+    ExportLines lines;
+    lines.finishLoad(TextFile::fromBytes(bytes, lines, options));
+    return lines;
+}
+
+ExportLines ExportLines::fromSource(ByteSource &source, const QString &path, const ReadOptions &options)
+{
+    ExportLines lines;
+    lines.finishLoad(TextFile::fromSource(source, path, lines, options));
+    return lines;
+}
+
+void ExportLines::finishLoad(TextFile file)
+{
+    m_file = std::move(file);
+    m_open.clear();
+    m_open.shrink_to_fit();
+    m_dateIndex.clear();
+    m_finderIndex.clear();
+    // The encoding is known now: each distinct date becomes its text once, shared by its finds.
+    m_dateTexts.reserve(m_dates.size());
+    for (const QByteArray &date : m_dates)
+        m_dateTexts.push_back(date.isEmpty() ? QString() : m_file.decode(date));
+    m_dates.clear();
+    m_dates.shrink_to_fit();
+}
+
+QString ExportLines::thirdLine() const
+{
+    if (lineCount() < 3)
+        throw RunError::index(2, lineCount(), m_file.path());
+    return m_file.decode(m_third);
+}
+
+qsizetype ExportLines::typeLineBeyondEnd() const
+{
+    for (const qsizetype start : m_lastStarts) {
+        if (start >= 0 && start + 2 >= lineCount())
+            return start + 2;
+    }
+    return -1;
+}
+
+std::span<const LineRules::Needle> ExportLines::needles() const
+{
+    return std::span<const Needle>(kNeedles).first(m_finderLine < 0 ? 2 : 1);
+}
+
+bool ExportLines::wantsLine(qsizetype line) const
+{
+    if (line == 2)
+        return true;
+    return std::any_of(m_open.begin(), m_open.end(), [line](const Open &log) {
+        return line == log.start + 1 || line == log.start + 2 || (line == log.start + 3 && log.find >= 0);
+    });
+}
+
+void ExportLines::takeLine(qsizetype line, QByteArrayView text)
+{
+    // The pass hands over no other line of the header: from the body on, needles count.
+    if (line == 2) {
+        m_third = text.toByteArray();
+        return;
+    }
+    for (Open &log : m_open) {
+        if (line == log.start + 1) {
+            bool found = false;
+            const QByteArrayView date = dateOf(text, found);
+            if (found)
+                log.date = intern(m_dates, m_dateIndex, m_lastDate, date);
+        } else if (line == log.start + 2) {
+            if (log.date >= 0 && isCountedType(text)) {
+                log.find = qint64(m_finds.size());
+                m_finds.push_back({log.date, -1});
+            }
+        } else if (line == log.start + 3 && log.find >= 0 && contains(text, kFinderTag)) {
+            m_finds[size_t(log.find)].finder = intern(m_finderLines, m_finderIndex, m_lastFinder, text);
+        }
+    }
+    std::erase_if(m_open, [line](const Open &log) { return line >= log.start + 3; });
+    if (m_finderLine < 0 && contains(text, kFinderTag)) {
+        m_finderLine = line;
+        m_finderText = text.toByteArray();
+    }
+    const char *end = text.data() + text.size();
+    const char *at = TextSearch::findBytes(text.data(), end, kLogStart);
+    if (at != end) {
+        ++m_logStarts;
+        if (onlyStartTagFollows(QByteArrayView(at, end)))
+            ++m_ownLineLogStarts;
+        m_open.push_back({line});
+        m_lastStarts[0] = m_lastStarts[1];
+        m_lastStarts[1] = line;
+    }
+}
+
+// In an export the same texts follow each other (every log's finder line is the same): the last one is
+// compared first, and only a new one is copied.
+qint32 ExportLines::intern(std::vector<QByteArray> &distinct, QHash<QByteArray, qint32> &index, qint32 &last,
+                           QByteArrayView bytes)
+{
+    if (last >= 0 && QByteArrayView(distinct[size_t(last)]) == bytes)
+        return last;
+    const auto known = index.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    if (known != index.cend())
+        return last = *known;
+    last = qint32(distinct.size());
+    distinct.push_back(bytes.toByteArray());
+    index.insert(distinct.back(), last);
+    return last;
+}

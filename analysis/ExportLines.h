@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/LineRules.h"
+#include "platform/TextFile.h"
+
+#include <QByteArray> // for QByteArray
+#include <QHash>      // for QHash
+#include <QString>    // for QString
+
+#include <deque>
+#include <vector>
+
+// What the scan and the warnings need from the lines of a GPX export, taken as the one pass reads them: the
+// third line, the first finder line from position 10 on, and of each log start from position 10 on only what
+// the scan takes from the two lines after it (whether the type counts, the date text) and, for a counted log,
+// the finder line three lines after it. Memory grows with the counted finds, a few bytes each, and the
+// distinct dates and finder lines, not with the file or its log starts.
+class ExportLines : public LineRules
+{
+public:
+    // The first line that can hold the finder or a log; the lines before it are the file's header.
+    static constexpr qsizetype kFirstBodyLine = 10;
+
+    ExportLines();
+
+    static ExportLines load(const QString &path, const ReadOptions &options = {});
+    static ExportLines fromBytes(const QByteArray &bytes, const ReadOptions &options = {});
+    static ExportLines fromSource(ByteSource &source, const QString &path, const ReadOptions &options = {});
+
+    const TextFile &file() const { return m_file; }
+    qsizetype lineCount() const { return m_file.lineCount(); }
+
+    // The third line; throws the index error when the file has fewer than three.
+    QString thirdLine() const;
+    // The first line from position 10 on that holds "<groundspeak:finder", or -1, and its text.
+    qsizetype finderLine() const { return m_finderLine; }
+    QString finderLineText() const { return m_file.decode(m_finderText); }
+
+    // A counted find log, in file order: a log start whose second line after holds a counted type and whose
+    // line after holds the date tag. `date` is its date text in dateTexts(); `finder` the line three lines
+    // after the start in logFinderLine(), when that holds "<groundspeak:finder", else -1.
+    struct Find
+    {
+        qint32 date;
+        qint32 finder;
+    };
+    const std::deque<Find> &finds() const { return m_finds; }
+    const QString &dateText(qint32 date) const { return m_dateTexts[size_t(date)]; }
+    // The line that the first log start whose type line lies beyond the file's end asks for, or -1: the
+    // scan reads it after the finds before it, and fails there.
+    qsizetype typeLineBeyondEnd() const;
+
+    // For the warnings: the log starts, how many of them end their line with the start tag as an export has
+    // them, and the distinct finder lines of the counted logs.
+    qsizetype logStarts() const { return m_logStarts; }
+    qsizetype ownLineLogStarts() const { return m_ownLineLogStarts; }
+    qsizetype logFinderCount() const { return qsizetype(m_finderLines.size()); }
+    QString logFinderLine(qint32 finder) const { return m_file.decode(m_finderLines[size_t(finder)]); }
+
+    qsizetype firstSearchedLine() const override { return kFirstBodyLine; }
+    std::span<const Needle> needles() const override;
+    bool wantsLine(qsizetype line) const override;
+    void takeLine(qsizetype line, QByteArrayView text) override;
+
+private:
+    void finishLoad(TextFile file);
+    qint32 intern(std::vector<QByteArray> &distinct, QHash<QByteArray, qint32> &index, qint32 &last,
+                  QByteArrayView bytes);
+
+    TextFile m_file;
+    QByteArray m_third;
+    qsizetype m_finderLine = -1;
+    QByteArray m_finderText;
+
+    // A log start whose next three lines are still to come.
+    struct Open
+    {
+        qsizetype start;
+        qint32 date = -1; // -1 without the date tag
+        qint64 find = -1; // of m_finds, once the log counts
+    };
+    std::vector<Open> m_open;
+    qsizetype m_lastStarts[2] = {-1, -1}; // the last two log starts, the only ones that can lie near the end
+
+    std::deque<Find> m_finds;
+    std::vector<QByteArray> m_dates;
+    QHash<QByteArray, qint32> m_dateIndex;
+    qint32 m_lastDate = -1;
+    std::vector<QString> m_dateTexts;
+    std::vector<QByteArray> m_finderLines;
+    QHash<QByteArray, qint32> m_finderIndex;
+    qint32 m_lastFinder = -1;
+
+    qsizetype m_logStarts = 0;
+    qsizetype m_ownLineLogStarts = 0;
+};

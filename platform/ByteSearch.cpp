@@ -1,0 +1,256 @@
+#include "ByteSearch.h"
+
+#include "VectorPaths.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// From this length on the portable path builds a Boyer-Moore-Horspool table.
+constexpr qsizetype kLongHaystack = 1024;
+
+// The vectorised search steps over [p, end) in blocks of 16 or 32 positions, keeping those where the
+// needle's first byte and two of its last three match. Lines of export text begin with "<groundspeak:", so
+// its first and last byte alone let many positions through; the end of the needle is what is rare. Each
+// returns the first occurrence, or nullptr with `p` moved to where a narrower path carries on.
+#if defined(FUNDTAGE_AVX2)
+FUNDTAGE_TARGET_AVX2 const char *findAvx2(const char *&p, const char *end, std::string_view needle)
+{
+    const auto m = qsizetype(needle.size());
+    const __m256i first = _mm256_set1_epi8(needle.front());
+    const __m256i last = _mm256_set1_epi8(needle.back());
+    const __m256i third = _mm256_set1_epi8(needle[size_t(m - 3)]);
+    for (; p + 32 <= end - m + 1; p += 32) {
+        const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m - 1));
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m - 3));
+        auto candidates = unsigned(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(head, first), _mm256_cmpeq_epi8(tail, last)),
+                             _mm256_cmpeq_epi8(before, third))));
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const char *at = p + std::countr_zero(candidates);
+            if (std::memcmp(at + 1, needle.data() + 1, size_t(m - 2)) == 0)
+                return at;
+        }
+    }
+    return nullptr;
+}
+#endif
+
+#if defined(FUNDTAGE_SSE2)
+const char *findSse2(const char *&p, const char *end, std::string_view needle)
+{
+    const auto m = qsizetype(needle.size());
+    const __m128i first = _mm_set1_epi8(needle.front());
+    const __m128i last = _mm_set1_epi8(needle.back());
+    const __m128i third = _mm_set1_epi8(needle[size_t(m - 3)]);
+    for (; p + 16 <= end - m + 1; p += 16) {
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 1));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 3));
+        auto candidates = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last)),
+                          _mm_cmpeq_epi8(before, third))));
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const char *at = p + std::countr_zero(candidates);
+            if (std::memcmp(at + 1, needle.data() + 1, size_t(m - 2)) == 0)
+                return at;
+        }
+    }
+    return nullptr;
+}
+#endif
+
+// The vectorised counts of line breaks: per byte lane +1 for a CR or an LF, -1 for a CR whose next byte is an
+// LF. A lane gains at most 1 per block, so the byte counters are summed before 255 blocks can overflow them.
+// Each stops where fewer than a block and one byte are left, with `p` moved there.
+#if defined(FUNDTAGE_AVX2)
+FUNDTAGE_TARGET_AVX2 qsizetype countBreaksAvx2(const char *&p, const char *e)
+{
+    qsizetype n = 0;
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i zero = _mm256_setzero_si256();
+    while (e - p >= 33) {
+        __m256i acc = zero;
+        for (int k = 0; k < 255 && e - p >= 33; ++k, p += 32) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+            const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 1));
+            const __m256i isCr = _mm256_cmpeq_epi8(v, cr);
+            const __m256i pair = _mm256_and_si256(isCr, _mm256_cmpeq_epi8(next, lf));
+            acc = _mm256_sub_epi8(acc, _mm256_or_si256(isCr, _mm256_cmpeq_epi8(v, lf)));
+            acc = _mm256_add_epi8(acc, pair);
+        }
+        const __m256i sums = _mm256_sad_epu8(acc, zero);
+        n += qsizetype(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                       _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+    }
+    return n;
+}
+#endif
+
+#if defined(FUNDTAGE_SSE2)
+qsizetype countBreaksSse2(const char *&p, const char *e)
+{
+    qsizetype n = 0;
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    while (e - p >= 17) {
+        __m128i acc = zero;
+        for (int k = 0; k < 255 && e - p >= 17; ++k, p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
+            const __m128i isCr = _mm_cmpeq_epi8(v, cr);
+            const __m128i pair = _mm_and_si128(isCr, _mm_cmpeq_epi8(next, lf));
+            acc = _mm_sub_epi8(acc, _mm_or_si128(isCr, _mm_cmpeq_epi8(v, lf)));
+            acc = _mm_add_epi8(acc, pair);
+        }
+        const __m128i sums = _mm_sad_epu8(acc, zero);
+        n += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+    return n;
+}
+#endif
+
+// The vectorised searches for the first CR or LF; each returns nullptr with `p` moved to where fewer than a
+// block are left.
+#if defined(FUNDTAGE_AVX2)
+FUNDTAGE_TARGET_AVX2 const char *findBreakAvx2(const char *&p, const char *e)
+{
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    for (; e - p >= 32; p += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const auto hits = unsigned(
+            _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf))));
+        if (hits != 0)
+            return p + std::countr_zero(hits);
+    }
+    return nullptr;
+}
+#endif
+
+#if defined(FUNDTAGE_SSE2)
+const char *findBreakSse2(const char *&p, const char *e)
+{
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; e - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const auto hits =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        if (hits != 0)
+            return p + std::countr_zero(hits);
+    }
+    return nullptr;
+}
+#endif
+
+} // namespace
+
+const char *TextSearch::findBytes(const char *begin, const char *end, std::string_view needle)
+{
+    const auto m = qsizetype(needle.size());
+    if (m < 3 || end - begin < m)
+        return std::search(begin, end, needle.begin(), needle.end());
+    const char *p = begin;
+#if defined(FUNDTAGE_AVX2)
+    if (useAvx2()) {
+        if (const char *hit = findAvx2(p, end, needle))
+            return hit;
+    }
+#endif
+#if defined(FUNDTAGE_SSE2)
+    if (useSse2()) {
+        if (const char *hit = findSse2(p, end, needle))
+            return hit;
+    }
+#endif
+    // After a vector path fewer than a block and the needle are left, and a line looked at is mostly short:
+    // too few bytes to pay for a searcher's table.
+    if (p != begin || end - p < kLongHaystack)
+        return std::search(p, end, needle.begin(), needle.end());
+    return std::search(p, end, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+}
+
+bool TextSearch::contains(QByteArrayView bytes, std::string_view needle)
+{
+    const char *end = bytes.data() + bytes.size();
+    return findBytes(bytes.data(), end, needle) != end;
+}
+
+qsizetype TextSearch::countBreaks(const char *p, const char *e)
+{
+    qsizetype n = 0;
+#if defined(FUNDTAGE_AVX2)
+    if (useAvx2())
+        n += countBreaksAvx2(p, e);
+#endif
+#if defined(FUNDTAGE_SSE2)
+    if (useSse2())
+        n += countBreaksSse2(p, e);
+#endif
+    for (; p < e; ++p) {
+        if (*p == '\n' || (*p == '\r' && !(p + 1 < e && p[1] == '\n')))
+            ++n;
+    }
+    return n;
+}
+
+const char *TextSearch::findBreak(const char *p, const char *e)
+{
+#if defined(FUNDTAGE_AVX2)
+    if (useAvx2()) {
+        if (const char *hit = findBreakAvx2(p, e))
+            return hit;
+    }
+#endif
+#if defined(FUNDTAGE_SSE2)
+    if (useSse2()) {
+        if (const char *hit = findBreakSse2(p, e))
+            return hit;
+    }
+#endif
+    while (p < e && !TextSearch::isBreak(*p))
+        ++p;
+    return p;
+}
+
+namespace {
+
+std::atomic<TextSearch::Path> forcedPath{TextSearch::Path::Best};
+
+// Asked while the program's static data are set up, which may be before the compiler's own detection has run:
+// hence the explicit init.
+#if defined(FUNDTAGE_AVX2)
+const bool kHaveAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+} // namespace
+
+void TextSearch::force(Path path)
+{
+    forcedPath.store(path, std::memory_order_relaxed);
+}
+
+bool TextSearch::useSse2()
+{
+    return forcedPath.load(std::memory_order_relaxed) != Path::Portable;
+}
+
+bool TextSearch::useAvx2()
+{
+#if defined(FUNDTAGE_AVX2)
+    return kHaveAvx2 && forcedPath.load(std::memory_order_relaxed) == Path::Best;
+#else
+    return false;
+#endif
+}

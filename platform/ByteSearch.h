@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArrayView> // for QByteArrayView
+#include <QtGlobal>       // for qsizetype
+
+#include <string_view>
+
+// The byte searches of the line pass and the UTF-8 check. Each takes the widest vector path the processor has
+// (AVX2, SSE2); tests force the narrower ones to try them on every machine.
+namespace TextSearch {
+
+enum class Path { Best, Sse2, Portable };
+void force(Path path);
+
+// The first occurrence of `needle` in [begin, end), or end.
+const char *findBytes(const char *begin, const char *end, std::string_view needle);
+bool contains(QByteArrayView bytes, std::string_view needle);
+
+// The number of line breaks in [p, e): every CR and every LF, a CR directly followed by an LF once. The
+// caller sees to it that [p, e) does not start with the LF of a pair whose CR lies before it.
+qsizetype countBreaks(const char *p, const char *e);
+// The first CR or LF in [p, e), or e.
+const char *findBreak(const char *p, const char *e);
+
+inline bool isBreak(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+} // namespace TextSearch

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArrayView> // for QByteArrayView
+#include <QString>        // for QString
+
+// The 8-bit texts the line pass keeps, decoded.
+
+// Windows-1252: Latin-1 except 0x80..0x9F; its five undefined bytes stand for the C1 control of their value.
+QString fromWindows1252(QByteArrayView bytes);
+// UTF-8, every byte-order mark a character (only the file's first one is a mark, and the pass has skipped
+// it). A broken sequence becomes one U+FFFD for each maximal part of a sequence that could have been valid,
+// as Unicode recommends: "A", E2 82, "B" gives "A\uFFFDB".
+QString fromUtf8(QByteArrayView bytes);
