@@ -123,6 +123,7 @@ FindStatistics computeStatistics(const TStringList &dates)
         if (calendarDay == 0)
             ++s.calendarDays;
         calendarDay += d.finds;
+        ++s.calendarDayYears[size_t(month - 1)][size_t(d.date.day() - 1)];
     }
     keepLonger(s.longestStreak, streakStart, previous);
 

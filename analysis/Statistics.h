@@ -52,6 +52,8 @@ struct FindStatistics
     // Finds per month and day of month, [month - 1][day - 1], 29 February included.
     std::array<std::array<qint64, 31>, 12> perCalendarDay{};
     int calendarDays = 0;
+    // In how many years each of those days had a find, [month - 1][day - 1].
+    std::array<std::array<int, 31>, 12> calendarDayYears{};
     std::vector<Milestone> milestones;
     std::vector<DayFinds> perDay; // the days with finds, ascending
 };

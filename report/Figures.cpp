@@ -6,6 +6,8 @@
 #include <QJsonObject> // for QJsonObject
 #include <QStringList> // for QStringList
 
+#include <algorithm>
+
 namespace {
 
 // The shapes a figure takes. Each gives the JSON and the German text of one kind of value, so that two
@@ -18,7 +20,7 @@ QJsonValue dateJson(const QDate &date)
 
 FigureValue count(qint64 n)
 {
-    return {n, QString::number(n), {}};
+    return {n, numberText(n), {}};
 }
 
 FigureValue days(qint64 n)
@@ -28,12 +30,14 @@ FigureValue days(qint64 n)
 
 FigureValue ofAll(qint64 n, qint64 all)
 {
-    return {n, QStringLiteral("%1 von %2").arg(n).arg(all), {}};
+    return {n, QStringLiteral("%1 von %2").arg(numberText(n), numberText(all)), {}};
 }
 
 FigureValue decimal(double value)
 {
-    return {value, QString::number(value, 'f', 2).replace(u'.', u','), {}};
+    const QString fixed = QString::number(value, 'f', 2);
+    const qsizetype point = fixed.indexOf(u'.');
+    return {value, numberText(fixed.left(point).toLongLong()) + u',' + fixed.mid(point + 1), {}};
 }
 
 FigureValue date(const QDate &d)
@@ -57,24 +61,21 @@ FigureValue bestDay(qint64 finds, const QList<QDate> &dates)
     if (dates.isEmpty())
         return {QJsonValue::Null, QStringLiteral("–"), {}};
     QJsonArray json;
-    QStringList texts;
-    for (const QDate &d : dates) {
+    for (const QDate &d : dates)
         json.append(dateJson(d));
-        texts.append(dateText(d));
-    }
     return {QJsonObject{{QStringLiteral("finds"), finds}, {QStringLiteral("dates"), json}},
-            findsText(finds) + QStringLiteral(" am ") + texts.join(QStringLiteral(", ")),
+            findsText(finds) + QStringLiteral(" am ") + datesText(dates),
             {}};
 }
 
 // Counts under texts, as a JSON object; in the text block, a row each.
 FigureValue countsByKey(const std::vector<std::pair<QString, qint64>> &counts)
 {
-    FigureValue v{QJsonObject(), QString(), {}};
+    FigureValue v;
     QJsonObject json;
     for (const auto &[key, n] : counts) {
         json.insert(key, n);
-        v.rows.push_back({key, QString::number(n)});
+        v.rows.push_back({key, numberText(n)});
     }
     v.json = json;
     return v;
@@ -108,10 +109,19 @@ FigureValue perWeekday(const FindStatistics &s)
     QJsonArray json;
     for (int d = 0; d < 7; ++d) {
         json.append(s.perWeekday[size_t(d)]);
-        v.rows.push_back({weekdayShortName(d), QString::number(s.perWeekday[size_t(d)])});
+        v.rows.push_back({weekdayShortName(d), numberText(s.perWeekday[size_t(d)])});
     }
     v.json = json;
     return v;
+}
+
+FigureValue perDay(const FindStatistics &s)
+{
+    std::vector<std::pair<QString, qint64>> counts;
+    counts.reserve(s.perDay.size());
+    for (const DayFinds &d : s.perDay)
+        counts.push_back({dateText(d.date), d.finds});
+    return countsByKey(counts);
 }
 
 FigureValue milestones(const FindStatistics &s)
@@ -121,7 +131,7 @@ FigureValue milestones(const FindStatistics &s)
     for (const Milestone &m : s.milestones) {
         json.append(
             QJsonObject{{QStringLiteral("find"), m.find}, {QStringLiteral("date"), dateJson(m.date)}});
-        v.rows.push_back({QString::number(m.find), dateText(m.date)});
+        v.rows.push_back({numberText(m.find), dateText(m.date)});
     }
     v.json = json;
     return v;
@@ -139,12 +149,16 @@ std::vector<Figure> statisticsFigures(const FindStatistics &s)
         {"lastFind", u"Letzter Fund", date(s.lastFind)},
         {"spanDays", u"Zeitraum", days(s.spanDays)},
         {"averagePerFindDay", u"Funde je Fundtag", decimal(s.averagePerFindDay)},
+        // As geocaching.com and the statistics generators quote it: over every day of the span.
+        {"findRate", u"Funde je Tag im Zeitraum",
+         decimal(s.spanDays ? double(s.finds) / double(s.spanDays) : 0)},
         {"bestDay", u"Bester Tag", bestDay(s.bestDayFinds, s.bestDays)},
         {"longestStreak", u"Längste Serie", dayRun(s.longestStreak)},
         {"longestSlump", u"Längste Pause", dayRun(s.longestSlump)},
         {"calendarDays", u"Kalendertage", ofAll(s.calendarDays, 366)},
         {"perYear", u"Funde pro Jahr", perYear(s)},
         {"perMonth", nullptr, perMonth(s)},
+        {"perDay", nullptr, perDay(s)},
         {"perWeekday", u"Funde pro Wochentag", perWeekday(s)},
         {"milestones", u"Meilensteine", milestones(s)},
     };
@@ -176,14 +190,33 @@ QByteArray statisticsText(const FindStatistics &stats)
     return out.toUtf8();
 }
 
+QString numberText(qint64 n)
+{
+    QString digits = QString::number(n);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u'.');
+    return digits;
+}
+
 QString findsText(qint64 finds)
 {
-    return finds == 1 ? QStringLiteral("1 Fund") : QStringLiteral("%1 Funde").arg(finds);
+    return finds == 1 ? QStringLiteral("1 Fund") : numberText(finds) + QStringLiteral(" Funde");
 }
 
 QString daysText(qint64 days)
 {
-    return days == 1 ? QStringLiteral("1 Tag") : QStringLiteral("%1 Tage").arg(days);
+    return days == 1 ? QStringLiteral("1 Tag") : numberText(days) + QStringLiteral(" Tage");
+}
+
+QString datesText(const QList<QDate> &dates)
+{
+    QStringList named;
+    for (qsizetype i = 0; i < std::min<qsizetype>(dates.size(), kDatesNamed); ++i)
+        named.append(dateText(dates[i]));
+    QString text = named.join(QStringLiteral(", "));
+    if (dates.size() > kDatesNamed)
+        text += QStringLiteral(" und %1 weitere").arg(numberText(dates.size() - kDatesNamed));
+    return text;
 }
 
 QString dateText(const QDate &date)

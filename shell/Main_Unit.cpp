@@ -6,6 +6,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/Global_Unit.h"
+#include "analysis/RunWarnings.h"
 #include "analysis/Statistics.h"
 #include "platform/RunError.h"
 #include "platform/TStringList.h"
@@ -405,7 +406,8 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
         m_lastCompleted = std::make_unique<CompletedRun>(
             CompletedRun{RunSummary{path, label(Label::lblAnzZeilen)->text(), label(Label::lblPQ)->text(),
                                     label(Label::lblFinder)->text(), label(Label::lblAnz)->text(),
-                                    label(Label::lblTage)->text(), m_shownDistribution},
+                                    label(Label::lblTage)->text(), m_shownDistribution, m_state.FinderId,
+                                    m_state.FinderName, runWarnings(m_state.facts)},
                          computeStatistics(*m_state.DateList)});
         failed = false;
     } catch (const RunError &e) {
