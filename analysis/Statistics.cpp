@@ -90,6 +90,7 @@ FindStatistics computeStatistics(const TStringList &dates)
     s.lastFind = s.perDay.back().date;
     s.spanDays = days.back() - days.front() + 1;
     s.averagePerFindDay = double(s.finds) / double(s.findDays);
+    s.findRate = double(s.finds) / double(s.spanDays);
 
     s.firstYear = s.firstFind.year();
     s.perYear.assign(size_t(s.lastFind.year() - s.firstYear + 1), 0);

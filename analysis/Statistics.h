@@ -40,6 +40,8 @@ struct FindStatistics
     QDate lastFind;
     qint64 spanDays = 0;
     double averagePerFindDay = 0;
+    double findRate =
+        0; // finds per day of the span, as geocaching.com and the statistics generators quote it
     qint64 bestDayFinds = 0;
     QList<QDate> bestDays; // ascending
     std::optional<DayRun> longestStreak;

@@ -149,9 +149,7 @@ std::vector<Figure> statisticsFigures(const FindStatistics &s)
         {"lastFind", u"Letzter Fund", date(s.lastFind)},
         {"spanDays", u"Zeitraum", days(s.spanDays)},
         {"averagePerFindDay", u"Funde je Fundtag", decimal(s.averagePerFindDay)},
-        // As geocaching.com and the statistics generators quote it: over every day of the span.
-        {"findRate", u"Funde je Tag im Zeitraum",
-         decimal(s.spanDays ? double(s.finds) / double(s.spanDays) : 0)},
+        {"findRate", u"Funde je Tag im Zeitraum", decimal(s.findRate)},
         {"bestDay", u"Bester Tag", bestDay(s.bestDayFinds, s.bestDays)},
         {"longestStreak", u"Längste Serie", dayRun(s.longestStreak)},
         {"longestSlump", u"Längste Pause", dayRun(s.longestSlump)},
