@@ -7,6 +7,7 @@
 
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
+#include "analysis/RunWarnings.h"
 #include "analysis/Statistics.h"
 #include "cli/Report.h"
 #include "report/HtmlReport.h"
@@ -56,7 +57,7 @@ int main(int argc, char *argv[])
     FindStatistics stats;
     const double firstMs = medianMs(1, [&] { stats = computeStatistics(*state.DateList); });
     const double statsMs = medianMs(repeats, [&] { stats = computeStatistics(*state.DateList); });
-    const RunSummary summary = summaryOf(args[1], view);
+    const RunSummary summary = summaryOf(args[1], view, finderParts(state, view), runWarnings(state.facts));
     QByteArray page;
     const double pageMs = medianMs(repeats, [&] { page = htmlReport(summary, stats); });
     std::printf("statistics %.3f ms, page %.3f ms, page %lld bytes, %lld finds, first statistics %.3f ms\n",

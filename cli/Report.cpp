@@ -1,7 +1,9 @@
 #include "Report.h"
 
+#include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
+#include "report/Figures.h"
 #include "report/HtmlReport.h"
 
 #include <QJsonArray>    // for QJsonArray
@@ -97,8 +99,15 @@ void appendJsonLines(QByteArray &out, const QStringList &lines)
 
 } // namespace
 
-QByteArray jsonReport(const QString &file, const ReportView &view, const QString &error,
-                      const FindStatistics *stats, const QStringList &warnings)
+FinderParts finderParts(const SharedState &state, const ReportView &view)
+{
+    if (view.label(Label::lblFinder).isEmpty())
+        return {};
+    return {state.FinderId, state.FinderName};
+}
+
+QByteArray jsonReport(const QString &file, const ReportView &view, const FinderParts &finder,
+                      const QString &error, const FindStatistics *stats, const QStringList &warnings)
 {
     // Written directly, in the order and form QJsonDocument gives an object (keys sorted, compact): building
     // a QJsonArray of a pane with a line per find cost more than the rest of the report.
@@ -128,6 +137,10 @@ QByteArray jsonReport(const QString &file, const ReportView &view, const QString
     text("file", file);
     text("findCount", view.label(Label::lblAnz));
     text("finder", view.label(Label::lblFinder));
+    text("finderId", finder.id);
+    text("finderName", finder.name);
+    key("formatVersion");
+    out += QByteArray::number(kJsonFormatVersion);
     text("lineCount", view.label(Label::lblAnzZeilen));
     lines("perDay", Pane::RichEdit2);
     text("queryName", view.label(Label::lblPQ));
@@ -142,29 +155,8 @@ QByteArray jsonReport(const QString &file, const ReportView &view, const QString
     return out;
 }
 
-QByteArray statisticsText(const FindStatistics &s)
-{
-    QString out;
-    auto line = [&out](const QString &caption, const QString &value) {
-        out += caption + u' ' + value + u'\n';
-    };
-    out += QStringLiteral("Statistik:\n");
-    for (const StatisticsFact &fact : statisticsFacts(s))
-        line(fact.caption + u':', fact.value);
-
-    out += QStringLiteral("Funde pro Jahr:\n");
-    for (size_t i = 0; i < s.perYear.size(); ++i)
-        out += QStringLiteral("%1\t%2\n").arg(s.firstYear + int(i)).arg(s.perYear[i]);
-    out += QStringLiteral("Funde pro Wochentag:\n");
-    for (int d = 0; d < 7; ++d)
-        out += weekdayShortName(d) + QStringLiteral("\t%1\n").arg(s.perWeekday[size_t(d)]);
-    out += QStringLiteral("Meilensteine:\n");
-    for (const Milestone &m : s.milestones)
-        out += QStringLiteral("%1\t%2\n").arg(m.find).arg(dateText(m.date));
-    return out.toUtf8();
-}
-
-RunSummary summaryOf(const QString &file, const ReportView &view)
+RunSummary summaryOf(const QString &file, const ReportView &view, const FinderParts &finder,
+                     const QStringList &warnings)
 {
     return RunSummary{file,
                       view.label(Label::lblAnzZeilen),
@@ -172,5 +164,8 @@ RunSummary summaryOf(const QString &file, const ReportView &view)
                       view.label(Label::lblFinder),
                       view.label(Label::lblAnz),
                       view.label(Label::lblTage),
-                      view.pane(Pane::RichEdit3)};
+                      view.pane(Pane::RichEdit3),
+                      finder.id,
+                      finder.name,
+                      warnings};
 }

@@ -3,6 +3,7 @@
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
+#include "report/Figures.h"
 #include "report/HtmlReport.h"
 
 #include <QCoreApplication> // for QCoreApplication
@@ -138,7 +139,8 @@ int main(int argc, char *argv[])
             figures = computeStatistics(*state.DateList);
         QByteArray report;
         if (options.json) {
-            report = jsonReport(file, view, error, figures ? &*figures : nullptr, warnings);
+            report = jsonReport(file, view, finderParts(state, view), error, figures ? &*figures : nullptr,
+                                warnings);
         } else {
             report = textReport(file, view, error, warnings);
             if (options.stats && figures)
@@ -150,7 +152,7 @@ int main(int argc, char *argv[])
             return 1;
         // A failed last run writes no page.
         if (last && html && figures)
-            page = htmlReport(summaryOf(file, view), *figures);
+            page = htmlReport(summaryOf(file, view, finderParts(state, view), warnings), *figures);
     }
     if (!page.isNull()) {
         const QString error = writeReportFile(options.htmlPath, page);

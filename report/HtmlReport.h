@@ -6,7 +6,8 @@
 
 struct FindStatistics;
 
-// What a completed run showed, as the window's labels and its distribution pane hold it.
+// What a completed run showed, as the window's labels and its distribution pane hold it, with the two parts
+// of the finder label and the run's warnings.
 struct RunSummary
 {
     QString file;
@@ -16,10 +17,14 @@ struct RunSummary
     QString findCount;
     QString distributionRows;
     QStringList distribution; // lines of finds per day, TAB, number of days
+    QString finderId;
+    QString finderName;
+    QStringList warnings;
 };
 
 // The German report page for one run: self-contained HTML (inline CSS and SVG, no scripts, nothing fetched),
-// well-formed as XML, in UTF-8. Texts from the file appear escaped.
+// well-formed as XML, in UTF-8. Texts from the file appear escaped; of the file's path only its name, so that
+// a page passed on does not tell where its author keeps files.
 QByteArray htmlReport(const RunSummary &run, const FindStatistics &stats);
 
 // Writes `page` to `path` through a temporary file in the same folder that is renamed onto `path` only when

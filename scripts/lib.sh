@@ -32,5 +32,6 @@ WINDOW_PACKAGES=(qt6-translations-l10n fonts-wine)
 # package, and Debian's checks of the package: lintian, man-db's lexgrog for the manual pages, appstreamcli.
 WINDOW_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick python3 binutils-mingw-w64-x86-64
                       desktop-file-utils dpkg-dev file lintian man-db appstream)
-# What the report page's test needs: a real browser to render it and ImageMagick to look at the screenshots.
-REPORT_TEST_PACKAGES=(chromium imagemagick)
+# What the report page's test needs: a real browser to render and print it, ImageMagick to look at the
+# screenshots and poppler's pdftotext for the sizes of the printed text.
+REPORT_TEST_PACKAGES=(chromium imagemagick poppler-utils)

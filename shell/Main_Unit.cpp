@@ -158,7 +158,8 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
         RecordingView record(*this);
         analysisRun(m_state, record, path);
         m_lastCompleted = std::make_unique<CompletedRun>(
-            CompletedRun{summaryOf(path, record), computeStatistics(*m_state.DateList)});
+            CompletedRun{summaryOf(path, record, finderParts(m_state, record), runWarnings(m_state.facts)),
+                         computeStatistics(*m_state.DateList)});
         failed = false;
     } catch (const RunError &e) {
         error = e.message();

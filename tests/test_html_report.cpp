@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -28,10 +30,18 @@ FindStatistics statisticsOf(const QStringList &dates)
     return computeStatistics(list);
 }
 
-RunSummary summary(const QString &finder, const QString &queryName)
+RunSummary summary(const QString &finderName, const QString &queryName)
 {
-    return RunSummary{u"funde.gpx"_qs,         u"144"_qs, queryName, finder, u"6"_qs, u"2"_qs,
-                      {u"1\t3"_qs, u"3\t1"_qs}};
+    return RunSummary{u"funde.gpx"_qs,
+                      u"144"_qs,
+                      queryName,
+                      u"4711 - "_qs + finderName,
+                      u"6"_qs,
+                      u"2"_qs,
+                      {u"1\t3"_qs, u"3\t1"_qs},
+                      u"4711"_qs,
+                      finderName,
+                      {}};
 }
 
 // What a browser would make of the page, read as XML: the page is written to be well-formed.
@@ -50,22 +60,28 @@ ParsedPage parse(const QByteArray &page)
     ParsedPage parsed;
     QXmlStreamReader xml(page);
     QString *collecting = nullptr;
+    int depth = 0, collectingDepth = 0;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
+            ++depth;
             parsed.elements.append(xml.name().toString());
             for (const QXmlStreamAttribute &a : xml.attributes())
                 parsed.attributes.append(a.name().toString());
             if (xml.name() == u"section")
                 parsed.sectionIds.append(xml.attributes().value(QLatin1String("id")).toString());
-            collecting = xml.name() == u"h1" ? &parsed.h1
-                         : xml.name() == u"p" && xml.attributes().value(QLatin1String("class")) == u"sub"
-                             ? &parsed.subtitle
-                             : nullptr;
+            if (!collecting) {
+                collecting = xml.name() == u"h1" ? &parsed.h1
+                             : xml.name() == u"p" && xml.attributes().value(QLatin1String("class")) == u"sub"
+                                 ? &parsed.subtitle
+                                 : nullptr;
+                collectingDepth = depth;
+            }
         } else if (xml.isCharacters() && collecting) {
             *collecting += xml.text();
         } else if (xml.isEndElement()) {
-            collecting = nullptr;
+            if (depth-- == collectingDepth)
+                collecting = nullptr;
         }
     }
     if (xml.hasError())
@@ -76,10 +92,10 @@ ParsedPage parse(const QByteArray &page)
 struct PageCase
 {
     const char *name;
-    QString finder;
+    QString finderName;
     QString queryName;
     QStringList dates;
-    QString shownFinder; // when it differs from `finder`
+    QString shownName; // when it differs from `finderName`
 };
 
 void PrintTo(const PageCase &c, std::ostream *os)
@@ -94,12 +110,14 @@ class HtmlReportTest : public ::testing::TestWithParam<PageCase>
 TEST_P(HtmlReportTest, IsWellFormedSelfContainedAndComplete)
 {
     const PageCase &c = GetParam();
-    const QByteArray page = htmlReport(summary(c.finder, c.queryName), statisticsOf(c.dates));
+    const QByteArray page = htmlReport(summary(c.finderName, c.queryName), statisticsOf(c.dates));
     const ParsedPage parsed = parse(page);
     ASSERT_TRUE(parsed.error.isEmpty()) << parsed.error.toStdString();
 
     EXPECT_EQ(parsed.sectionIds, kSections);
-    EXPECT_EQ(parsed.h1, u"Funde von "_qs + (c.shownFinder.isNull() ? c.finder : c.shownFinder));
+    // The name first, the id beside it.
+    EXPECT_EQ(parsed.h1,
+              u"Funde von "_qs + (c.shownName.isNull() ? c.finderName : c.shownName) + u" (4711)"_qs);
     EXPECT_EQ(parsed.subtitle, c.queryName);
     // Nothing runs and nothing is fetched: no script, no event handler, no source or link to follow.
     for (const char *element : {"script", "link", "img", "iframe", "object", "a"})
@@ -117,18 +135,18 @@ TEST_P(HtmlReportTest, IsWellFormedSelfContainedAndComplete)
 
 const PageCase kPageCases[] = {
     {"HostileNamesStayText",
-     u"4711 - <script>alert(\"x\")</script> & Co"_qs,
+     u"<script>alert(\"x\")</script> & Co"_qs,
      u"Funde & <b>mehr</b> 'hier'"_qs,
      {u"2024-03-15"_qs, u"2024-04-02"_qs, u"2024-04-02"_qs},
      {}},
     {"CharactersXmlForbidsReplaced",
-     u"4711 - A\u0001B"_qs + QChar(0xD800) + u"C\U0001F600\uFFFF"_qs,
+     u"A\u0001B"_qs + QChar(0xD800) + u"C\U0001F600\uFFFF"_qs,
      u"Q"_qs,
      {u"2024-03-15"_qs},
-     u"4711 - A\uFFFDB\uFFFDC\U0001F600\uFFFD"_qs},
-    {"NoDatedFind", u"4711 - Hans"_qs, u"Leer"_qs, {u""_qs, u"2024-13-01"_qs}, {}},
+     u"A\uFFFDB\uFFFDC\U0001F600\uFFFD"_qs},
+    {"NoDatedFind", u"Hans"_qs, u"Leer"_qs, {u""_qs, u"2024-13-01"_qs}, {}},
     {"SeveralYears",
-     u"4711 - Hans"_qs,
+     u"Hans"_qs,
      u"Meine Funde"_qs,
      {u"2019-12-31"_qs, u"2020-02-29"_qs, u"2024-01-01"_qs, u"2024-07-14"_qs},
      {}},
@@ -139,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(HtmlReport, HtmlReportTest, ::testing::ValuesIn(kPageCa
 TEST(HtmlReportCalendar, HasASquarePerDayOfEveryYearWithFinds)
 {
     const QByteArray page =
-        htmlReport(summary(u"4711 - Hans"_qs, u"Q"_qs),
+        htmlReport(summary(u"Hans"_qs, u"Q"_qs),
                    statisticsOf({u"2023-12-30"_qs, u"2023-12-30"_qs, u"2023-12-30"_qs, u"2024-04-02"_qs}));
     // 2023 and 2024, a leap year; each square one day with its title.
     EXPECT_EQ(page.count("<rect x="), 365 + 366);
@@ -159,7 +177,7 @@ TEST(HtmlReportCalendar, TwentyYearsOfDailyFindsStayUnderTwoMegabytes)
             dates.append(d.toString(Qt::ISODate));
         ++k;
     }
-    const QByteArray page = htmlReport(summary(u"4711 - Hans"_qs, u"Q"_qs), statisticsOf(dates));
+    const QByteArray page = htmlReport(summary(u"Hans"_qs, u"Q"_qs), statisticsOf(dates));
     EXPECT_EQ(page.count("<rect x="), 7305);
     EXPECT_LT(page.size(), 2'000'000);
 }
@@ -185,7 +203,7 @@ class HtmlReportContent : public ::testing::TestWithParam<ContentCase>
 TEST_P(HtmlReportContent, ShowsWhatTheDatesGive)
 {
     const QString page =
-        QString::fromUtf8(htmlReport(summary(u"4711 - Hans"_qs, u"Q"_qs), statisticsOf(GetParam().dates)));
+        QString::fromUtf8(htmlReport(summary(u"Hans"_qs, u"Q"_qs), statisticsOf(GetParam().dates)));
     for (const QString &text : GetParam().present)
         EXPECT_TRUE(page.contains(text)) << "missing: " << text.toStdString();
     for (const QString &text : GetParam().absent)
@@ -217,20 +235,47 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ContentCase{"CalendarShadesGoByQuartiles",
                     quartileDays(),
-                    {u"class=\"h1\"><title>2024-01-01: 1 Fund</title>"_qs,
-                     u"class=\"h1\"><title>2024-01-02: 2 Funde</title>"_qs,
-                     u"class=\"h2\"><title>2024-01-03: 3 Funde</title>"_qs,
-                     u"class=\"h3\"><title>2024-01-04: 4 Funde</title>"_qs,
-                     u"class=\"h4\"><title>2024-01-05: 100 Funde</title>"_qs,
-                     u"class=\"h0\"><title>2024-01-06: kein Fund</title>"_qs},
+                    {u"class=\"h1\" role=\"img\"><title>2024-01-01: 1 Fund</title>"_qs,
+                     u"class=\"h1\" role=\"img\"><title>2024-01-02: 2 Funde</title>"_qs,
+                     u"class=\"h2\" role=\"img\"><title>2024-01-03: 3 Funde</title>"_qs,
+                     u"class=\"h3\" role=\"img\"><title>2024-01-04: 4 Funde</title>"_qs,
+                     u"class=\"h4\" role=\"img\"><title>2024-01-05: 100 Funde</title>"_qs,
+                     u"class=\"h0\" role=\"img\"><title>2024-01-06: kein Fund</title>"_qs},
                     {}},
-        ContentCase{"CalendarDayGridMarksTheDaysFound",
-                    {u"2024-02-29"_qs, u"2023-03-01"_qs, u"2024-03-01"_qs},
-                    {u"<td class=\"l3\" title=\"29. Februar: 1 Fund\"></td>"_qs,
-                     u"<td class=\"l3\" title=\"1. März: 2 Funde\"></td>"_qs,
-                     u"<td class=\"l0\" title=\"2. März: kein Fund\"></td>"_qs,
-                     u"Kalendertage: 2 von 366"_qs},
-                    {}},
+        ContentCase{
+            "CalendarDayGridShadesByYearsFound",
+            {u"2024-02-29"_qs, u"2023-03-01"_qs, u"2024-03-01"_qs, u"2024-03-02"_qs, u"2024-03-02"_qs},
+            {u"<td class=\"l1\" title=\"29. Februar: 1 Fund in 1 Jahr\"></td>"_qs,
+             u"<td class=\"l2\" title=\"1. März: 2 Funde in 2 Jahren\"></td>"_qs,
+             u"<td class=\"l1\" title=\"2. März: 2 Funde in 1 Jahr\"></td>"_qs,
+             u"<td class=\"l0\" title=\"3. März: kein Fund\"></td>"_qs, u"Kalendertage: 3 von 366"_qs,
+             u"Jahre mit Fund:<span class=\"sw l0\"></span>0<span class=\"sw l1\"></span>1<span "
+             "class=\"sw l2\"></span>2</p>"_qs},
+            {}},
+        ContentCase{
+            "LegendsGiveTheRangeOfEachShade",
+            quartileDays(),
+            {u"Funde am Tag:<span class=\"sw l0\"></span>0<span class=\"sw l1\"></span>1–2<span "
+             "class=\"sw l2\"></span>3<span class=\"sw l3\"></span>4<span class=\"sw l4\"></span>5–100</p>"_qs},
+            {}},
+        ContentCase{"ThousandsSeparated",
+                    QStringList(1000, u"2024-05-05"_qs),
+                    {u"<th>Funde mit Datum</th><td>1.000</td>"_qs, u"<li><b>1.000.</b>"_qs,
+                     u"<title>2024-05-05: 1.000 Funde</title>"_qs, u"<title>2024: 1.000 Funde</title>"_qs},
+                    {u">1000<"_qs}},
+        ContentCase{
+            "BestDayNamesFiveDatesUnbroken",
+            {u"2024-01-01"_qs, u"2024-01-02"_qs, u"2024-01-03"_qs, u"2024-01-04"_qs, u"2024-01-05"_qs,
+             u"2024-01-06"_qs, u"2024-01-07"_qs},
+            {u"<th>Bester Tag</th><td>1 Fund am <span class=\"nw\">2024-01-01</span>, "
+             "<span class=\"nw\">2024-01-02</span>, <span class=\"nw\">2024-01-03</span>, "
+             "<span class=\"nw\">2024-01-04</span>, <span class=\"nw\">2024-01-05</span> und 2 weitere</td>"_qs},
+            {u"2024-01-06</span> und"_qs}},
+        ContentCase{"DaysBeyondTheDistributionNamed",
+                    QStringList(2000, u"2024-05-05"_qs) + QStringList(1999, u"2024-05-06"_qs),
+                    {u"Nicht in der Verteilung, die bis 1.999 Funde an einem Tag reicht: 1 Tag "
+                     "(<span class=\"nw\">2024-05-05</span>: 2.000 Funde)."_qs},
+                    {u"2024-05-06</span>: 1.999"_qs}},
         ContentCase{"YearsWithoutFindLeftOut",
                     {u"2019-05-01"_qs, u"2021-05-01"_qs},
                     {u"<tr><th>2019</th>"_qs, u"<tr><th>2021</th>"_qs,
@@ -242,6 +287,301 @@ INSTANTIATE_TEST_SUITE_P(
                      u"<title>1985-01-01: kein Fund</title>"_qs, u"<title>2024-06-01: 1 Fund</title>"_qs},
                     {u"<title>1984-"_qs, u"<title>1980-"_qs}}),
     CaseName());
+
+// ---- The distribution chart
+
+// The chart of the distribution section as a reader sees it: the labels under its axis from left to right
+// (a range's two lines joined), and its bars' titles, with the figure above each bar.
+struct DistributionChart
+{
+    QStringList axisLabels;
+    QStringList barTitles;
+    QStringList valueLabels;
+};
+
+DistributionChart distributionChart(const QByteArray &page)
+{
+    DistributionChart chart;
+    QXmlStreamReader xml(page);
+    bool inside = false;
+    double axisY = -1;
+    std::map<double, QString> byX; // labels under the axis by their x
+    QString element;
+    double textX = 0, textY = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.isStartElement() && xml.name() == u"section")
+            inside = a.value(QLatin1String("id")) == u"verteilung";
+        if (!inside)
+            continue;
+        if (xml.isStartElement()) {
+            element = xml.name().toString();
+            // The first grid line is the one of 0, the base of the bars.
+            if (element == u"line" && a.value(QLatin1String("class")) == u"gl" && axisY < 0)
+                axisY = a.value(QLatin1String("y1")).toDouble();
+            if (element == u"text" && a.value(QLatin1String("class")).isEmpty()) {
+                textX = a.value(QLatin1String("x")).toDouble();
+                textY = a.value(QLatin1String("y")).toDouble();
+            } else if (element == u"text") {
+                element.clear(); // an axis title
+            }
+        } else if (xml.isCharacters() && element == u"title") {
+            chart.barTitles.append(xml.text().toString());
+        } else if (xml.isCharacters() && element == u"text") {
+            // The value axis stands left of every bar; the figures above the bars and the labels below.
+            if (textX > 70 && textY > axisY)
+                byX[textX] += xml.text().toString();
+            else if (textX > 70)
+                chart.valueLabels.append(xml.text().toString());
+        } else if (xml.isEndElement()) {
+            element.clear();
+        }
+    }
+    for (const auto &[x, label] : byX)
+        chart.axisLabels.append(label);
+    return chart;
+}
+
+struct DistributionCase
+{
+    const char *name;
+    QStringList distribution;
+    QStringList axisLabels;
+    QStringList barTitles;
+};
+FUNDTAGE_PRINT_CASE_BY_NAME(DistributionCase)
+
+class HtmlReportDistribution : public ::testing::TestWithParam<DistributionCase>
+{
+};
+
+// Every count at its place, a missing one as a gap, a long tail in labelled ranges; every bar with its title
+// and its figure.
+TEST_P(HtmlReportDistribution, DrawsTheCountsAsAScale)
+{
+    RunSummary run = summary(u"Hans"_qs, u"Q"_qs);
+    run.distribution = GetParam().distribution;
+    const DistributionChart chart = distributionChart(htmlReport(run, statisticsOf({u"2024-01-01"_qs})));
+    EXPECT_EQ(chart.axisLabels, GetParam().axisLabels);
+    EXPECT_EQ(chart.barTitles, GetParam().barTitles);
+    EXPECT_EQ(chart.valueLabels.size(), chart.barTitles.size()) << "a bar without its figure";
+}
+
+// 163 counts from 1 to 1788, one day each but 40 days of one find.
+QStringList longTail()
+{
+    QStringList lines{u"1\t40"_qs};
+    for (int n = 2; n <= 162; ++n)
+        lines.append(QStringLiteral("%1\t1").arg(n));
+    lines.append(u"1788\t1"_qs);
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    htmlReport, HtmlReportDistribution,
+    ::testing::Values(
+        DistributionCase{"GapKeepsItsPlace",
+                         {u"1\t3"_qs, u"2\t2"_qs, u"3\t1"_qs, u"5\t1"_qs, u"6\t1"_qs},
+                         {u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs},
+                         {u"1 Fund an einem Tag: 3 Tage"_qs, u"2 Funde an einem Tag: 2 Tage"_qs,
+                          u"3 Funde an einem Tag: 1 Tag"_qs, u"5 Funde an einem Tag: 1 Tag"_qs,
+                          u"6 Funde an einem Tag: 1 Tag"_qs}},
+        DistributionCase{"LongTailInRanges",
+                         longTail(),
+                         {u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs, u"8"_qs, u"9"_qs,
+                          u"10"_qs, u"11–20"_qs, u"21–50"_qs, u"51–100"_qs, u"101–500"_qs, u"501–1.000"_qs,
+                          u"1.001–1.999"_qs},
+                         {u"1 Fund an einem Tag: 40 Tage"_qs, u"2 Funde an einem Tag: 1 Tag"_qs,
+                          u"3 Funde an einem Tag: 1 Tag"_qs, u"4 Funde an einem Tag: 1 Tag"_qs,
+                          u"5 Funde an einem Tag: 1 Tag"_qs, u"6 Funde an einem Tag: 1 Tag"_qs,
+                          u"7 Funde an einem Tag: 1 Tag"_qs, u"8 Funde an einem Tag: 1 Tag"_qs,
+                          u"9 Funde an einem Tag: 1 Tag"_qs, u"10 Funde an einem Tag: 1 Tag"_qs,
+                          u"11–20 Funde an einem Tag: 10 Tage"_qs, u"21–50 Funde an einem Tag: 30 Tage"_qs,
+                          u"51–100 Funde an einem Tag: 50 Tage"_qs, u"101–500 Funde an einem Tag: 62 Tage"_qs,
+                          u"1.001–1.999 Funde an einem Tag: 1 Tag"_qs}}),
+    CaseName());
+
+// ---- The summary, the heading and the warnings
+
+TEST(HtmlReportSummary, NamesTheFileOnlyAndSaysWhatItCounts)
+{
+    RunSummary run = summary(u"Hans"_qs, u"Q"_qs);
+    run.lineCount = u"5629988"_qs;
+    run.findCount = u"1234"_qs;
+    run.warnings = {u"Erster <Hinweis>"_qs, u"Zweiter"_qs};
+    for (const QString &path : {u"/home/anna/Downloads/funde.gpx"_qs, u"C:\\Users\\anna\\funde.gpx"_qs}) {
+        run.file = path;
+        const QByteArray bytes = htmlReport(run, statisticsOf({u"2024-01-01"_qs}));
+        const QString page = QString::fromUtf8(bytes);
+        EXPECT_TRUE(page.contains(u"<th>Datei</th><td>funde.gpx</td>"_qs));
+        EXPECT_FALSE(page.contains(u"anna"_qs)) << path.toStdString();
+        EXPECT_TRUE(page.contains(u"<th>Anzahl Zeilen</th><td>5.629.988</td>"_qs));
+        EXPECT_TRUE(page.contains(u"<th>Gezählte Funde</th><td>1.234</td>"_qs));
+        EXPECT_TRUE(page.contains(u"<th>Verschiedene Fundzahlen an einem Tag</th><td>2</td>"_qs));
+        EXPECT_FALSE(page.contains(u"Caches"_qs) || page.contains(u"Zeilen der Verteilung"_qs));
+        // The warnings first, escaped.
+        const ParsedPage parsed = parse(bytes);
+        EXPECT_EQ(parsed.sectionIds.value(0), u"hinweise"_qs);
+        EXPECT_TRUE(
+            page.contains(u"<h2>Hinweise</h2><ul><li>Erster &lt;Hinweis&gt;</li><li>Zweiter</li></ul>"_qs));
+    }
+}
+
+// ---- Screen readers, contrast, print and narrow screens
+
+// Every chart has a name; every image in it, a title as its first child.
+TEST(HtmlReportAccess, EveryChartAndBarIsNamed)
+{
+    QStringList dates = quartileDays();
+    dates.append(u"2023-07-01"_qs);
+    QXmlStreamReader xml(htmlReport(summary(u"Hans"_qs, u"Q"_qs), statisticsOf(dates)));
+    int charts = 0, images = 0;
+    bool expectTitle = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (expectTitle) {
+            EXPECT_EQ(xml.name(), u"title") << "an image without its title";
+        }
+        expectTitle = xml.attributes().value(QLatin1String("role")) == u"img";
+        images += expectTitle ? 1 : 0;
+        if (xml.name() == u"svg") {
+            ++charts;
+            EXPECT_FALSE(xml.attributes().value(QLatin1String("aria-label")).trimmed().isEmpty());
+        }
+    }
+    EXPECT_FALSE(xml.hasError());
+    EXPECT_EQ(charts, 3 + 2); // distribution, years, weekdays, a calendar per year
+    EXPECT_EQ(images, 2 + 2 + 6 + 365 + 366);
+}
+
+// The page's own style sheet, read as a browser would for what the contrast test needs: the variables of
+// each colour scheme, and which variables a rule's background and colour take.
+struct StyleSheet
+{
+    std::map<QString, QString> light;
+    std::map<QString, QString> dark;
+    QString text;
+
+    QString rule(const QString &selector) const
+    {
+        const qsizetype at = text.indexOf(selector + u'{');
+        return at < 0 ? QString()
+                      : text.mid(at + selector.size() + 1, text.indexOf(u'}', at) - at - selector.size() - 1);
+    }
+    // The variable a property of the rule names: "--l1" for "background:var(--l1)".
+    QString variable(const QString &selector, const QString &property) const
+    {
+        const QRegularExpression re(QStringLiteral("(?:^|;)%1:var\\((--[a-z0-9-]+)\\)").arg(property));
+        return re.match(rule(selector)).captured(1);
+    }
+};
+
+StyleSheet styleSheet(const QByteArray &page)
+{
+    StyleSheet sheet;
+    const QString html = QString::fromUtf8(page);
+    const qsizetype from = html.indexOf(u"<style>"_qs) + 7;
+    sheet.text = html.mid(from, html.indexOf(u"</style>"_qs) - from).remove(u'\n');
+    const qsizetype darkAt = sheet.text.indexOf(u"@media (prefers-color-scheme:dark)"_qs);
+    const QRegularExpression var(u"(--[a-z0-9-]+):(#[0-9a-f]{3,6})"_qs);
+    for (auto it = var.globalMatch(sheet.text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        (m.capturedStart() > darkAt ? sheet.dark : sheet.light)[m.captured(1)] = m.captured(2);
+    }
+    return sheet;
+}
+
+double luminance(QString hex)
+{
+    if (hex.size() == 4)
+        hex = u"#"_qs + hex[1] + hex[1] + hex[2] + hex[2] + hex[3] + hex[3];
+    double sum = 0;
+    const double weights[] = {0.2126, 0.7152, 0.0722};
+    for (int i = 0; i < 3; ++i) {
+        const double c = hex.mid(1 + 2 * i, 2).toInt(nullptr, 16) / 255.0;
+        sum += weights[i] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+double contrast(const QString &a, const QString &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// WCAG 2.1 AA: 4.5:1 for text, 3:1 for graphics, in either colour scheme.
+TEST(HtmlReportStyle, ContrastMeetsWcagAaInBothSchemes)
+{
+    const StyleSheet sheet =
+        styleSheet(htmlReport(summary(u"Hans"_qs, u"Q"_qs), statisticsOf({u"2024-01-01"_qs})));
+    ASSERT_FALSE(sheet.light.empty());
+    ASSERT_FALSE(sheet.dark.empty());
+    for (const auto *scheme : {&sheet.light, &sheet.dark}) {
+        const bool dark = scheme == &sheet.dark;
+        // Dark only overrides; what it leaves stays light's.
+        auto colour = [&](const QString &var) {
+            const auto it = scheme->find(var);
+            return it != scheme->end() ? it->second : sheet.light.at(var);
+        };
+        const QString bg = colour(u"--bg"_qs), l0 = colour(sheet.variable(u".l0"_qs, u"background"_qs));
+        EXPECT_GE(contrast(colour(u"--fg"_qs), bg), 4.5) << dark;
+        EXPECT_GE(contrast(colour(u"--muted"_qs), bg), 4.5) << dark;
+        EXPECT_GE(contrast(colour(u"--fg"_qs), colour(u"--note"_qs)), 4.5) << dark;
+        EXPECT_GE(contrast(colour(sheet.variable(u"svg .b"_qs, u"fill"_qs)), bg), 3.0) << dark;
+        for (int shade = 1; shade <= 4; ++shade) {
+            const QString cls = QStringLiteral(".l%1").arg(shade);
+            const QString back = colour(sheet.variable(cls, u"background"_qs));
+            EXPECT_GE(contrast(colour(sheet.variable(cls, u"color"_qs)), back), 4.5)
+                << dark << " text on " << shade;
+            EXPECT_GE(contrast(back, l0), 3.0) << dark << " shade " << shade << " against none";
+            EXPECT_EQ(sheet.variable(QStringLiteral("svg .h%1").arg(shade), u"fill"_qs),
+                      sheet.variable(cls, u"background"_qs));
+        }
+    }
+}
+
+// Printed on A4 within the page's margins, every chart's text stays at 8 pt or more, and a section or a chart
+// does not break across pages.
+TEST(HtmlReportStyle, PrintsOnA4WithReadableCharts)
+{
+    QStringList dates = quartileDays();
+    for (int year = 2000; year < 2024; ++year)
+        dates.append(QDate(year, 3, 1).toString(Qt::ISODate));
+    const QByteArray page = htmlReport(summary(u"Hans"_qs, u"Q"_qs), statisticsOf(dates));
+    const StyleSheet sheet = styleSheet(page);
+    const QRegularExpression pageRule(u"@page\\{size:A4;margin:(\\d+)mm\\}"_qs);
+    const QRegularExpressionMatch m = pageRule.match(sheet.text);
+    ASSERT_TRUE(m.hasMatch()) << "no @page for A4";
+    const double printableMm = 210 - 2 * m.captured(1).toDouble();
+    const double printablePx = printableMm / 25.4 * 96;
+    const QRegularExpression fontSize(u"font-size:(\\d+)px"_qs);
+    const double textPx = fontSize.match(sheet.rule(u"svg text"_qs)).captured(1).toDouble();
+    ASSERT_GT(textPx, 0);
+    EXPECT_TRUE(sheet.text.contains(u"section,svg,table{break-inside:avoid}"_qs));
+
+    const QRegularExpression viewBox(u"<svg [^>]*viewBox=\"0 0 (\\d+) \\d+\""_qs);
+    int charts = 0;
+    for (auto it = viewBox.globalMatch(QString::fromUtf8(page)); it.hasNext(); ++charts) {
+        const double width = it.next().captured(1).toDouble();
+        const double printedPt = textPx * std::min(1.0, printablePx / width) * 72 / 96;
+        EXPECT_GE(printedPt, 8.0) << "a chart " << width << " wide";
+    }
+    EXPECT_GE(charts, 3);
+}
+
+// A narrow screen scrolls a wide table inside its section rather than cutting it.
+TEST(HtmlReportStyle, WideTablesScrollInTheirSection)
+{
+    const QByteArray page = htmlReport(summary(u"Hans"_qs, u"Q"_qs), statisticsOf({u"2024-01-01"_qs}));
+    EXPECT_TRUE(styleSheet(page).rule(u".scroll"_qs).contains(u"overflow-x:auto"_qs));
+    const QString html = QString::fromUtf8(page);
+    EXPECT_EQ(html.count(u"<table"_qs), 3);
+    EXPECT_EQ(html.count(u"<div class=\"scroll\"><table"_qs), 3);
+}
 
 // ---- Writing the page
 

@@ -3,6 +3,7 @@
 #include "analysis/Statistics.h"
 #include "cli/Report.h"
 #include "platform/TStringList.h"
+#include "report/Figures.h"
 
 #include <QJsonArray>    // for QJsonArray
 #include <QJsonDocument> // for QJsonDocument
@@ -16,8 +17,8 @@ using Label = RunView::Label;
 using Pane = RunView::Pane;
 
 // The report as Qt's JSON classes write it: the bytes the CLI's own writer must give.
-QByteArray qtJson(const QString &file, const ReportView &view, const QString &error,
-                  const FindStatistics *stats, const QStringList &warnings = {})
+QByteArray qtJson(const QString &file, const ReportView &view, const FinderParts &finder,
+                  const QString &error, const FindStatistics *stats, const QStringList &warnings = {})
 {
     auto lines = [&view](Pane p) { return QJsonArray::fromStringList(view.pane(p)); };
     const QJsonObject report{
@@ -25,6 +26,9 @@ QByteArray qtJson(const QString &file, const ReportView &view, const QString &er
         {QStringLiteral("lineCount"), view.label(Label::lblAnzZeilen)},
         {QStringLiteral("queryName"), view.label(Label::lblPQ)},
         {QStringLiteral("finder"), view.label(Label::lblFinder)},
+        {QStringLiteral("finderId"), finder.id},
+        {QStringLiteral("finderName"), finder.name},
+        {QStringLiteral("formatVersion"), 1},
         {QStringLiteral("findCount"), view.label(Label::lblAnz)},
         {QStringLiteral("distributionRows"), view.label(Label::lblTage)},
         {QStringLiteral("dates"), lines(Pane::RichEdit1)},
@@ -61,7 +65,7 @@ TEST_P(JsonText, IsWrittenAsQtWritesIt)
         view.appendLine(pane, u"2024-01-02"_qs);
         view.appendLine(pane, t);
     }
-    EXPECT_EQ(jsonReport(t, view, t, nullptr, {t, t}), qtJson(t, view, t, nullptr, {t, t}));
+    EXPECT_EQ(jsonReport(t, view, {t, t}, t, nullptr, {t, t}), qtJson(t, view, {t, t}, t, nullptr, {t, t}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(JsonReport, EmptyRunAndStatisticsAsQtWritesThem)
 {
     ReportView view;
-    EXPECT_EQ(jsonReport(u"leer.gpx"_qs, view, QString(), nullptr),
-              qtJson(u"leer.gpx"_qs, view, QString(), nullptr));
+    EXPECT_EQ(jsonReport(u"leer.gpx"_qs, view, {}, QString(), nullptr),
+              qtJson(u"leer.gpx"_qs, view, {}, QString(), nullptr));
 
     TStringList dates;
     dates.SetDuplicates(TStringList::Duplicates::Accept);
@@ -91,7 +95,9 @@ TEST(JsonReport, EmptyRunAndStatisticsAsQtWritesThem)
         dates.Add(d);
     view.appendLines(Pane::RichEdit1, dates);
     const FindStatistics stats = computeStatistics(dates);
-    EXPECT_EQ(jsonReport(u"f.gpx"_qs, view, QString(), &stats), qtJson(u"f.gpx"_qs, view, QString(), &stats));
+    const FinderParts finder{u"4711"_qs, u"A - B"_qs};
+    EXPECT_EQ(jsonReport(u"f.gpx"_qs, view, finder, QString(), &stats),
+              qtJson(u"f.gpx"_qs, view, finder, QString(), &stats));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "GpxFixture.h"
 #include "analysis/Statistics.h"
+#include "report/Figures.h"
 
 #include <QJsonArray>    // for QJsonArray
 #include <QJsonDocument> // for QJsonDocument
@@ -65,14 +66,14 @@ const StatisticsCase kStatisticsCases[] = {
      {},
      R"({"finds":0,"undatedFinds":0,"findDays":0,"firstFind":null,"lastFind":null,"spanDays":0,
          "averagePerFindDay":0,"bestDay":null,"longestStreak":null,"longestSlump":null,"perYear":{},
-         "perMonth":{},"perWeekday":[0,0,0,0,0,0,0],"calendarDays":0,"milestones":[]})"},
+         "perMonth":{},"perWeekday":[0,0,0,0,0,0,0],"calendarDays":0,"milestones":[],"findRate":0,"perDay":{}})"},
     {"OneFind",
      {u"2024-04-02"_qs},
      R"({"finds":1,"undatedFinds":0,"findDays":1,"firstFind":"2024-04-02","lastFind":"2024-04-02","spanDays":1,
          "averagePerFindDay":1,"bestDay":{"finds":1,"dates":["2024-04-02"]},
          "longestStreak":{"days":1,"from":"2024-04-02","to":"2024-04-02"},"longestSlump":null,
          "perYear":{"2024":1},"perMonth":{"2024-04":1},"perWeekday":[0,1,0,0,0,0,0],"calendarDays":1,
-         "milestones":[{"find":1,"date":"2024-04-02"}]})"},
+         "milestones":[{"find":1,"date":"2024-04-02"}],"findRate":1,"perDay":{"2024-04-02":1}})"},
     {"UndatedTextsCountApart",
      {u""_qs, u"2009-13-01"_qs, u" 2009-08-23"_qs, u"2009-8-23"_qs, u"2009-08-23 "_qs, u"2009-02-29"_qs,
       u"0999-12-31"_qs, u"2009/08/23"_qs, u"2009-08-3x"_qs, u"2009-08-00"_qs, u"2009-08-23"_qs},
@@ -80,7 +81,8 @@ const StatisticsCase kStatisticsCases[] = {
          "milestones":[{"find":1,"date":"2009-08-23"}]})"},
     {"BestDayTiesListEveryDate",
      {u"2024-01-05"_qs, u"2024-01-01"_qs, u"2024-01-03"_qs, u"2024-01-05"_qs, u"2024-01-01"_qs},
-     R"({"finds":5,"findDays":3,"averagePerFindDay":1.6666666666666667,
+     R"({"finds":5,"findDays":3,"averagePerFindDay":1.6666666666666667,"findRate":1,
+         "perDay":{"2024-01-01":2,"2024-01-03":1,"2024-01-05":2},
          "bestDay":{"finds":2,"dates":["2024-01-01","2024-01-05"]}})"},
     {"StreakAndSlumpTiesTakeTheEarliest",
      {u"2024-01-09"_qs, u"2024-01-06"_qs, u"2024-01-05"_qs, u"2024-01-02"_qs, u"2024-01-01"_qs},
@@ -142,6 +144,11 @@ QJsonObject referenceStatistics(const std::vector<QDate> &dated, int undated)
     ref[u"lastFind"_qs] = last.toString(u"yyyy-MM-dd"_qs);
     ref[u"spanDays"_qs] = first.daysTo(last) + 1;
     ref[u"averagePerFindDay"_qs] = double(dated.size()) / double(perDay.size());
+    ref[u"findRate"_qs] = double(dated.size()) / double(first.daysTo(last) + 1);
+    QJsonObject findsOnDay;
+    for (const auto &[day, n] : perDay)
+        findsOnDay[day.toString(u"yyyy-MM-dd"_qs)] = n;
+    ref[u"perDay"_qs] = findsOnDay;
 
     qint64 best = 0;
     for (const auto &[day, n] : perDay)

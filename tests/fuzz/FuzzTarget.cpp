@@ -4,6 +4,7 @@
 
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
+#include "analysis/RunWarnings.h"
 #include "analysis/Statistics.h"
 #include "cli/Report.h"
 #include "platform/RunError.h"
@@ -290,7 +291,9 @@ void checkStatistics(const SharedState &state, const ReportView &view)
     if (stats.finds + stats.undatedFinds != state.DateList->Count())
         fail("der Statistik", QString::number(state.DateList->Count()),
              QString::number(stats.finds + stats.undatedFinds));
-    QXmlStreamReader page(htmlReport(summaryOf(QStringLiteral("fuzz.gpx"), view), stats));
+    QXmlStreamReader page(htmlReport(
+        summaryOf(QStringLiteral("fuzz.gpx"), view, finderParts(state, view), runWarnings(state.facts)),
+        stats));
     while (!page.atEnd())
         page.readNext();
     if (page.hasError())

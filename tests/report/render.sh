@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # fundtage-cli --html end to end: the page is written only for a completed last run, and a real browser renders
-# it, light and dark, into screenshots that show its bars on its background rather than a blank or error page.
+# it, light and dark, into screenshots that show its bars on its background rather than a blank or error page,
+# and prints it on A4 with no text smaller than 8 pt.
 #
-#   render.sh CLI DATA_DIR CHROMIUM
+#   render.sh CLI DATA_DIR CHROMIUM PDFTOTEXT
 set -euo pipefail
-cli=$1 data=$2 chromium=$3
+cli=$1 data=$2 chromium=$3 pdftotext=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -37,3 +38,17 @@ shot() {
 }
 shot light FDFDFB 2E7D4F
 shot dark 15181C 55C184 --force-dark-mode
+
+# Printed: A4 pages, and every word's box at least 8 pt high as DejaVu Sans sets it (its box is 1.164 em).
+"$chromium" --headless --no-sandbox --disable-gpu --disable-background-networking --disable-component-update \
+    --disable-sync --no-first-run --user-data-dir="$work/profile-print" --no-pdf-header-footer \
+    --print-to-pdf="$work/bericht.pdf" "file://$work/bericht.html" >/dev/null 2>&1 || fail "print: exit $?"
+"$pdftotext" -bbox "$work/bericht.pdf" "$work/bericht.bbox.html" || fail "pdftotext: exit $?"
+size=$(grep -o '<page width="[0-9.]*" height="[0-9.]*"' "$work/bericht.bbox.html" | head -1)
+width=$(echo "$size" | cut -d'"' -f2) height=$(echo "$size" | cut -d'"' -f4)
+awk -v w="$width" -v h="$height" 'BEGIN { exit !(w > 594 && w < 596 && h > 841 && h < 843) }' ||
+    fail "print: page of ${width} x ${height} pt, not A4"
+smallest=$(grep -o 'yMin="[0-9.]*" xMax="[0-9.]*" yMax="[0-9.]*"' "$work/bericht.bbox.html" |
+    awk -F'"' '{ h = ($6 - $2) / 1.164; if (min == "" || h < min) min = h } END { printf "%.2f", min }')
+awk -v s="$smallest" 'BEGIN { exit !(s >= 8) }' || fail "print: text of ${smallest} pt"
+echo "print: A4, smallest text ${smallest} pt"
