@@ -2,9 +2,7 @@
 
 #include "platform/TStringList.h"
 
-#include <QJsonArray>  // for QJsonArray
-#include <QJsonObject> // for QJsonObject
-#include <QString>     // for QString
+#include <QString> // for QString
 
 #include <algorithm>
 
@@ -45,20 +43,6 @@ void keepLonger(std::optional<DayRun> &best, qint64 fromDay, qint64 toDay)
     const qint64 days = toDay - fromDay + 1;
     if (!best || days > best->days)
         best = DayRun{days, QDate::fromJulianDay(fromDay), QDate::fromJulianDay(toDay)};
-}
-
-QJsonValue dateJson(const QDate &date)
-{
-    return date.isValid() ? QJsonValue(date.toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null);
-}
-
-QJsonValue runJson(const std::optional<DayRun> &run)
-{
-    if (!run)
-        return QJsonValue::Null;
-    return QJsonObject{{QStringLiteral("days"), run->days},
-                       {QStringLiteral("from"), dateJson(run->from)},
-                       {QStringLiteral("to"), dateJson(run->to)}};
 }
 
 } // namespace
@@ -145,119 +129,4 @@ FindStatistics computeStatistics(const TStringList &dates)
     for (qint64 m = nextMilestone(0); m <= s.finds; m = nextMilestone(m))
         s.milestones.push_back({m, QDate::fromJulianDay(days[size_t(m - 1)])});
     return s;
-}
-
-QJsonValue statisticsJson(const FindStatistics &s)
-{
-    QJsonObject perYear;
-    for (size_t i = 0; i < s.perYear.size(); ++i)
-        perYear.insert(QStringLiteral("%1").arg(s.firstYear + int(i), 4, 10, QLatin1Char('0')), s.perYear[i]);
-    QJsonObject perMonth;
-    for (size_t i = 0; i < s.perMonth.size(); ++i) {
-        const int index = s.firstYear * 12 + s.firstMonth - 1 + int(i);
-        perMonth.insert(QStringLiteral("%1-%2").arg(index / 12).arg(index % 12 + 1, 2, 10, QLatin1Char('0')),
-                        s.perMonth[i]);
-    }
-    QJsonArray perWeekday;
-    for (qint64 finds : s.perWeekday)
-        perWeekday.append(finds);
-    QJsonArray milestones;
-    for (const Milestone &m : s.milestones)
-        milestones.append(
-            QJsonObject{{QStringLiteral("find"), m.find}, {QStringLiteral("date"), dateJson(m.date)}});
-
-    QJsonValue bestDay = QJsonValue::Null;
-    if (!s.bestDays.isEmpty()) {
-        QJsonArray bestDates;
-        for (const QDate &d : s.bestDays)
-            bestDates.append(dateJson(d));
-        bestDay =
-            QJsonObject{{QStringLiteral("finds"), s.bestDayFinds}, {QStringLiteral("dates"), bestDates}};
-    }
-
-    return QJsonObject{
-        {QStringLiteral("finds"), s.finds},
-        {QStringLiteral("undatedFinds"), s.undatedFinds},
-        {QStringLiteral("findDays"), s.findDays},
-        {QStringLiteral("firstFind"), dateJson(s.firstFind)},
-        {QStringLiteral("lastFind"), dateJson(s.lastFind)},
-        {QStringLiteral("spanDays"), s.spanDays},
-        {QStringLiteral("averagePerFindDay"), s.averagePerFindDay},
-        {QStringLiteral("bestDay"), bestDay},
-        {QStringLiteral("longestStreak"), runJson(s.longestStreak)},
-        {QStringLiteral("longestSlump"), runJson(s.longestSlump)},
-        {QStringLiteral("perYear"), perYear},
-        {QStringLiteral("perMonth"), perMonth},
-        {QStringLiteral("perWeekday"), perWeekday},
-        {QStringLiteral("calendarDays"), s.calendarDays},
-        {QStringLiteral("milestones"), milestones},
-    };
-}
-
-QString monthName(int month)
-{
-    static const char16_t *const kNames[] = {u"Januar",    u"Februar", u"März",     u"April",
-                                             u"Mai",       u"Juni",    u"Juli",     u"August",
-                                             u"September", u"Oktober", u"November", u"Dezember"};
-    return QString::fromUtf16(kNames[month]);
-}
-
-QString weekdayShortName(int weekday)
-{
-    static const char16_t *const kNames[] = {u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa", u"So"};
-    return QString::fromUtf16(kNames[weekday]);
-}
-
-QString findsText(qint64 finds)
-{
-    return finds == 1 ? QStringLiteral("1 Fund") : QStringLiteral("%1 Funde").arg(finds);
-}
-
-QString daysText(qint64 days)
-{
-    return days == 1 ? QStringLiteral("1 Tag") : QStringLiteral("%1 Tage").arg(days);
-}
-
-QString dateText(const QDate &date)
-{
-    return date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("–");
-}
-
-QString dayRunText(const std::optional<DayRun> &run)
-{
-    if (!run)
-        return QStringLiteral("–");
-    return daysText(run->days) + QStringLiteral(", %1 bis %2").arg(dateText(run->from), dateText(run->to));
-}
-
-QString bestDayText(const FindStatistics &stats)
-{
-    if (stats.bestDays.isEmpty())
-        return QStringLiteral("–");
-    QStringList dates;
-    for (const QDate &d : stats.bestDays)
-        dates.append(dateText(d));
-    return findsText(stats.bestDayFinds) + QStringLiteral(" am ") + dates.join(QStringLiteral(", "));
-}
-
-QString averageText(double average)
-{
-    return QString::number(average, 'f', 2).replace(u'.', u',');
-}
-
-std::vector<StatisticsFact> statisticsFacts(const FindStatistics &s)
-{
-    return {
-        {QStringLiteral("Funde mit Datum"), QString::number(s.finds)},
-        {QStringLiteral("Funde ohne gültiges Datum"), QString::number(s.undatedFinds)},
-        {QStringLiteral("Fundtage"), QString::number(s.findDays)},
-        {QStringLiteral("Erster Fund"), dateText(s.firstFind)},
-        {QStringLiteral("Letzter Fund"), dateText(s.lastFind)},
-        {QStringLiteral("Zeitraum"), daysText(s.spanDays)},
-        {QStringLiteral("Funde je Fundtag"), averageText(s.averagePerFindDay)},
-        {QStringLiteral("Bester Tag"), bestDayText(s)},
-        {QStringLiteral("Längste Serie"), dayRunText(s.longestStreak)},
-        {QStringLiteral("Längste Pause"), dayRunText(s.longestSlump)},
-        {QStringLiteral("Kalendertage"), QStringLiteral("%1 von 366").arg(s.calendarDays)},
-    };
 }

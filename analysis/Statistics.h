@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QDate>      // for QDate
-#include <QJsonValue> // for QJsonValue
-#include <QList>      // for QList
+#include <QDate> // for QDate
+#include <QList> // for QList
 
 #include <array>
 #include <optional>
@@ -62,29 +61,3 @@ QDate findDate(const QString &text);
 
 // The figures over every entry of `dates`, in whatever order the list holds them.
 FindStatistics computeStatistics(const TStringList &dates);
-
-// The figures as the CLI's JSON carries them: numbers as JSON numbers, dates as YYYY-MM-DD.
-QJsonValue statisticsJson(const FindStatistics &stats);
-
-// German wording shared by the text block and the report page: "1 Fund", "3 Funde"; "1 Tag", "3 Tage";
-// "3 Tage, 2024-01-01 bis 2024-01-03"; "3 Funde am 2024-01-01, 2024-02-01"; "2,50"; a dash for nothing.
-QString findsText(qint64 finds);
-QString daysText(qint64 days);
-QString dateText(const QDate &date);
-QString dayRunText(const std::optional<DayRun> &run);
-QString bestDayText(const FindStatistics &stats);
-QString averageText(double average);
-
-// The figures as German captions (without a colon) and values, in the order the CLI's text block and the
-// report page list them: "Funde mit Datum" to "Kalendertage".
-struct StatisticsFact
-{
-    QString caption;
-    QString value;
-};
-std::vector<StatisticsFact> statisticsFacts(const FindStatistics &stats);
-
-// The German month names, "Januar" to "Dezember", and weekday abbreviations, "Mo" to "So"; index 0 is the
-// first. Fixed here rather than taken from the locale, so that every report reads the same.
-QString monthName(int month);
-QString weekdayShortName(int weekday);

@@ -2,6 +2,7 @@
 
 #include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
+#include "report/Figures.h"
 #include "report/HtmlReport.h"
 
 #include <QJsonArray>    // for QJsonArray
@@ -140,28 +141,6 @@ QByteArray jsonReport(const QString &file, const ReportView &view, const QString
     appendJsonLines(out, warnings);
     out += "}\n";
     return out;
-}
-
-QByteArray statisticsText(const FindStatistics &s)
-{
-    QString out;
-    auto line = [&out](const QString &caption, const QString &value) {
-        out += caption + u' ' + value + u'\n';
-    };
-    out += QStringLiteral("Statistik:\n");
-    for (const StatisticsFact &fact : statisticsFacts(s))
-        line(fact.caption + u':', fact.value);
-
-    out += QStringLiteral("Funde pro Jahr:\n");
-    for (size_t i = 0; i < s.perYear.size(); ++i)
-        out += QStringLiteral("%1\t%2\n").arg(s.firstYear + int(i)).arg(s.perYear[i]);
-    out += QStringLiteral("Funde pro Wochentag:\n");
-    for (int d = 0; d < 7; ++d)
-        out += weekdayShortName(d) + QStringLiteral("\t%1\n").arg(s.perWeekday[size_t(d)]);
-    out += QStringLiteral("Meilensteine:\n");
-    for (const Milestone &m : s.milestones)
-        out += QStringLiteral("%1\t%2\n").arg(m.find).arg(dateText(m.date));
-    return out.toUtf8();
 }
 
 RunSummary summaryOf(const QString &file, const ReportView &view)

@@ -16,8 +16,5 @@ QByteArray textReport(const QString &file, const ReportView &view, const QString
 QByteArray jsonReport(const QString &file, const ReportView &view, const QString &error,
                       const FindStatistics *stats, const QStringList &warnings = {});
 
-// The statistics as a German text block, after a run's text report.
-QByteArray statisticsText(const FindStatistics &stats);
-
 // What the report page shows of a run, taken from the labels and panes it filled.
 RunSummary summaryOf(const QString &file, const ReportView &view);

@@ -3,6 +3,7 @@
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
+#include "report/Figures.h"
 #include "report/HtmlReport.h"
 
 #include <QCoreApplication> // for QCoreApplication

@@ -1,5 +1,6 @@
 #include "HtmlReport.h"
 
+#include "Figures.h"
 #include "analysis/Statistics.h"
 
 #include <QDir>      // for QDir
@@ -217,8 +218,10 @@ QString factsSection(const RunSummary &run, const FindStatistics &s)
     row(QStringLiteral("Datei"), run.file);
     row(QStringLiteral("Anzahl Zeilen"), run.lineCount);
     row(QStringLiteral("Caches"), run.findCount);
-    for (const StatisticsFact &fact : statisticsFacts(s))
-        row(fact.caption, fact.value);
+    for (const Figure &f : statisticsFigures(s)) {
+        if (f.caption && !f.value.text.isNull())
+            row(QString::fromUtf16(f.caption), f.value.text);
+    }
     row(QStringLiteral("Zeilen der Verteilung"), run.distributionRows);
     return html + QStringLiteral("</table></section>");
 }

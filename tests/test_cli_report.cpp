@@ -2,6 +2,7 @@
 #include "analysis/Statistics.h"
 #include "cli/Report.h"
 #include "platform/TStringList.h"
+#include "report/Figures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "analysis/Statistics.h"
 #include "cli/Report.h"
 #include "platform/TStringList.h"
+#include "report/Figures.h"
 
 #include <QJsonArray>    // for QJsonArray
 #include <QJsonDocument> // for QJsonDocument

@@ -1,5 +1,6 @@
 #include "GpxFixture.h"
 #include "analysis/Statistics.h"
+#include "report/Figures.h"
 
 #include <QJsonArray>    // for QJsonArray
 #include <QJsonDocument> // for QJsonDocument

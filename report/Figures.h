@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray> // for QByteArray
+#include <QDate>      // for QDate
+#include <QJsonValue> // for QJsonValue
+#include <QString>    // for QString
+
+#include <optional>
+#include <vector>
+
+struct DayRun;
+struct FindStatistics;
+
+// One row of a figure of many values, as the text block lists it: "label TAB text".
+struct FigureRow
+{
+    QString label;
+    QString text;
+};
+
+// A figure in every form the reports give it. A single value has a German text; a figure of many values has
+// rows instead, and a null text.
+struct FigureValue
+{
+    QJsonValue json;
+    QString text;
+    std::vector<FigureRow> rows;
+};
+
+// One entry of the statistics: its key in the JSON's "statistics", its German caption (without a colon) in
+// the text block and on the page, or none for a figure only the JSON carries, and its value.
+struct Figure
+{
+    const char *key;
+    const char16_t *caption;
+    FigureValue value;
+};
+
+// Every figure, in the order the text block and the page's summary list them.
+std::vector<Figure> statisticsFigures(const FindStatistics &stats);
+
+// The figures as the CLI's JSON carries them: numbers as JSON numbers, dates as YYYY-MM-DD.
+QJsonValue statisticsJson(const FindStatistics &stats);
+
+// The figures as a German text block, after a run's text report.
+QByteArray statisticsText(const FindStatistics &stats);
+
+// German wording shared by the text block and the report page: "1 Fund", "3 Funde"; "1 Tag", "3 Tage";
+// "2024-01-01", or a dash for no date.
+QString findsText(qint64 finds);
+QString daysText(qint64 days);
+QString dateText(const QDate &date);
+
+// The German month names, "Januar" to "Dezember", and weekday abbreviations, "Mo" to "So"; index 0 is the
+// first. Fixed here rather than taken from the locale, so that every report reads the same.
+QString monthName(int month);
+QString weekdayShortName(int weekday);
