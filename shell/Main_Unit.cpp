@@ -5,6 +5,7 @@
 #include "ui_Main_Unit.h"
 
 #include "analysis/AnalysisRun.h"
+#include "analysis/CacheStatistics.h"
 #include "analysis/Global_Unit.h"
 #include "analysis/Statistics.h"
 #include "platform/RunError.h"
@@ -406,7 +407,7 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
             CompletedRun{RunSummary{path, label(Label::lblAnzZeilen)->text(), label(Label::lblPQ)->text(),
                                     label(Label::lblFinder)->text(), label(Label::lblAnz)->text(),
                                     label(Label::lblTage)->text(), m_shownDistribution},
-                         computeStatistics(*m_state.DateList)});
+                         withCacheStatistics(computeStatistics(*m_state.DateList), m_state.caches)});
         failed = false;
     } catch (const RunError &e) {
         error = e.message();
