@@ -1,5 +1,6 @@
 #include "HtmlReport.h"
 
+#include "CacheSections.h"
 #include "Figures.h"
 #include "analysis/Statistics.h"
 
@@ -413,8 +414,10 @@ QString milestoneSection(const FindStatistics &s)
     if (s.milestones.empty())
         return html + noData() + QStringLiteral("</section>");
     html += QStringLiteral("<ul class=\"ms\">");
-    for (const Milestone &m : s.milestones)
-        html += QStringLiteral("<li><b>%1.</b> %2</li>").arg(m.find).arg(dateText(m.date));
+    for (size_t i = 0; i < s.milestones.size(); ++i)
+        html += QStringLiteral("<li><b>%1.</b> %2%3</li>")
+                    .arg(s.milestones[i].find)
+                    .arg(dateText(s.milestones[i].date), milestoneCacheText(s, i, esc));
     return html + QStringLiteral("</ul></section>");
 }
 
@@ -439,6 +442,7 @@ QByteArray htmlReport(const RunSummary &run, const FindStatistics &stats)
     html += calendarSection(stats);
     html += calendarDaySection(stats);
     html += milestoneSection(stats);
+    html += cacheSections(stats, esc);
     html += QStringLiteral("</body></html>\n");
     return html.toUtf8();
 }
