@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -124,6 +125,26 @@ qint64 logIdOf(QByteArrayView rest)
     return i > quote + 1 && i < rest.size() && rest[i] == '"' ? id : -1;
 }
 
+// The first `<wpt ` and the first `</wpt>` of a line, or null: looked at where a "<" stands, since most lines
+// handed over are short field lines with two tags.
+void findWptTags(QByteArrayView text, const char *&start, const char *&end)
+{
+    start = end = nullptr;
+    const char *p = text.data();
+    const char *e = p + text.size();
+    while ((!start || !end) && p < e) {
+        p = static_cast<const char *>(std::memchr(p, '<', size_t(e - p)));
+        if (!p)
+            break;
+        const QByteArrayView rest(p, e);
+        if (!start && startsWith(rest, CacheLines::kWptStart))
+            start = p;
+        else if (!end && startsWith(rest, CacheLines::kWptEnd))
+            end = p;
+        ++p;
+    }
+}
+
 } // namespace
 
 qint32 CacheLines::Texts::intern(QByteArrayView text)
@@ -145,8 +166,9 @@ bool CacheLines::wantsLine(qsizetype line) const
 
 void CacheLines::takeLine(qsizetype line, QByteArrayView text)
 {
-    const char *start = findIn(text, kWptStart);
-    const char *end = findIn(text, kWptEnd);
+    const char *start = nullptr;
+    const char *end = nullptr;
+    findWptTags(text, start, end);
     if (end && (!start || end < start)) {
         m_open = Open();
         end = nullptr;

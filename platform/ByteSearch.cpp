@@ -10,6 +10,9 @@
 
 namespace {
 
+// Below this many bytes a plain search beats building the Boyer-Moore-Horspool table.
+constexpr qsizetype kShortRange = 256;
+
 // The vectorised search steps over [p, end) in blocks of 16 or 32 positions, keeping those where the
 // needle's first byte and two of its last three match. Lines of export text begin with "<groundspeak:", so
 // its first and last byte alone let many positions through; the end of the needle is what is rare. Each
@@ -169,8 +172,8 @@ const char *TextSearch::findBytes(const char *begin, const char *end, std::strin
     }
 #endif
     // After a vector path fewer than a block and the needle are left, too few to pay for the searcher's
-    // table.
-    if (p != begin)
+    // table; so is a short line, which the line rules search many of.
+    if (p != begin || end - p < kShortRange)
         return std::search(p, end, needle.begin(), needle.end());
     return std::search(p, end, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
 }

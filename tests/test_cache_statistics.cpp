@@ -2,6 +2,7 @@
 #include "analysis/CacheStatistics.h"
 #include "analysis/Statistics.h"
 #include "report/Figures.h"
+#include "report/HtmlReport.h"
 
 #include <QFile>            // for QFile
 #include <QFileInfo>        // for QFileInfo
@@ -143,8 +144,9 @@ const CacheCase kCacheCases[] = {
                fullCache(u"GCC"_qs, u"2/3"_qs, {logOf(kDay, 3)})}),
      R"({"milestones":[{"find":1,"date":"2024-04-02","code":"GCB","name":"Meteora"}]})"},
     {"HiddenMonthsFromMay2000ToTheLatestFind",
-     exportOf({fullCache(u"GCD"_qs, u"2/3"_qs, {logOf(u"2000-07-01"_qs, 1)})}),
-     R"({"hiddenMonths":{"2000-05":0,"2000-06":0,"2000-07":0},"hiddenMonthsFound":0,"unknownHidden":0,
+     exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs, {field("time", u"1999-12-31T00:00:00"_qs)},
+                   {logOf(u"2000-07-01"_qs, 1)})}),
+     R"({"hiddenMonths":{"2000-05":0,"2000-06":0,"2000-07":0},"hiddenMonthsFound":0,"unknownHidden":1,
          "bestMonth":{"finds":1,"months":["2000-07"]},"bestYear":{"finds":1,"years":["2000"]}})"},
     {"ExtremesOnATieTakeTheFirstInTheFile",
      exportOf({fullCache(u"GCE"_qs, u"2/3"_qs, {logOf(kDay, 1)}, u""_qs, u"lat=\"-10.5\" lon=\"20\""_qs),
@@ -180,8 +182,9 @@ QJsonObject referenceGrids(const QByteArray &content)
     qint64 unknownDt = 0, unknownHidden = 0;
     QString latestMonth;
     QXmlStreamReader xml(content);
+    xml.setNamespaceProcessing(false); // the small exports leave the groundspeak prefix undeclared
     std::map<QString, QString> fields;
-    bool inLogs = false, inLog = false;
+    bool inWpt = false, inLogs = false, inLog = false;
     QString logDate, logType;
     const QStringList ratings{u"1"_qs,   u"1.5"_qs, u"2"_qs,   u"2.5"_qs, u"3"_qs,
                               u"3.5"_qs, u"4"_qs,   u"4.5"_qs, u"5"_qs};
@@ -191,6 +194,7 @@ QJsonObject referenceGrids(const QByteArray &content)
         if (xml.isStartElement()) {
             if (name == u"wpt") {
                 fields.clear();
+                inWpt = true;
             } else if (name == u"groundspeak:logs") {
                 inLogs = true;
             } else if (name == u"groundspeak:log") {
@@ -201,12 +205,14 @@ QJsonObject referenceGrids(const QByteArray &content)
                 logDate = xml.readElementText().section(u'T', 0, 0);
             } else if (inLog && name == u"groundspeak:type") {
                 logType = xml.readElementText();
-            } else if (!inLogs && !fields.contains(name) && name != u"groundspeak:cache" &&
+            } else if (inWpt && !inLogs && !fields.contains(name) && name != u"groundspeak:cache" &&
                        name != u"groundspeak:attributes") {
                 fields[name] = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             }
         } else if (xml.isEndElement()) {
-            if (name == u"groundspeak:logs") {
+            if (name == u"wpt") {
+                inWpt = false;
+            } else if (name == u"groundspeak:logs") {
                 inLogs = false;
             } else if (name == u"groundspeak:log") {
                 inLog = false;
@@ -318,6 +324,36 @@ TEST(CacheReferenceTest, GridsMatchAnXmlReader)
             EXPECT_EQ(compact(actual.value(it.key())), compact(it.value()))
                 << "key " << it.key().toStdString();
     }
+}
+
+TEST(CacheSectionsTest, ThePageShowsTheCacheSectionsWithTextsEscaped)
+{
+    const QByteArray content = exportOf({wpt(
+        u"lat=\"50\" lon=\"8\""_qs,
+        {field("name", u"GC&lt;b&gt;"_qs), field("groundspeak:name", u"&lt;script&gt;x&amp;y"_qs),
+         u"      <groundspeak:owner id=\"1\">&lt;i&gt;Owner</groundspeak:owner>"_qs,
+         field("groundspeak:type", u"Type&lt;1&gt;"_qs), field("groundspeak:country", u"&lt;Land&gt;"_qs)},
+        {logOf(kDay, 1)})});
+    RunFixture run;
+    run.run(content);
+    ASSERT_TRUE(run.error.isNull());
+    const FindStatistics stats =
+        withCacheStatistics(computeStatistics(*run.state.DateList), run.state.caches);
+    const QString page = QString::fromUtf8(htmlReport(
+        RunSummary{u"f.gpx"_qs, u"1"_qs, u"Q"_qs, u"F"_qs, u"1"_qs, u"1"_qs, {u"1\t1"_qs}}, stats));
+    for (const char *id : {"dt", "cachetypen", "behaelter", "laender", "versteckmonate", "besitzer",
+                           "extreme", "herausforderungen"})
+        EXPECT_TRUE(page.contains(QStringLiteral("<section id=\"%1\">").arg(QLatin1String(id)))) << id;
+    for (const char *text : {"&lt;script&gt;x&amp;y", "GC&lt;b&gt;", "&lt;i&gt;Owner", "Type&lt;1&gt;",
+                             "&lt;Land&gt;", "Es fehlen: 1/1, 1/1.5"})
+        EXPECT_TRUE(page.contains(QLatin1String(text))) << text;
+    for (const char *raw : {"<script>", "GC<b>", "<i>Owner", "<Land>", "Type<1>"})
+        EXPECT_FALSE(page.contains(QLatin1String(raw))) << raw;
+    QXmlStreamReader xml(page);
+    xml.setNamespaceProcessing(false);
+    while (!xml.atEnd())
+        xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
 }
 
 } // namespace
