@@ -249,9 +249,6 @@ qint32 CacheLines::storeOpen()
     c.difficulty = halfStep(m_open.fields[Difficulty]);
     c.terrain = halfStep(m_open.fields[Terrain]);
     c.archived = m_open.archived;
-    c.hasPosition = m_open.hasPosition;
-    c.lat = m_open.lat;
-    c.lon = m_open.lon;
     m_caches.push_back(c);
     for (QByteArray &field : m_open.fields)
         field = QByteArray();
@@ -264,14 +261,31 @@ void CacheLines::logStart(qsizetype line, QByteArrayView rest)
     m_open.fieldsDone = true;
     const qint32 cache = m_open.line >= 0 ? storeOpen() : -1;
     std::erase_if(m_pending, [line](const Pending &p) { return line >= p.line + 3; });
-    m_pending.push_back({line, cache, logIdOf(rest)});
+    m_pending.push_back(
+        {line, cache, logIdOf(rest), cache >= 0 && m_open.hasPosition, m_open.lat, m_open.lon});
 }
 
 void CacheLines::countFind(qsizetype line, qint32 date)
 {
     const auto p = std::find_if(m_pending.begin(), m_pending.end(),
                                 [line](const Pending &pending) { return pending.line == line; });
-    m_finds.push_back(p == m_pending.end() ? FoundCache{-1, date, -1} : FoundCache{p->cache, date, p->logId});
+    if (p == m_pending.end()) {
+        m_finds.push_back({-1, date, -1});
+        return;
+    }
+    m_finds.push_back({p->cache, date, p->logId});
+    if (!p->hasPosition)
+        return;
+    // Strictly further only: on a tie the find first in the file stays.
+    const auto further = [&](Direction d, bool beats) {
+        Position &e = m_extremes[size_t(d)];
+        if (e.cache < 0 || beats)
+            e = {p->cache, p->lat, p->lon};
+    };
+    further(North, p->lat > m_extremes[North].lat);
+    further(South, p->lat < m_extremes[South].lat);
+    further(East, p->lon > m_extremes[East].lon);
+    further(West, p->lon < m_extremes[West].lon);
 }
 
 void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)

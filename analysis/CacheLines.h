@@ -8,6 +8,8 @@
 
 #include "platform/TextFile.h"
 
+#include <array>
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -38,10 +40,16 @@ public:
         qint8 difficulty = kUnknown; // 0 to 8 for 1, 1.5, ... 5
         qint8 terrain = kUnknown;
         bool archived = false;
-        bool hasPosition = false;
+    };
+
+    // A found cache at its position; the cache -1 when no found cache has one.
+    struct Position
+    {
+        qint32 cache = -1;
         double lat = 0;
         double lon = 0;
     };
+    enum Direction { North, South, East, West };
 
     // The cache of a counted find, in the order of the finds; -1 for a log outside any `<wpt` element.
     struct FoundCache
@@ -64,7 +72,9 @@ public:
     // Decodes the distinct texts once the encoding is known, and drops what only the pass needed.
     void finish(const TextFile &file, const std::vector<QString> &dates);
 
-    const std::vector<FoundCache> &finds() const { return m_finds; }
+    const std::deque<FoundCache> &finds() const { return m_finds; }
+    // The found caches furthest north, south, east and west; on a tie the find first in the file.
+    const std::array<Position, 4> &extremes() const { return m_extremes; }
     const Cache &cache(qint32 index) const { return m_caches[size_t(index)]; }
     // A null text when the cache lacks it.
     QString code(qint32 cache) const;
@@ -124,12 +134,17 @@ private:
         qsizetype line;
         qint32 cache;
         qint64 logId;
+        bool hasPosition;
+        double lat;
+        double lon;
     };
     std::vector<Pending> m_pending;
 
-    std::vector<Cache> m_caches;
+    // Deques, which grow without copying what they hold.
+    std::deque<Cache> m_caches;
     QByteArray m_texts; // per cache its code and name, each as a length byte pair and the bytes
     Texts m_types, m_containers, m_countries, m_states, m_owners;
-    std::vector<FoundCache> m_finds;
+    std::deque<FoundCache> m_finds;
+    std::array<Position, 4> m_extremes;
     TextFile m_file; // for its encoding
 };

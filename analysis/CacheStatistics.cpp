@@ -64,7 +64,6 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     std::vector<qint64> hiddenMonths;
     int latestMonth = -1;
     qint32 oldest = -1;
-    qint32 north = -1, south = -1, east = -1, west = -1;
 
     // The dated finds as (day, log id, position), for the milestones' order.
     struct Dated
@@ -118,21 +117,6 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
             latestMonth = std::max(latestMonth, month);
             if (oldest < 0 || c.hidden < caches.cache(oldest).hidden)
                 oldest = index;
-        }
-
-        // On a tie the find first in the file stays.
-        if (c.hasPosition) {
-            const auto beats = [&](qint32 other, auto better) {
-                return other < 0 || better(c, caches.cache(other));
-            };
-            if (beats(north, [](const auto &a, const auto &b) { return a.lat > b.lat; }))
-                north = index;
-            if (beats(south, [](const auto &a, const auto &b) { return a.lat < b.lat; }))
-                south = index;
-            if (beats(east, [](const auto &a, const auto &b) { return a.lon > b.lon; }))
-                east = index;
-            if (beats(west, [](const auto &a, const auto &b) { return a.lon < b.lon; }))
-                west = index;
         }
     }
 
@@ -191,16 +175,16 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
         byOwner.resize(10);
     s.owners = std::move(byOwner);
 
-    const auto extreme = [&](qint32 index) -> std::optional<CacheExtreme> {
-        if (index < 0)
+    const auto extreme = [&](CacheLines::Direction d) -> std::optional<CacheExtreme> {
+        const CacheLines::Position &p = caches.extremes()[size_t(d)];
+        if (p.cache < 0)
             return std::nullopt;
-        const CacheLines::Cache &c = caches.cache(index);
-        return CacheExtreme{ref(index), c.lat, c.lon};
+        return CacheExtreme{ref(p.cache), p.lat, p.lon};
     };
-    s.northernmost = extreme(north);
-    s.southernmost = extreme(south);
-    s.easternmost = extreme(east);
-    s.westernmost = extreme(west);
+    s.northernmost = extreme(CacheLines::North);
+    s.southernmost = extreme(CacheLines::South);
+    s.easternmost = extreme(CacheLines::East);
+    s.westernmost = extreme(CacheLines::West);
     return s;
 }
 
