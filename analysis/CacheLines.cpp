@@ -145,6 +145,20 @@ void findWptTags(QByteArrayView text, const char *&start, const char *&end)
     }
 }
 
+// Whether a line can begin with one of the tags the fields, the cache line and the logs line begin with, told
+// by a few bytes: most lines walked are others (the waypoint's description and links, the attributes).
+bool mayBeFieldLine(QByteArrayView text)
+{
+    constexpr std::string_view kPrefix = "<groundspeak:";
+    if (text.size() < 6 || text[0] != '<')
+        return false;
+    if (text[1] == 'n' || text[1] == 't')
+        return true;
+    if (text.size() <= qsizetype(kPrefix.size()) || text[12] != ':' || !startsWith(text, kPrefix))
+        return false;
+    return std::string_view("ntcdsol").find(text[qsizetype(kPrefix.size())]) != std::string_view::npos;
+}
+
 } // namespace
 
 qint32 CacheLines::Texts::intern(QByteArrayView text)
@@ -199,7 +213,7 @@ void CacheLines::openCache(qsizetype line, QByteArrayView rest)
 
 void CacheLines::takeField(QByteArrayView text)
 {
-    if (!text.startsWith('<'))
+    if (!mayBeFieldLine(text))
         return;
     if (startsWith(text, kLogsTag)) {
         m_open.fieldsDone = true;
