@@ -26,6 +26,7 @@ void analysisRun(SharedState &state, RunView &view, const QString &path)
 {
     try {
         state.facts = RunFacts();
+        state.caches.reset();
         ResetLabels(view);
         state.DateList->Clear();
         view.clearPane(Pane::RichEdit1);
@@ -52,6 +53,7 @@ void analysisRun(SharedState &state, RunView &view, const QString &path)
         // Qt's containers and ours report exhausted memory this way; the run ends like any other failure.
         // The file's lines go first, so that the window and the CLI have memory to report it with.
         state.fileLines = ExportLines();
+        state.caches.reset();
         throw RunError::outOfMemory();
     }
 }

@@ -8,6 +8,7 @@ void tallyPerDay(SharedState &state)
     const TStringList &dates = *state.DateList;
     state.DayCountList->Clear();
     state.LineList->Clear();
+    state.caches = std::make_shared<const CacheLines>(state.fileLines.takeCaches());
     state.fileLines = ExportLines();
 
     const qsizetype n = dates.Count();

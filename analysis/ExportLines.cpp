@@ -18,9 +18,10 @@ constexpr std::array<std::string_view, 3> kCountedTypes = {
     "<groundspeak:type>Webcam Photo Taken</groundspeak:type>",
 };
 
-// The log start is looked for always, the finder until the first finder line is found; that line is kept
-// whole, of a log start's line only what follows its tag is looked at.
-constexpr std::array<LineRules::Needle, 2> kNeedles = {{{kLogStart, false}, {kFinderTag, true}}};
+// The log start and the lines that open and close a cache are looked for always, the finder until the first
+// finder line is found; that line is kept whole, of the others only what follows the needle is looked at.
+constexpr std::array<LineRules::Needle, 4> kNeedles = {
+    {{kLogStart, false}, {CacheLines::kWptStart, false}, {CacheLines::kWptEnd, false}, {kFinderTag, true}}};
 
 bool contains(QByteArrayView text, std::string_view needle)
 {
@@ -92,6 +93,7 @@ void ExportLines::finishLoad(TextFile file)
     m_dateTexts.reserve(m_dates.size());
     for (const QByteArray &date : m_dates)
         m_dateTexts.push_back(date.isEmpty() ? QString() : m_file.decode(date));
+    m_caches.finish(m_file, m_dateTexts);
     m_dates.clear();
     m_dates.shrink_to_fit();
 }
@@ -114,12 +116,12 @@ qsizetype ExportLines::typeLineBeyondEnd() const
 
 std::span<const LineRules::Needle> ExportLines::needles() const
 {
-    return std::span<const Needle>(kNeedles).first(m_finderLine < 0 ? 2 : 1);
+    return std::span<const Needle>(kNeedles).first(m_finderLine < 0 ? kNeedles.size() : kNeedles.size() - 1);
 }
 
 bool ExportLines::wantsLine(qsizetype line) const
 {
-    if (line == 2)
+    if (line == 2 || m_caches.wantsLine(line))
         return true;
     return std::any_of(m_open.begin(), m_open.end(), [line](const Open &log) {
         return line == log.start + 1 || line == log.start + 2 || (line == log.start + 3 && log.find >= 0);
@@ -128,9 +130,11 @@ bool ExportLines::wantsLine(qsizetype line) const
 
 void ExportLines::takeLine(qsizetype line, QByteArrayView text)
 {
-    // The pass hands over no other line of the header: from the body on, needles count.
-    if (line == 2) {
-        m_third = text.toByteArray();
+    m_caches.takeLine(line, text);
+    // Of the header only the third line counts here: from the body on, needles count.
+    if (line < kFirstBodyLine) {
+        if (line == 2)
+            m_third = text.toByteArray();
         return;
     }
     for (Open &log : m_open) {
@@ -143,6 +147,7 @@ void ExportLines::takeLine(qsizetype line, QByteArrayView text)
             if (log.date >= 0 && isCountedType(text)) {
                 log.find = qint64(m_finds.size());
                 m_finds.push_back({log.date, -1});
+                m_caches.countFind(log.start, log.date);
             }
         } else if (line == log.start + 3 && log.find >= 0 && contains(text, kFinderTag)) {
             m_finds[size_t(log.find)].finder = intern(m_finderLines, m_finderIndex, m_lastFinder, text);
@@ -160,6 +165,7 @@ void ExportLines::takeLine(qsizetype line, QByteArrayView text)
         if (onlyStartTagFollows(QByteArrayView(at, end)))
             ++m_ownLineLogStarts;
         m_open.push_back({line});
+        m_caches.logStart(line, QByteArrayView(at, end));
         m_lastStarts[0] = m_lastStarts[1];
         m_lastStarts[1] = line;
     }

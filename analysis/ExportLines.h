@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CacheLines.h"
 #include "platform/LineRules.h"
 #include "platform/TextFile.h"
 
@@ -54,6 +55,10 @@ public:
     // them, and the distinct finder lines of the counted logs.
     qsizetype logStarts() const { return m_logStarts; }
     qsizetype ownLineLogStarts() const { return m_ownLineLogStarts; }
+    // The cache of each counted find, in the order of finds().
+    const CacheLines &caches() const { return m_caches; }
+    CacheLines takeCaches() { return std::move(m_caches); }
+
     qsizetype logFinderCount() const { return qsizetype(m_finderLines.size()); }
     QString logFinderLine(qint32 finder) const { return m_file.decode(m_finderLines[size_t(finder)]); }
 
@@ -93,4 +98,5 @@ private:
 
     qsizetype m_logStarts = 0;
     qsizetype m_ownLineLogStarts = 0;
+    CacheLines m_caches;
 };

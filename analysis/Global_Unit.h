@@ -23,6 +23,8 @@ struct SharedState
     // scan can reach are kept, and of those only what the scan takes from them. The load empties LineList and
     // fills this; the tally empties this and fills LineList with the per-day lines.
     ExportLines fileLines;
+    // The cache of each counted find, taken from fileLines before the tally empties it.
+    std::shared_ptr<const CacheLines> caches;
     // Asked before every read of the load: true ends the run with its German message (the window, closed
     // while a file that does not end is read). Called on the thread that runs the analysis.
     std::function<bool()> loadCancelled;

@@ -4,10 +4,12 @@
 #include <QList> // for QList
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class TStringList;
+struct CacheStatistics;
 
 // A run of consecutive calendar days, both ends counted.
 struct DayRun
@@ -58,6 +60,8 @@ struct FindStatistics
     std::array<std::array<int, 31>, 12> calendarDayYears{};
     std::vector<Milestone> milestones;
     std::vector<DayFinds> perDay; // the days with finds, ascending
+    // The figures over the finds' caches, when the run's lines are at hand.
+    std::shared_ptr<const CacheStatistics> caches;
 };
 
 // A date text of the form YYYY-MM-DD that names a real day of years 1000 to 9999, or a null date.

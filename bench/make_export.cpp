@@ -1,10 +1,12 @@
 // fundtage-make-export FINDS OUTFILE [SEED]
 //
 // Writes a synthetic export of FINDS found caches with the line layout of a real finds export: every element
-// on a line of its own, about 56 lines and 3,700 bytes per cache, CR LF line breaks, UTF-8 without byte-order
-// mark. The same arguments give the same bytes on every machine: the generator draws from its own PRNG and
-// formats numbers itself, so neither the standard library's distributions nor the locale can change the file.
-// On stdout it prints what an analysis of the file must find, for the benchmark's own check.
+// on a line of its own, with the cache's fields (D/T, type, container, country and state, hidden date, owner,
+// archived, position) as an export has them, about 56 lines and 3,700 bytes per cache, CR LF line breaks,
+// UTF-8 without byte-order mark. The same arguments give the same bytes on every machine: the generator draws
+// from its own PRNG and formats numbers itself, so neither the standard library's distributions nor the
+// locale can change the file. On stdout it prints what an analysis of the file must find, for the benchmark's
+// own check.
 
 #include <algorithm>
 #include <array>
@@ -156,6 +158,18 @@ constexpr std::array<std::string_view, 9> kStates{
     "Hessen",    "Bayern",  "Baden-Württemberg", "Nordrhein-Westfalen", "Niedersachsen",
     "Thüringen", "Sachsen", "Rheinland-Pfalz",   "Schleswig-Holstein",
 };
+// Finds abroad, about one in ten, with a region each; German finds take the states above.
+struct Country
+{
+    std::string_view name;
+    std::array<std::string_view, 3> states;
+};
+constexpr std::array<Country, 4> kAbroad{{
+    {"Austria", {"Tirol", "Salzburg", "Kärnten"}},
+    {"Switzerland", {"Bern", "Graubünden", "Zürich"}},
+    {"Netherlands", {"Limburg", "Gelderland", "Zeeland"}},
+    {"Denmark", {"Syddanmark", "Hovedstaden", "Midtjylland"}},
+}};
 constexpr std::array<std::string_view, 9> kDifficulties{"1", "1.5", "2", "2.5", "3", "3.5", "4", "4.5", "5"};
 constexpr std::array<std::string_view, 10> kAttributes{
     "Dogs",
@@ -402,6 +416,11 @@ void writeCache(Out &out, Random &rng, std::int64_t index, const Find &find, std
     // Hidden some time before it was found, but not before 2001.
     const std::int64_t placed = std::max<std::int64_t>(find.day - rng.range(0, 2500), 11323);
     const std::int64_t lat = rng.range(47300000, 54900000), lon = rng.range(5900000, 14900000);
+    // Drawn from a generator of the cache's own, so that the finds and their days stay those of the main one.
+    Random own(std::uint64_t(cacheId) * 0x9E3779B97F4A7C15ULL);
+    const bool archived = own.chance(8);
+    const Country *abroad = own.chance(10) ? &own.pick(kAbroad) : nullptr;
+    const std::string_view ownState = abroad ? own.pick(abroad->states) : std::string_view();
 
     out << R"(  <wpt lat=")";
     out.coordinate(lat) << R"(" lon=")";
@@ -415,9 +434,9 @@ void writeCache(Out &out, Random &rng, std::int64_t index, const Find &find, std
     out.eol() << "    <urlname>" << place << suffix << "</urlname>";
     out.eol() << "    <sym>Geocache Found</sym>";
     out.eol() << "    <type>Geocache|" << kind.type << "</type>";
-    out.eol()
-        << R"(    <groundspeak:cache id=")" << cacheId
-        << R"(" available="True" archived="False" xmlns:groundspeak="http://www.groundspeak.com/cache/1/0/1">)";
+    out.eol() << R"(    <groundspeak:cache id=")" << cacheId << R"(" available=")"
+              << (archived ? "False" : "True") << R"(" archived=")" << (archived ? "True" : "False")
+              << R"(" xmlns:groundspeak="http://www.groundspeak.com/cache/1/0/1">)";
     out.eol() << "      <groundspeak:name>" << place << suffix << "</groundspeak:name>";
     out.eol() << "      <groundspeak:placed_by>" << owner << "</groundspeak:placed_by>";
     out.eol() << R"(      <groundspeak:owner id=")" << 20000 + std::int64_t(owner.size()) * 37 << R"(">)"
@@ -434,8 +453,10 @@ void writeCache(Out &out, Random &rng, std::int64_t index, const Find &find, std
     out.eol() << "      </groundspeak:attributes>";
     out.eol() << "      <groundspeak:difficulty>" << difficulty << "</groundspeak:difficulty>";
     out.eol() << "      <groundspeak:terrain>" << terrain << "</groundspeak:terrain>";
-    out.eol() << "      <groundspeak:country>Germany</groundspeak:country>";
-    out.eol() << "      <groundspeak:state>" << rng.pick(kStates) << "</groundspeak:state>";
+    out.eol() << "      <groundspeak:country>" << (abroad ? abroad->name : "Germany")
+              << "</groundspeak:country>";
+    const std::string_view germanState = rng.pick(kStates);
+    out.eol() << "      <groundspeak:state>" << (abroad ? ownState : germanState) << "</groundspeak:state>";
     out.eol() << R"(      <groundspeak:short_description html="False">)";
     writeTextLines(out, rng, kSentences, 2, 0);
     out << "</groundspeak:short_description>";

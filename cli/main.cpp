@@ -1,5 +1,6 @@
 #include "Options.h"
 #include "Report.h"
+#include "analysis/CacheStatistics.h"
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
@@ -136,7 +137,7 @@ int main(int argc, char *argv[])
         const bool last = &file == &options.files.last();
         std::optional<FindStatistics> figures;
         if (error.isNull() && (options.json || options.stats || (last && html)))
-            figures = computeStatistics(*state.DateList);
+            figures = withCacheStatistics(computeStatistics(*state.DateList), state.caches);
         QByteArray report;
         if (options.json) {
             report = jsonReport(file, view, finderParts(state, view), error, figures ? &*figures : nullptr,

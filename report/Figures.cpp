@@ -1,5 +1,6 @@
 #include "Figures.h"
 
+#include "CacheFigures.h"
 #include "analysis/Statistics.h"
 
 #include <QJsonArray>  // for QJsonArray
@@ -141,7 +142,7 @@ FigureValue milestones(const FindStatistics &s)
 
 std::vector<Figure> statisticsFigures(const FindStatistics &s)
 {
-    return {
+    std::vector<Figure> figures = {
         {"finds", u"Funde mit Datum", count(s.finds)},
         {"undatedFinds", u"Funde ohne gültiges Datum", count(s.undatedFinds)},
         {"findDays", u"Fundtage", count(s.findDays)},
@@ -160,6 +161,8 @@ std::vector<Figure> statisticsFigures(const FindStatistics &s)
         {"perWeekday", u"Funde pro Wochentag", perWeekday(s)},
         {"milestones", u"Meilensteine", milestones(s)},
     };
+    appendCacheFigures(figures, s);
+    return figures;
 }
 
 QJsonValue statisticsJson(const FindStatistics &stats)

@@ -1,5 +1,6 @@
 #include "HtmlReport.h"
 
+#include "CacheSections.h"
 #include "Figures.h"
 #include "analysis/Distribution.h"
 #include "analysis/Statistics.h"
@@ -614,8 +615,9 @@ QString milestoneSection(const FindStatistics &s)
     if (s.milestones.empty())
         return html + noData() + QStringLiteral("</section>");
     html += QStringLiteral("<ul class=\"ms\">");
-    for (const Milestone &m : s.milestones)
-        html += QStringLiteral("<li><b>%1.</b> %2</li>").arg(num(m.find), dateText(m.date));
+    for (size_t i = 0; i < s.milestones.size(); ++i)
+        html += QStringLiteral("<li><b>%1.</b> %2%3</li>")
+                    .arg(num(s.milestones[i].find), dateText(s.milestones[i].date), milestoneCacheText(s, i, esc));
     return html + QStringLiteral("</ul></section>");
 }
 
@@ -642,6 +644,7 @@ QByteArray htmlReport(const RunSummary &run, const FindStatistics &stats)
     html += calendarSection(stats);
     html += calendarDaySection(stats);
     html += milestoneSection(stats);
+    html += cacheSections(stats, esc);
     html += QStringLiteral("</body></html>\n");
     return html.toUtf8();
 }

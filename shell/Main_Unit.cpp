@@ -9,6 +9,7 @@
 #include "ui_Main_Unit.h"
 
 #include "analysis/AnalysisRun.h"
+#include "analysis/CacheStatistics.h"
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
 #include "analysis/RunWarnings.h"
@@ -159,7 +160,7 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
         analysisRun(m_state, record, path);
         m_lastCompleted = std::make_unique<CompletedRun>(
             CompletedRun{summaryOf(path, record, finderParts(m_state, record), runWarnings(m_state.facts)),
-                         computeStatistics(*m_state.DateList)});
+                         withCacheStatistics(computeStatistics(*m_state.DateList), m_state.caches)});
         failed = false;
     } catch (const RunError &e) {
         error = e.message();

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QByteArray>     // for QByteArray
+#include <QByteArrayView> // for QByteArrayView
+#include <QHash>          // for QHash
+#include <QString>        // for QString
+#include <QtGlobal>       // for qsizetype
+
+#include "platform/TextFile.h"
+
+#include <array>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+// The cache of each counted find, taken from the lines the one pass hands over. A find's cache is the
+// `<wpt ` element its log start stands in; its fields are the field lines between the `<wpt ` line and the
+// element's first log start (or its `<groundspeak:logs>` line), each on a line of its own as an export has
+// them. A missing or malformed field is unknown; nothing here is an error.
+//
+// Kept compactly: a cache is stored once it has a log start, its distinct texts (types, containers,
+// countries, states, owners) once each, its code and name as bytes to be decoded only when asked for.
+class CacheLines
+{
+public:
+    // The lines that open and close a cache; the pass hands them over wherever they stand.
+    static constexpr std::string_view kWptStart = "<wpt ";
+    static constexpr std::string_view kWptEnd = "</wpt>";
+    static constexpr qint8 kUnknown = -1;
+
+    struct Cache
+    {
+        quint32 texts = 0; // where its code and name stand in the texts' bytes
+        qint32 type = -1;  // of types(), -1 unknown; likewise the others
+        qint32 container = -1;
+        qint32 country = -1;
+        qint32 state = -1;
+        qint32 owner = -1;
+        qint32 hidden = 0;           // Julian day of a real date, 0 unknown
+        qint8 difficulty = kUnknown; // 0 to 8 for 1, 1.5, ... 5
+        qint8 terrain = kUnknown;
+        bool archived = false;
+    };
+
+    // A found cache at its position; the cache -1 when no found cache has one.
+    struct Position
+    {
+        qint32 cache = -1;
+        double lat = 0;
+        double lon = 0;
+    };
+    enum Direction { North, South, East, West };
+
+    // The cache of a counted find, in the order of the finds; -1 for a log outside any `<wpt` element.
+    struct FoundCache
+    {
+        qint32 cache;
+        qint32 day;   // the find's date as a Julian day, 0 when it is no real date
+        qint64 logId; // the log's id as a number, -1 when it is none
+    };
+
+    // Whether the pass must hand over `line`: the lines of the file's header, and the field lines of an open
+    // cache until its fields are complete or its logs begin.
+    bool wantsLine(qsizetype line) const;
+    // Any line handed over: `<wpt ` and `</wpt>` lines, the field lines.
+    void takeLine(qsizetype line, QByteArrayView text);
+    // A log start on `line`; `rest` is its line from the start tag on.
+    void logStart(qsizetype line, QByteArrayView rest);
+    // The log that starts on `line` is a counted find, the next in the order of the finds; `date` is its
+    // date text's index in `dates` of finish().
+    void countFind(qsizetype line, qint32 date);
+    // Decodes the distinct texts once the encoding is known, and drops what only the pass needed.
+    void finish(const TextFile &file, const std::vector<QString> &dates);
+
+    const std::deque<FoundCache> &finds() const { return m_finds; }
+    // The found caches furthest north, south, east and west; on a tie the find first in the file.
+    const std::array<Position, 4> &extremes() const { return m_extremes; }
+    const Cache &cache(qint32 index) const { return m_caches[size_t(index)]; }
+    // A null text when the cache lacks it.
+    QString code(qint32 cache) const;
+    QString name(qint32 cache) const;
+    const std::vector<QString> &types() const { return m_types.texts; }
+    const std::vector<QString> &containers() const { return m_containers.texts; }
+    const std::vector<QString> &countries() const { return m_countries.texts; }
+    const std::vector<QString> &states() const { return m_states.texts; }
+    const std::vector<QString> &owners() const { return m_owners.texts; }
+
+private:
+    // Distinct texts: their bytes while the pass runs, their decoded texts after it.
+    struct Texts
+    {
+        std::vector<QByteArray> bytes;
+        QHash<QByteArray, qint32> index;
+        std::vector<QString> texts;
+        qint32 intern(QByteArrayView text);
+    };
+
+    // The fields of the cache whose lines are being read, as they stand in the lines.
+    enum Field {
+        Code,
+        Name,
+        Type,
+        Container,
+        Difficulty,
+        Terrain,
+        Country,
+        State,
+        Hidden,
+        Owner,
+        FieldCount
+    };
+    struct Open
+    {
+        qsizetype line = -1; // of its `<wpt ` line, -1 outside any element
+        bool fieldsDone = true;
+        bool archived = false;
+        bool hasPosition = false;
+        double lat = 0;
+        double lon = 0;
+        unsigned seen = 0; // a bit per Field
+        QByteArray fields[FieldCount];
+        qint32 stored = -1; // of m_caches, once it has a log start
+    };
+
+    void openCache(qsizetype line, QByteArrayView rest);
+    void takeField(QByteArrayView text);
+    qint32 storeOpen();
+    QString textAt(qint32 cache, int which) const;
+
+    Open m_open;
+    // Log starts whose type line is still to come, with their cache.
+    struct Pending
+    {
+        qsizetype line;
+        qint32 cache;
+        qint64 logId;
+        bool hasPosition;
+        double lat;
+        double lon;
+    };
+    std::vector<Pending> m_pending;
+
+    // Deques, which grow without copying what they hold.
+    std::deque<Cache> m_caches;
+    QByteArray m_texts; // per cache its code and name, each as a length byte pair and the bytes
+    Texts m_types, m_containers, m_countries, m_states, m_owners;
+    std::deque<FoundCache> m_finds;
+    std::array<Position, 4> m_extremes;
+    TextFile m_file; // for its encoding
+};

@@ -1,0 +1,196 @@
+#include "CacheStatistics.h"
+
+#include "CacheLines.h"
+#include "Statistics.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace {
+
+// Counts under distinct texts, by finds descending, then by text.
+TextCounts sortedCounts(const std::vector<QString> &texts, const std::vector<qint64> &perText, qint64 unknown)
+{
+    std::map<QString, qint64> merged; // a text that is empty joins the unknown ones
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (perText[i] > 0)
+            merged[texts[i]] += perText[i];
+    }
+    if (unknown > 0)
+        merged[QString()] += unknown;
+    TextCounts out(merged.begin(), merged.end());
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto &a, const auto &b) { return a.second > b.second; });
+    return out;
+}
+
+// The indices of the largest entries, and that largest value.
+std::vector<int> bestOf(const std::vector<qint64> &counts, int first, qint64 &best)
+{
+    std::vector<int> at;
+    best = 0;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        if (counts[i] > best) {
+            best = counts[i];
+            at.clear();
+        }
+        if (counts[i] == best && best > 0)
+            at.push_back(first + int(i));
+    }
+    return at;
+}
+
+} // namespace
+
+QString ratingText(int index)
+{
+    return index % 2 == 0 ? QString::number(index / 2 + 1) : QStringLiteral("%1.5").arg(index / 2 + 1);
+}
+
+CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStatistics &finds)
+{
+    CacheStatistics s;
+    const auto &found = caches.finds();
+    const auto ref = [&](qint32 cache) {
+        return cache < 0 ? CacheRef() : CacheRef{caches.code(cache), caches.name(cache)};
+    };
+
+    std::vector<qint64> types(caches.types().size()), containers(caches.containers().size()),
+        countries(caches.countries().size()), owners(caches.owners().size());
+    qint64 unknownType = 0, unknownContainer = 0, unknownCountry = 0;
+    // Per country (-1 unknown) the finds per state (-1 unknown).
+    std::map<qint32, std::map<qint32, qint64>> states;
+    std::vector<qint64> hiddenMonths;
+    int latestMonth = -1;
+    qint32 oldest = -1;
+
+    // The dated finds as (day, log id, position), for the milestones' order.
+    struct Dated
+    {
+        qint64 day;
+        quint64 logId; // an unknown id after every number
+        size_t find;
+    };
+    std::vector<Dated> dated;
+    dated.reserve(found.size());
+
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (found[i].day != 0) {
+            const QDate date = QDate::fromJulianDay(found[i].day);
+            dated.push_back({found[i].day, quint64(found[i].logId), i});
+            latestMonth = std::max(latestMonth, date.year() * 12 + date.month() - 1);
+        }
+        const qint32 index = found[i].cache;
+        if (index < 0) {
+            ++s.unknownDifficultyTerrain;
+            ++unknownType;
+            ++unknownContainer;
+            ++unknownCountry;
+            ++states[-1][-1];
+            ++s.unknownHidden;
+            continue;
+        }
+        const CacheLines::Cache &c = caches.cache(index);
+        if (c.difficulty >= 0 && c.terrain >= 0)
+            ++s.difficultyTerrain[size_t(c.difficulty)][size_t(c.terrain)];
+        else
+            ++s.unknownDifficultyTerrain;
+        ++(c.type >= 0 ? types[size_t(c.type)] : unknownType);
+        ++(c.container >= 0 ? containers[size_t(c.container)] : unknownContainer);
+        ++(c.country >= 0 ? countries[size_t(c.country)] : unknownCountry);
+        ++states[c.country][c.state];
+        if (c.owner >= 0)
+            ++owners[size_t(c.owner)];
+        if (c.archived)
+            ++s.archivedFinds;
+
+        const QDate hidden = c.hidden != 0 ? QDate::fromJulianDay(c.hidden) : QDate();
+        const int month = hidden.isValid() ? hidden.year() * 12 + hidden.month() - 1 : -1;
+        if (month < CacheStatistics::kFirstHiddenMonth) {
+            ++s.unknownHidden;
+        } else {
+            const auto at = size_t(month - CacheStatistics::kFirstHiddenMonth);
+            if (hiddenMonths.size() <= at)
+                hiddenMonths.resize(at + 1, 0);
+            ++hiddenMonths[at];
+            latestMonth = std::max(latestMonth, month);
+            if (oldest < 0 || c.hidden < caches.cache(oldest).hidden)
+                oldest = index;
+        }
+    }
+
+    for (int d = 0; d < CacheStatistics::kRatings; ++d) {
+        for (int t = 0; t < CacheStatistics::kRatings; ++t)
+            s.difficultyTerrainFound += s.difficultyTerrain[size_t(d)][size_t(t)] > 0 ? 1 : 0;
+    }
+    s.cacheTypes = sortedCounts(caches.types(), types, unknownType);
+    s.containers = sortedCounts(caches.containers(), containers, unknownContainer);
+    s.countries = sortedCounts(caches.countries(), countries, unknownCountry);
+    std::map<QString, std::map<QString, qint64>> statesByText;
+    for (const auto &[country, perState] : states) {
+        std::map<QString, qint64> &into =
+            statesByText[country >= 0 ? caches.countries()[size_t(country)] : QString()];
+        for (const auto &[state, n] : perState)
+            into[state >= 0 ? caches.states()[size_t(state)] : QString()] += n;
+    }
+    // In the countries' order.
+    for (const auto &[country, n] : s.countries) {
+        const auto &perState = statesByText[country];
+        TextCounts counts(perState.begin(), perState.end());
+        std::stable_sort(counts.begin(), counts.end(),
+                         [](const auto &a, const auto &b) { return a.second > b.second; });
+        s.states.push_back({country, counts});
+    }
+
+    if (latestMonth >= CacheStatistics::kFirstHiddenMonth)
+        hiddenMonths.resize(size_t(latestMonth - CacheStatistics::kFirstHiddenMonth + 1), 0);
+    s.hiddenMonthsFound =
+        int(std::count_if(hiddenMonths.begin(), hiddenMonths.end(), [](qint64 n) { return n > 0; }));
+    s.hiddenMonths = std::move(hiddenMonths);
+
+    std::sort(dated.begin(), dated.end(), [](const Dated &a, const Dated &b) {
+        return std::tie(a.day, a.logId, a.find) < std::tie(b.day, b.logId, b.find);
+    });
+    for (const Milestone &m : finds.milestones) {
+        const auto at = size_t(m.find - 1);
+        s.milestones.push_back(at < dated.size() ? ref(found[dated[at].find].cache) : CacheRef());
+    }
+
+    s.bestMonths = bestOf(finds.perMonth, finds.firstYear * 12 + finds.firstMonth - 1, s.bestMonthFinds);
+    s.bestYears = bestOf(finds.perYear, finds.firstYear, s.bestYearFinds);
+
+    if (oldest >= 0)
+        s.oldestCache = std::pair{ref(oldest), QDate::fromJulianDay(caches.cache(oldest).hidden)};
+
+    std::map<QString, qint64> perOwner; // owners whose bytes differ but whose texts are one
+    for (size_t o = 0; o < owners.size(); ++o) {
+        if (owners[o] > 0 && !caches.owners()[o].isEmpty())
+            perOwner[caches.owners()[o]] += owners[o];
+    }
+    TextCounts byOwner(perOwner.begin(), perOwner.end());
+    std::stable_sort(byOwner.begin(), byOwner.end(),
+                     [](const auto &a, const auto &b) { return a.second > b.second; });
+    if (byOwner.size() > 10)
+        byOwner.resize(10);
+    s.owners = std::move(byOwner);
+
+    const auto extreme = [&](CacheLines::Direction d) -> std::optional<CacheExtreme> {
+        const CacheLines::Position &p = caches.extremes()[size_t(d)];
+        if (p.cache < 0)
+            return std::nullopt;
+        return CacheExtreme{ref(p.cache), p.lat, p.lon};
+    };
+    s.northernmost = extreme(CacheLines::North);
+    s.southernmost = extreme(CacheLines::South);
+    s.easternmost = extreme(CacheLines::East);
+    s.westernmost = extreme(CacheLines::West);
+    return s;
+}
+
+FindStatistics withCacheStatistics(FindStatistics stats, const std::shared_ptr<const CacheLines> &caches)
+{
+    if (caches)
+        stats.caches = std::make_shared<const CacheStatistics>(computeCacheStatistics(*caches, stats));
+    return stats;
+}

@@ -1,0 +1,213 @@
+#include "CacheFigures.h"
+
+#include "analysis/CacheStatistics.h"
+#include "analysis/Statistics.h"
+
+#include <QJsonArray>  // for QJsonArray
+#include <QJsonObject> // for QJsonObject
+#include <QStringList> // for QStringList
+
+namespace {
+
+QJsonValue textJson(const QString &text)
+{
+    return text.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+}
+
+// A cache as the text block names it: "GC1A2B3 Am Mühlbach", a dash for what is unknown.
+QString cacheText(const CacheRef &c)
+{
+    const QString code = c.code.isNull() ? QStringLiteral("–") : c.code;
+    return c.name.isNull() ? code : code + u' ' + c.name;
+}
+
+QString keyText(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("(unbekannt)") : text;
+}
+
+FigureValue count(qint64 n)
+{
+    return {n, QString::number(n), {}};
+}
+
+FigureValue ofAll(qint64 n, qint64 all)
+{
+    return {n, QStringLiteral("%1 von %2").arg(n).arg(all), {}};
+}
+
+FigureValue difficultyTerrain(const CacheStatistics &c)
+{
+    FigureValue v;
+    QJsonObject json;
+    for (int d = 0; d < CacheStatistics::kRatings; ++d) {
+        QStringList row;
+        for (int t = 0; t < CacheStatistics::kRatings; ++t) {
+            const qint64 n = c.difficultyTerrain[size_t(d)][size_t(t)];
+            json.insert(ratingText(d) + u'/' + ratingText(t), n);
+            row.append(QString::number(n));
+        }
+        v.rows.push_back({ratingText(d), row.join(u' ')});
+    }
+    v.json = json;
+    return v;
+}
+
+FigureValue textCounts(const TextCounts &counts)
+{
+    FigureValue v;
+    QJsonObject json;
+    for (const auto &[text, n] : counts) {
+        json.insert(text, n);
+        v.rows.push_back({keyText(text), QString::number(n)});
+    }
+    v.json = json;
+    return v;
+}
+
+FigureValue states(const CacheStatistics &c)
+{
+    FigureValue v;
+    QJsonObject json;
+    for (const auto &[country, perState] : c.states) {
+        QJsonObject inner;
+        for (const auto &[state, n] : perState) {
+            inner.insert(state, n);
+            v.rows.push_back({keyText(country) + QStringLiteral(" / ") + keyText(state), QString::number(n)});
+        }
+        json.insert(country, inner);
+    }
+    v.json = json;
+    return v;
+}
+
+FigureValue hiddenMonths(const CacheStatistics &c)
+{
+    FigureValue v;
+    QJsonObject json;
+    for (size_t i = 0; i < c.hiddenMonths.size(); ++i)
+        json.insert(monthKey(CacheStatistics::kFirstHiddenMonth + int(i)), c.hiddenMonths[i]);
+    v.json = json;
+    return v;
+}
+
+FigureValue best(qint64 finds, const std::vector<int> &at, const char16_t *listKey, const char16_t *inWhat,
+                 QString (*keyOf)(int))
+{
+    if (at.empty())
+        return {QJsonValue::Null, QStringLiteral("–"), {}};
+    QJsonArray json;
+    QStringList texts;
+    for (const int i : at) {
+        json.append(keyOf(i));
+        texts.append(keyOf(i));
+    }
+    return {QJsonObject{{QStringLiteral("finds"), finds}, {QString::fromUtf16(listKey), json}},
+            findsText(finds) + QString::fromUtf16(inWhat) + texts.join(QStringLiteral(", ")),
+            {}};
+}
+
+QString yearKey(int year)
+{
+    return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+}
+
+FigureValue oldestCache(const CacheStatistics &c)
+{
+    if (!c.oldestCache)
+        return {QJsonValue::Null, QStringLiteral("–"), {}};
+    const auto &[cache, hidden] = *c.oldestCache;
+    return {QJsonObject{{QStringLiteral("code"), textJson(cache.code)},
+                        {QStringLiteral("name"), textJson(cache.name)},
+                        {QStringLiteral("hidden"), hidden.toString(Qt::ISODate)}},
+            cacheText(cache) + QStringLiteral(", versteckt am ") + dateText(hidden),
+            {}};
+}
+
+FigureValue owners(const CacheStatistics &c)
+{
+    FigureValue v;
+    QJsonArray json;
+    for (const auto &[name, n] : c.owners) {
+        json.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("finds"), n}});
+        v.rows.push_back({name, QString::number(n)});
+    }
+    v.json = json;
+    return v;
+}
+
+FigureValue extreme(const std::optional<CacheExtreme> &e)
+{
+    if (!e)
+        return {QJsonValue::Null, QStringLiteral("–"), {}};
+    return {QJsonObject{{QStringLiteral("code"), textJson(e->cache.code)},
+                        {QStringLiteral("name"), textJson(e->cache.name)},
+                        {QStringLiteral("lat"), e->lat},
+                        {QStringLiteral("lon"), e->lon}},
+            cacheText(e->cache) + QStringLiteral(" (%1, %2)").arg(e->lat, 0, 'g', 10).arg(e->lon, 0, 'g', 10),
+            {}};
+}
+
+// The milestones of the date figures, each with its find's cache.
+FigureValue milestones(const FindStatistics &s, const CacheStatistics &c)
+{
+    FigureValue v;
+    QJsonArray json;
+    for (size_t i = 0; i < s.milestones.size(); ++i) {
+        const Milestone &m = s.milestones[i];
+        const CacheRef cache = i < c.milestones.size() ? c.milestones[i] : CacheRef();
+        json.append(
+            QJsonObject{{QStringLiteral("find"), m.find},
+                        {QStringLiteral("date"), m.date.isValid() ? QJsonValue(m.date.toString(Qt::ISODate))
+                                                                  : QJsonValue(QJsonValue::Null)},
+                        {QStringLiteral("code"), textJson(cache.code)},
+                        {QStringLiteral("name"), textJson(cache.name)}});
+        v.rows.push_back({QString::number(m.find), dateText(m.date) + u' ' + cacheText(cache)});
+    }
+    v.json = json;
+    return v;
+}
+
+} // namespace
+
+QString monthKey(int index)
+{
+    return QStringLiteral("%1-%2").arg(yearKey(index / 12)).arg(index % 12 + 1, 2, 10, QLatin1Char('0'));
+}
+
+void appendCacheFigures(std::vector<Figure> &figures, const FindStatistics &s)
+{
+    if (!s.caches)
+        return;
+    const CacheStatistics &c = *s.caches;
+    for (Figure &f : figures) {
+        if (QLatin1String(f.key) == QLatin1String("milestones"))
+            f.value = milestones(s, c);
+    }
+    const auto months = qint64(c.hiddenMonths.size());
+    std::vector<Figure> more = {
+        {"bestMonth", u"Bester Monat",
+         best(c.bestMonthFinds, c.bestMonths, u"months", u" im Monat ", monthKey)},
+        {"bestYear", u"Bestes Jahr", best(c.bestYearFinds, c.bestYears, u"years", u" im Jahr ", yearKey)},
+        {"difficultyTerrainFound", u"D/T-Kombinationen", ofAll(c.difficultyTerrainFound, 81)},
+        {"unknownDifficultyTerrain", u"Funde ohne gültige D/T-Wertung", count(c.unknownDifficultyTerrain)},
+        {"difficultyTerrain", u"Funde nach Schwierigkeit (Zeile) und Gelände (Spalte 1 bis 5)",
+         difficultyTerrain(c)},
+        {"cacheTypes", u"Cachetypen", textCounts(c.cacheTypes)},
+        {"containers", u"Behältergrößen", textCounts(c.containers)},
+        {"countries", u"Länder", textCounts(c.countries)},
+        {"states", u"Regionen", states(c)},
+        {"hiddenMonthsFound", u"Versteckmonate seit Mai 2000", ofAll(c.hiddenMonthsFound, months)},
+        {"unknownHidden", u"Funde ohne gültiges Versteckdatum", count(c.unknownHidden)},
+        {"hiddenMonths", nullptr, hiddenMonths(c)},
+        {"oldestCache", u"Ältester Cache", oldestCache(c)},
+        {"archivedFinds", u"Funde archivierter Caches", count(c.archivedFinds)},
+        {"owners", u"Besitzer mit den meisten Funden", owners(c)},
+        {"northernmost", u"Nördlichster Fund", extreme(c.northernmost)},
+        {"southernmost", u"Südlichster Fund", extreme(c.southernmost)},
+        {"easternmost", u"Östlichster Fund", extreme(c.easternmost)},
+        {"westernmost", u"Westlichster Fund", extreme(c.westernmost)},
+    };
+    for (Figure &f : more)
+        figures.push_back(std::move(f));
+}

@@ -1,0 +1,359 @@
+#include "GpxFixture.h"
+#include "analysis/CacheStatistics.h"
+#include "analysis/Statistics.h"
+#include "report/Figures.h"
+#include "report/HtmlReport.h"
+
+#include <QFile>            // for QFile
+#include <QFileInfo>        // for QFileInfo
+#include <QJsonArray>       // for QJsonArray
+#include <QJsonDocument>    // for QJsonDocument
+#include <QJsonObject>      // for QJsonObject
+#include <QXmlStreamReader> // for QXmlStreamReader
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+namespace {
+
+QString compact(const QJsonValue &value)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+}
+
+// The statistics of a whole run over `content`, the cache figures included.
+QJsonObject statisticsOfRun(const QByteArray &content)
+{
+    RunFixture run;
+    run.run(content);
+    EXPECT_TRUE(run.error.isNull()) << run.error.toStdString();
+    return statisticsJson(withCacheStatistics(computeStatistics(*run.state.DateList), run.state.caches))
+        .toObject();
+}
+
+// A cache element as an export writes it: the `<wpt ` line, `fields` (each a line), the logs, the end.
+QStringList wpt(const QString &attributes, const QStringList &fields, const QList<QStringList> &logs)
+{
+    QStringList lines{QStringLiteral("  <wpt %1>").arg(attributes)};
+    lines += fields;
+    lines.append(QStringLiteral("      <groundspeak:logs>"));
+    for (const QStringList &log : logs)
+        lines += log;
+    lines += {QStringLiteral("      </groundspeak:logs>"), QStringLiteral("    </groundspeak:cache>"),
+              QStringLiteral("  </wpt>")};
+    return lines;
+}
+
+QString field(const char *tag, const QString &text)
+{
+    return QStringLiteral("      <%1>%2</%1>").arg(QLatin1String(tag), text);
+}
+
+QStringList logOf(const QString &date, int id, const QString &type = QStringLiteral("Found it"))
+{
+    QStringList log = gpx::log(date + QStringLiteral("T10:00:00Z"), type);
+    log[0] = QStringLiteral("        <groundspeak:log id=\"%1\">").arg(id);
+    return log;
+}
+
+// A cache with every field: code, name, type, container, D/T, country, state, hidden date, owner.
+QStringList fullCache(const QString &code, const QString &dt, const QList<QStringList> &logs,
+                      const QString &cacheAttributes = QStringLiteral("archived=\"False\""),
+                      const QString &position = QStringLiteral("lat=\"50.1\" lon=\"8.6\""))
+{
+    const QStringList rating = dt.split(u'/');
+    return wpt(position,
+               {field("time", QStringLiteral("2003-07-18T00:00:00")), field("name", code),
+                QStringLiteral("    <groundspeak:cache id=\"1\" available=\"True\" %1>").arg(cacheAttributes),
+                field("groundspeak:name", QStringLiteral("Meteora")),
+                QStringLiteral("      <groundspeak:owner id=\"7\">Pick</groundspeak:owner>"),
+                field("groundspeak:type", QStringLiteral("Traditional Cache")),
+                field("groundspeak:container", QStringLiteral("Small")),
+                field("groundspeak:difficulty", rating[0]), field("groundspeak:terrain", rating[1]),
+                field("groundspeak:country", QStringLiteral("Germany")),
+                field("groundspeak:state", QStringLiteral("Bayern"))},
+               logs);
+}
+
+QByteArray exportOf(const QList<QStringList> &parts)
+{
+    QStringList lines = gpx::header();
+    for (const QStringList &part : parts)
+        lines += part;
+    lines.append(QStringLiteral("</gpx>"));
+    return gpx::bytes(lines);
+}
+
+struct CacheCase
+{
+    const char *name;
+    QByteArray content;
+    const char *expected; // the statistics' keys the case is about
+};
+
+void PrintTo(const CacheCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const QString kDay = QStringLiteral("2024-04-02");
+
+const CacheCase kCacheCases[] = {
+    {"LogOutsideAnyWpt", exportOf({logOf(kDay, 1), fullCache(u"GC1"_qs, u"2/3"_qs, {}), logOf(kDay, 2)}),
+     R"({"cacheTypes":{"":2},"unknownDifficultyTerrain":2,"unknownHidden":2,"owners":[],
+         "milestones":[{"find":1,"date":"2024-04-02","code":null,"name":null}],"northernmost":null})"},
+    {"FieldsMissing",
+     exportOf({wpt(u"lat=\"x\" lon=\"8\""_qs, {field("name", u"GC2"_qs)}, {logOf(kDay, 1)})}),
+     R"({"cacheTypes":{"":1},"containers":{"":1},"countries":{"":1},"states":{"":{"":1}},
+         "unknownDifficultyTerrain":1,"difficultyTerrainFound":0,"unknownHidden":1,"oldestCache":null,
+         "northernmost":null,"milestones":[{"find":1,"date":"2024-04-02","code":"GC2","name":null}]})"},
+    {"HalfStepAndOutOfRange",
+     exportOf({fullCache(u"GC3"_qs, u"1.5/2"_qs, {logOf(kDay, 1)}),
+               fullCache(u"GC4"_qs, u"6/2"_qs, {logOf(kDay, 2)}),
+               fullCache(u"GC5"_qs, u"1.0/2"_qs, {logOf(kDay, 3)})}),
+     R"({"difficultyTerrainFound":1,"unknownDifficultyTerrain":2})"},
+    {"StateSplitOverTwoLines",
+     exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs,
+                   {field("groundspeak:country", u"Germany"_qs), u"      <groundspeak:state>Bay"_qs,
+                    u"ern</groundspeak:state>"_qs},
+                   {logOf(kDay, 1)})}),
+     R"({"countries":{"Germany":1},"states":{"Germany":{"":1}}})"},
+    {"TwoLogsOfOneCache",
+     exportOf({fullCache(u"GC6"_qs, u"2/3"_qs,
+                         {logOf(kDay, 1), logOf(u"2024-04-03"_qs, 2, u"Write note"_qs),
+                          logOf(u"2024-04-04"_qs, 3, u"Attended"_qs)})}),
+     R"({"cacheTypes":{"Traditional Cache":2},"owners":[{"name":"Pick","finds":2}],"unknownHidden":0,
+         "oldestCache":{"code":"GC6","name":"Meteora","hidden":"2003-07-18"}})"},
+    {"ArchivedCache",
+     exportOf({fullCache(u"GC7"_qs, u"2/3"_qs, {logOf(kDay, 1)}, u"archived=\"True\""_qs),
+               fullCache(u"GC8"_qs, u"2/3"_qs, {logOf(kDay, 2)})}),
+     R"({"archivedFinds":1})"},
+    {"CharacterReferencesInNames",
+     exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs,
+                   {field("name", u"GC9"_qs), field("groundspeak:name", u"Bj&#246;rn &amp; &lt;Jule&gt;"_qs),
+                    u"      <groundspeak:owner id=\"1\">A &amp; B</groundspeak:owner>"_qs,
+                    field("groundspeak:country", u"C&#244;te d&apos;Ivoire"_qs)},
+                   {logOf(kDay, 1)})}),
+     R"({"owners":[{"name":"A & B","finds":1}],"countries":{"Côte d'Ivoire":1},
+         "northernmost":{"code":"GC9","name":"Björn & <Jule>","lat":50,"lon":8}})"},
+    {"WithinADayByLogIdThenFilePosition",
+     exportOf({fullCache(u"GCA"_qs, u"2/3"_qs, {logOf(kDay, 20)}),
+               fullCache(u"GCB"_qs, u"2/3"_qs, {logOf(kDay, 3)}),
+               fullCache(u"GCC"_qs, u"2/3"_qs, {logOf(kDay, 3)})}),
+     R"({"milestones":[{"find":1,"date":"2024-04-02","code":"GCB","name":"Meteora"}]})"},
+    {"HiddenMonthsFromMay2000ToTheLatestFind",
+     exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs, {field("time", u"1999-12-31T00:00:00"_qs)},
+                   {logOf(u"2000-07-01"_qs, 1)})}),
+     R"({"hiddenMonths":{"2000-05":0,"2000-06":0,"2000-07":0},"hiddenMonthsFound":0,"unknownHidden":1,
+         "bestMonth":{"finds":1,"months":["2000-07"]},"bestYear":{"finds":1,"years":["2000"]}})"},
+    {"ExtremesOnATieTakeTheFirstInTheFile",
+     exportOf({fullCache(u"GCE"_qs, u"2/3"_qs, {logOf(kDay, 1)}, u""_qs, u"lat=\"-10.5\" lon=\"20\""_qs),
+               fullCache(u"GCF"_qs, u"2/3"_qs, {logOf(kDay, 2)}, u""_qs, u"lat=\"-10.5\" lon=\"20\""_qs),
+               fullCache(u"GCG"_qs, u"2/3"_qs, {logOf(kDay, 3)}, u""_qs, u"lat=\"91\" lon=\"0\""_qs)}),
+     R"({"northernmost":{"code":"GCE","name":"Meteora","lat":-10.5,"lon":20},
+         "southernmost":{"code":"GCE","name":"Meteora","lat":-10.5,"lon":20}})"},
+};
+
+class CacheRuleTest : public ::testing::TestWithParam<CacheCase>
+{
+};
+
+TEST_P(CacheRuleTest, GivesTheFigures)
+{
+    QJsonParseError parseError;
+    const QJsonObject expected = QJsonDocument::fromJson(GetParam().expected, &parseError).object();
+    ASSERT_EQ(parseError.error, QJsonParseError::NoError) << parseError.errorString().toStdString();
+    const QJsonObject actual = statisticsOfRun(GetParam().content);
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(compact(actual.value(it.key())), compact(it.value())) << "key " << it.key().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CacheStatistics, CacheRuleTest, ::testing::ValuesIn(kCacheCases), CaseName());
+
+// ---- Against an XML reader over the whole file
+
+// The grids as an XML reader sees the export: every wpt element, the fields of its cache, its counted logs.
+QJsonObject referenceGrids(const QByteArray &content)
+{
+    std::map<QString, qint64> dt, types, containers, countries, hidden;
+    std::map<QString, std::map<QString, qint64>> states;
+    qint64 unknownDt = 0, unknownHidden = 0;
+    QString latestMonth;
+    QXmlStreamReader xml(content);
+    xml.setNamespaceProcessing(false); // the small exports leave the groundspeak prefix undeclared
+    std::map<QString, QString> fields;
+    bool inWpt = false, inLogs = false, inLog = false;
+    QString logDate, logType;
+    const QStringList ratings{u"1"_qs,   u"1.5"_qs, u"2"_qs,   u"2.5"_qs, u"3"_qs,
+                              u"3.5"_qs, u"4"_qs,   u"4.5"_qs, u"5"_qs};
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const QString name = xml.qualifiedName().toString();
+        if (xml.isStartElement()) {
+            if (name == u"wpt") {
+                fields.clear();
+                inWpt = true;
+            } else if (name == u"groundspeak:logs") {
+                inLogs = true;
+            } else if (name == u"groundspeak:log") {
+                inLog = true;
+                logDate.clear();
+                logType.clear();
+            } else if (inLog && name == u"groundspeak:date") {
+                logDate = xml.readElementText().section(u'T', 0, 0);
+            } else if (inLog && name == u"groundspeak:type") {
+                logType = xml.readElementText();
+            } else if (inWpt && !inLogs && !fields.contains(name) && name != u"groundspeak:cache" &&
+                       name != u"groundspeak:attributes") {
+                fields[name] = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            }
+        } else if (xml.isEndElement()) {
+            if (name == u"wpt") {
+                inWpt = false;
+            } else if (name == u"groundspeak:logs") {
+                inLogs = false;
+            } else if (name == u"groundspeak:log") {
+                inLog = false;
+                if (logType != u"Found it" && logType != u"Attended" && logType != u"Webcam Photo Taken")
+                    continue;
+                const QString d = fields[u"groundspeak:difficulty"_qs], t = fields[u"groundspeak:terrain"_qs];
+                if (ratings.contains(d) && ratings.contains(t))
+                    ++dt[d + u'/' + t];
+                else
+                    ++unknownDt;
+                ++types[fields[u"groundspeak:type"_qs]];
+                ++containers[fields[u"groundspeak:container"_qs]];
+                ++countries[fields[u"groundspeak:country"_qs]];
+                ++states[fields[u"groundspeak:country"_qs]][fields[u"groundspeak:state"_qs]];
+                const QDate day = QDate::fromString(fields[u"time"_qs].section(u'T', 0, 0), Qt::ISODate);
+                const QString month = day.isValid() ? day.toString(u"yyyy-MM"_qs) : QString();
+                if (month.isNull() || month < u"2000-05")
+                    ++unknownHidden;
+                else
+                    ++hidden[month];
+                const bool dated = QDate::fromString(logDate, Qt::ISODate).isValid();
+                latestMonth = std::max({latestMonth, month, dated ? logDate.left(7) : QString()});
+            }
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+
+    const auto object = [](const std::map<QString, qint64> &m) {
+        QJsonObject o;
+        for (const auto &[k, n] : m)
+            o.insert(k, n);
+        return o;
+    };
+    QJsonObject grid;
+    for (const QString &d : ratings) {
+        for (const QString &t : ratings)
+            grid.insert(d + u'/' + t, dt.contains(d + u'/' + t) ? dt[d + u'/' + t] : 0);
+    }
+    QJsonObject months;
+    for (QDate m(2000, 5, 1); m.toString(u"yyyy-MM"_qs) <= latestMonth; m = m.addMonths(1)) {
+        const QString key = m.toString(u"yyyy-MM"_qs);
+        months.insert(key, hidden.contains(key) ? hidden[key] : 0);
+    }
+    QJsonObject statesJson;
+    for (const auto &[country, perState] : states)
+        statesJson.insert(country, object(perState));
+    return {{u"difficultyTerrain"_qs, grid},      {u"unknownDifficultyTerrain"_qs, unknownDt},
+            {u"cacheTypes"_qs, object(types)},    {u"containers"_qs, object(containers)},
+            {u"countries"_qs, object(countries)}, {u"states"_qs, statesJson},
+            {u"hiddenMonths"_qs, months},         {u"unknownHidden"_qs, unknownHidden}};
+}
+
+// A small export with the line layout of a real one and fields drawn at random, odd ones among them.
+QByteArray generatedExport(unsigned seed, int caches)
+{
+    std::mt19937 rng(seed);
+    const auto pick = [&rng](const QStringList &items) { return items[int(rng() % unsigned(items.size()))]; };
+    const QStringList ratings{u"1"_qs, u"1.5"_qs, u"2"_qs, u"3.5"_qs, u"5"_qs, u"6"_qs, u"0.5"_qs};
+    const QStringList types{u"Traditional Cache"_qs, u"Multi-cache"_qs, u"Unknown Cache"_qs,
+                            u"Event Cache"_qs};
+    const QStringList countries{u"Germany"_qs, u"Austria"_qs, u"C&#244;te d&apos;Ivoire"_qs};
+    const QStringList states{u"Bayern"_qs, u"Tirol"_qs, u"R&amp;B"_qs, u""_qs};
+    const QStringList hidden{u"2000-05-03"_qs, u"1999-12-31"_qs, u"2003-07-18"_qs, u"2010-02-30"_qs,
+                             u"2012-11-11"_qs};
+    const QStringList logTypes{u"Found it"_qs, u"Attended"_qs, u"Didn't find it"_qs, u"Write note"_qs};
+    QList<QStringList> parts;
+    for (int c = 0; c < caches; ++c) {
+        QStringList fields{field("time", pick(hidden) + u"T00:00:00"_qs), field("name", u"GC%1"_qs.arg(c)),
+                           u"    <groundspeak:cache id=\"1\" archived=\"False\">"_qs,
+                           field("groundspeak:name", u"Cache &amp; %1"_qs.arg(c))};
+        if (rng() % 8 != 0)
+            fields.append(field("groundspeak:type", pick(types)));
+        fields.append(field("groundspeak:container", pick({u"Micro"_qs, u"Small"_qs})));
+        fields.append(field("groundspeak:difficulty", pick(ratings)));
+        fields.append(field("groundspeak:terrain", pick(ratings)));
+        if (rng() % 6 != 0)
+            fields.append(field("groundspeak:country", pick(countries)));
+        fields.append(field("groundspeak:state", pick(states)));
+        fields.append(u"      <groundspeak:long_description html=\"True\">&lt;p&gt;Zeile"_qs);
+        fields.append(u"&lt;/p&gt;</groundspeak:long_description>"_qs);
+        QList<QStringList> logs;
+        for (unsigned l = rng() % 3; l > 0; --l)
+            logs.append(logOf(u"20%1-0%2-1%3"_qs.arg(10 + rng() % 15).arg(1 + rng() % 9).arg(rng() % 9),
+                              int(rng() % 1000), pick(logTypes)));
+        parts.append(wpt(u"lat=\"50\" lon=\"8\""_qs, fields, logs));
+    }
+    return exportOf(parts);
+}
+
+QByteArray realFixture()
+{
+    QFile file(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + u"/data/finds.gpx"_qs);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+TEST(CacheReferenceTest, GridsMatchAnXmlReader)
+{
+    const QList<std::pair<const char *, QByteArray>> exports = {
+        {"generated 1", generatedExport(1, 60)},
+        {"generated 2", generatedExport(2, 200)},
+        {"finds.gpx", realFixture()},
+    };
+    for (const auto &[name, content] : exports) {
+        SCOPED_TRACE(name);
+        const QJsonObject expected = referenceGrids(content);
+        const QJsonObject actual = statisticsOfRun(content);
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            EXPECT_EQ(compact(actual.value(it.key())), compact(it.value()))
+                << "key " << it.key().toStdString();
+    }
+}
+
+TEST(CacheSectionsTest, ThePageShowsTheCacheSectionsWithTextsEscaped)
+{
+    const QByteArray content = exportOf({wpt(
+        u"lat=\"50\" lon=\"8\""_qs,
+        {field("name", u"GC&lt;b&gt;"_qs), field("groundspeak:name", u"&lt;script&gt;x&amp;y"_qs),
+         u"      <groundspeak:owner id=\"1\">&lt;i&gt;Owner</groundspeak:owner>"_qs,
+         field("groundspeak:type", u"Type&lt;1&gt;"_qs), field("groundspeak:country", u"&lt;Land&gt;"_qs)},
+        {logOf(kDay, 1)})});
+    RunFixture run;
+    run.run(content);
+    ASSERT_TRUE(run.error.isNull());
+    const FindStatistics stats =
+        withCacheStatistics(computeStatistics(*run.state.DateList), run.state.caches);
+    const QString page = QString::fromUtf8(htmlReport(
+        RunSummary{u"f.gpx"_qs, u"1"_qs, u"Q"_qs, u"F"_qs, u"1"_qs, u"1"_qs, {u"1\t1"_qs}}, stats));
+    for (const char *id : {"dt", "cachetypen", "behaelter", "laender", "versteckmonate", "besitzer",
+                           "extreme", "herausforderungen"})
+        EXPECT_TRUE(page.contains(QStringLiteral("<section id=\"%1\">").arg(QLatin1String(id)))) << id;
+    for (const char *text : {"&lt;script&gt;x&amp;y", "GC&lt;b&gt;", "&lt;i&gt;Owner", "Type&lt;1&gt;",
+                             "&lt;Land&gt;", "Es fehlen: 1/1, 1/1.5"})
+        EXPECT_TRUE(page.contains(QLatin1String(text))) << text;
+    for (const char *raw : {"<script>", "GC<b>", "<i>Owner", "<Land>", "Type<1>"})
+        EXPECT_FALSE(page.contains(QLatin1String(raw))) << raw;
+    QXmlStreamReader xml(page);
+    xml.setNamespaceProcessing(false);
+    while (!xml.atEnd())
+        xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+}
+
+} // namespace
