@@ -617,7 +617,8 @@ QString milestoneSection(const FindStatistics &s)
     html += QStringLiteral("<ul class=\"ms\">");
     for (size_t i = 0; i < s.milestones.size(); ++i)
         html += QStringLiteral("<li><b>%1.</b> %2%3</li>")
-                    .arg(num(s.milestones[i].find), dateText(s.milestones[i].date), milestoneCacheText(s, i, esc));
+                    .arg(num(s.milestones[i].find), dateText(s.milestones[i].date),
+                         milestoneCacheText(s, i, esc));
     return html + QStringLiteral("</ul></section>");
 }
 
