@@ -1,9 +1,14 @@
 #include "Options.h"
 #include "Report.h"
+#include "analysis/AnalysisRun.h"
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
+#include "platform/FailureMessage.h"
+#include "platform/FileName.h"
+#include "platform/SystemReason.h"
 #include "report/HtmlReport.h"
+#include "report/ReportWriter.h"
 
 #include <QCoreApplication> // for QCoreApplication
 #include <QStringList>      // for QStringList
@@ -31,30 +36,6 @@ int usageError(const QString &problem)
     const QByteArray usage = usageText();
     std::fwrite(usage.constData(), 1, size_t(usage.size()), stderr);
     return 2;
-}
-
-// Why standard output took no more, in German whatever the system's language.
-QString writeFailureReason(int error)
-{
-    switch (error) {
-    case ENOSPC:
-        return QStringLiteral("Auf dem Gerät ist kein Speicherplatz mehr frei");
-#ifdef EDQUOT
-    case EDQUOT:
-        return QStringLiteral("Das Speicherkontingent ist erschöpft");
-#endif
-    case EFBIG:
-        return QStringLiteral("Die Datei würde zu groß");
-    case EIO:
-        return QStringLiteral("Ein- oder Ausgabefehler des Geräts");
-    case EBADF:
-        return QStringLiteral("Die Standardausgabe ist nicht zum Schreiben geöffnet");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Keine Berechtigung zum Schreiben");
-    default:
-        return QStringLiteral("Systemfehler %1").arg(error);
-    }
 }
 
 enum class Written { Yes, Failed, ReaderGone };
@@ -94,13 +75,27 @@ Written writeOutput(const QByteArray &bytes)
 
 } // namespace
 
-int main(int argc, char *argv[])
+// The arguments as the system gave them: a file name need not be valid UTF-8, and Qt's decoding would turn
+// its other bytes into U+FFFD, a name that no longer opens.
+QStringList argumentsOf(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
+#ifdef Q_OS_UNIX
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(decodeFileName(argv[i]));
+    return args;
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    QStringList args = QCoreApplication::arguments();
     args.removeFirst();
+    return args;
+#endif
+}
 
-    const Options options = parseOptions(args);
+int runProgram(int argc, char *argv[])
+{
+    const Options options = parseOptions(argumentsOf(argc, argv));
     switch (options.action) {
     case Options::Action::UsageError:
         return usageError(options.problem);
@@ -110,6 +105,14 @@ int main(int argc, char *argv[])
         return writeOutput(versionText()) == Written::Yes ? 0 : 1;
     case Options::Action::Run:
         break;
+    }
+    // Refused before any run: the page would replace the export it is made from.
+    if (!options.htmlPath.isEmpty()) {
+        const QString refused = reportOverwritesInput(options.htmlPath, options.files);
+        if (!refused.isNull()) {
+            writeError(refused);
+            return 2;
+        }
     }
 
     SharedState &sessionState = globalState();
@@ -123,7 +126,22 @@ int main(int argc, char *argv[])
         if (options.independent)
             ownState.createLists();
         ReportView view;
-        const QString error = reportRun(state, view, file);
+        const bool last = &file == &options.files.last();
+        QString error;
+        std::optional<FindStatistics> figures;
+        // The run's boundary: whatever ends the run or what is computed from it (the statistics, the page)
+        // ends up as the file's error.
+        try {
+            analysisRun(state, view, file);
+            if (options.json || options.stats || (last && html))
+                figures = computeStatistics(*state.DateList);
+            if (last && html)
+                page = htmlReport(summaryOf(file, view), *figures);
+        } catch (...) {
+            error = failureMessage();
+            figures.reset();
+            page = QByteArray(); // a failed last run writes no page
+        }
         if (!error.isNull()) {
             writeError(error);
             status = 1;
@@ -132,10 +150,6 @@ int main(int argc, char *argv[])
         const QStringList warnings = runWarnings(state.facts);
         for (const QString &warning : warnings)
             writeError(QStringLiteral("Hinweis: ") + warning);
-        const bool last = &file == &options.files.last();
-        std::optional<FindStatistics> figures;
-        if (error.isNull() && (options.json || options.stats || (last && html)))
-            figures = computeStatistics(*state.DateList);
         QByteArray report;
         if (options.json) {
             report = jsonReport(file, view, error, figures ? &*figures : nullptr, warnings);
@@ -148,9 +162,6 @@ int main(int argc, char *argv[])
         }
         if (writeOutput(report) != Written::Yes)
             return 1;
-        // A failed last run writes no page.
-        if (last && html && figures)
-            page = htmlReport(summaryOf(file, view), *figures);
     }
     if (!page.isNull()) {
         const QString error = writeReportFile(options.htmlPath, page);
@@ -161,4 +172,16 @@ int main(int argc, char *argv[])
     }
     sessionState.releaseLists();
     return status;
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // Beyond the runs only a report too large for the memory left can fail; it, too, gets its message.
+    try {
+        return runProgram(argc, argv);
+    } catch (...) {
+        writeError(failureMessage());
+        return 1;
+    }
 }

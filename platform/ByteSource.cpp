@@ -41,7 +41,10 @@ QString reasonFor(int error)
 class DescriptorSource : public ByteSource
 {
 public:
-    DescriptorSource(int fd, const QString &path, bool owned) : m_fd(fd), m_path(path), m_owned(owned) {}
+    DescriptorSource(int fd, const QString &path, bool owned, bool seekable)
+        : m_fd(fd), m_path(path), m_owned(owned), m_seekable(seekable)
+    {
+    }
     ~DescriptorSource() override
     {
         if (m_owned)
@@ -61,10 +64,16 @@ public:
         }
     }
 
+    qint64 seek(qint64 offset, int whence) override
+    {
+        return m_seekable ? qint64(::lseek(m_fd, off_t(offset), whence)) : -1;
+    }
+
 private:
     int m_fd;
     QString m_path;
     bool m_owned;
+    bool m_seekable;
 };
 
 #else
@@ -98,16 +107,18 @@ std::unique_ptr<ByteSource> openSource(const QString &path)
     const bool standardInput = path == u"-";
 #if defined(Q_OS_UNIX)
     if (standardInput)
-        return std::make_unique<DescriptorSource>(STDIN_FILENO, path, false);
+        return std::make_unique<DescriptorSource>(STDIN_FILENO, path, false, false);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw RunError::fileOpen(path, reasonFor(errno));
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
         ::close(fd);
         throw RunError::fileOpen(path, reasonFor(EISDIR));
     }
-    return std::make_unique<DescriptorSource>(fd, path, true);
+    // Only a regular file is seekable as an archive needs it: a device such as /dev/zero accepts lseek too.
+    return std::make_unique<DescriptorSource>(fd, path, true, known && S_ISREG(st.st_mode));
 #else
     auto source = std::make_unique<QFileSource>(path);
     if (standardInput ? source->openStdin() : source->open())

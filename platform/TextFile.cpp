@@ -11,6 +11,7 @@
 #include <bit>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -363,6 +364,14 @@ public:
         std::memcpy(buffer, m_bytes.constData() + m_at, size_t(n));
         m_at += n;
         return n;
+    }
+    qint64 seek(qint64 offset, int whence) override
+    {
+        const qint64 to = offset + (whence == SEEK_CUR ? m_at : whence == SEEK_END ? m_bytes.size() : 0);
+        if (to < 0)
+            return -1;
+        m_at = std::min<qsizetype>(to, m_bytes.size());
+        return to;
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <new>
@@ -41,6 +42,15 @@ la_ssize_t readCallback(struct archive *, void *data, const void **block)
         feed->failure = std::current_exception();
         return -1;
     }
+}
+
+la_int64_t seekCallback(struct archive *, void *data, la_int64_t offset, int whence)
+{
+    auto *feed = static_cast<Feed *>(data);
+    // From here on the source's position is what counts; the bytes read before it are read again if needed.
+    feed->prefixGiven = true;
+    const qint64 at = feed->source.seek(offset, whence);
+    return at < 0 ? ARCHIVE_FATAL : la_int64_t(at);
 }
 
 RunError damaged(archive *a, const Feed &feed, const QString &path)
@@ -84,10 +94,20 @@ void readZipMember(ByteSource &source, QByteArray prefix, const QString &path,
     const std::unique_ptr<archive, int (*)(archive *)> a(archive_read_new(), archive_read_free);
     if (!a)
         throw std::bad_alloc();
-    // The archive may come through a pipe: its member is found from the local headers, front to back.
-    archive_read_support_format_zip_streamable(a.get());
+    // A file is read as unzip lists it: its members, their names and their types from the central directory,
+    // which a local header cannot contradict. Through a pipe there is no central directory before the end,
+    // and the members are found from the local headers, front to back.
+    const bool seekable = source.seek(0, SEEK_CUR) >= 0;
+    if (seekable)
+        archive_read_support_format_zip_seekable(a.get());
+    else
+        archive_read_support_format_zip_streamable(a.get());
     Feed feed{source, std::move(prefix), QByteArray(64 * 1024, Qt::Uninitialized), false, nullptr};
-    if (archive_read_open(a.get(), &feed, nullptr, readCallback, nullptr) != ARCHIVE_OK)
+    archive_read_set_callback_data(a.get(), &feed);
+    archive_read_set_read_callback(a.get(), readCallback);
+    if (seekable)
+        archive_read_set_seek_callback(a.get(), seekCallback);
+    if (archive_read_open1(a.get()) != ARCHIVE_OK)
         throw damaged(a.get(), feed, path);
 
     QStringList names, members;

@@ -21,8 +21,3 @@ struct RunSummary
 // The German report page for one run: self-contained HTML (inline CSS and SVG, no scripts, nothing fetched),
 // well-formed as XML, in UTF-8. Texts from the file appear escaped.
 QByteArray htmlReport(const RunSummary &run, const FindStatistics &stats);
-
-// Writes `page` to `path` through a temporary file in the same folder that is renamed onto `path` only when
-// complete, so that an earlier report there is never left half-written. Returns a German message naming what
-// failed, or a null text.
-QString writeReportFile(const QString &path, const QByteArray &page);

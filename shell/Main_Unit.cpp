@@ -7,9 +7,10 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/Global_Unit.h"
 #include "analysis/Statistics.h"
-#include "platform/RunError.h"
+#include "platform/FailureMessage.h"
 #include "platform/TStringList.h"
 #include "report/HtmlReport.h"
+#include "report/ReportWriter.h"
 
 #include <QAbstractTextDocumentLayout> // for QAbstractTextDocumentLayout
 #include <QApplication>                // for QApplication
@@ -408,15 +409,9 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
                                     label(Label::lblTage)->text(), m_shownDistribution},
                          computeStatistics(*m_state.DateList)});
         failed = false;
-    } catch (const RunError &e) {
-        error = e.message();
-    } catch (const std::bad_alloc &) {
-        // The statistics for the report are computed after the run, outside its own handler.
-        error = RunError::outOfMemory().message();
-    } catch (const std::exception &e) {
-        error = QStringLiteral("Unerwarteter Fehler: %1").arg(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        error = QStringLiteral("Unbekannter Fehler.");
+        // Also the statistics for the report, computed after the run.
+        error = failureMessage();
     }
 
     QApplication::restoreOverrideCursor();
@@ -451,7 +446,13 @@ void TfrmMain::FileSaveReport1Execute()
         target = dialog.selectedFiles().value(0);
     if (target.isEmpty())
         return;
-    const QString error = writeReportFile(target, htmlReport(run, m_lastCompleted->statistics));
+    QString error = reportOverwritesInput(target, {run.file});
+    try {
+        if (error.isNull())
+            error = writeReportFile(target, htmlReport(run, m_lastCompleted->statistics));
+    } catch (...) {
+        error = failureMessage();
+    }
     if (!error.isNull())
         showError(error);
 }

@@ -2,6 +2,7 @@
 #include "Startup.h"
 
 #include "analysis/Global_Unit.h"
+#include "platform/FileName.h"
 
 #include <QApplication> // for QApplication
 #include <QTimer>       // for QTimer
@@ -21,6 +22,22 @@ bool answered(const StartRequest &request)
     return true;
 }
 
+// The arguments Qt has left after taking out its own. A file name need not be valid UTF-8; decoded as Qt does
+// it, its other bytes would become U+FFFD and the name would no longer open.
+QStringList fileArguments(int argc, char *argv[])
+{
+#ifdef Q_OS_UNIX
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(decodeFileName(argv[i]));
+    return arguments;
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return QApplication::arguments().mid(1);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -37,7 +54,7 @@ int main(int argc, char *argv[])
 
     setUpBeforeApplication();
     QApplication app(argc, argv);
-    const StartRequest request = parseArguments(QApplication::arguments().mid(1));
+    const StartRequest request = parseArguments(fileArguments(argc, argv));
     if (answered(request))
         return 0;
     setUpApplication(app);
