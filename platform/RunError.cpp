@@ -68,6 +68,14 @@ RunError RunError::archiveEncrypted(const QString &path, const QString &member)
                         .arg(shownFileName(member), shownFileName(path)));
 }
 
+RunError RunError::archiveUnsupported(const QString &path, const QString &member, const QString &method)
+{
+    return RunError(
+        QStringLiteral("Die Datei „%1“ im ZIP-Archiv „%2“ ist mit dem Verfahren „%3“ gepackt, das "
+                       "sich hier nicht entpacken lässt; mit „Deflate“ gepackt, wird sie gelesen.")
+            .arg(shownFileName(member), shownFileName(path), method));
+}
+
 RunError RunError::archiveWithout(const QString &path, const QStringList &names, qsizetype members)
 {
     // A pocket query's archive holds a few files; a long list is cut, so that the message stays readable.
