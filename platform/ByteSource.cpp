@@ -32,6 +32,14 @@ QString reasonFor(int error)
         return QStringLiteral("Das ist ein Ordner, keine Datei");
     case ENOMEM:
         return QStringLiteral("Nicht genügend Arbeitsspeicher");
+    case ENAMETOOLONG:
+        return QStringLiteral("Der Name ist zu lang");
+    case ELOOP:
+        return QStringLiteral("Zu viele Verknüpfungen hintereinander");
+    case ENXIO: // a socket, or a device that is not there
+        return QStringLiteral("Das ist keine Datei, sondern ein Socket oder ein fehlendes Gerät");
+    case EIO:
+        return QStringLiteral("Ein- oder Ausgabefehler des Geräts");
     default:
         return QString::fromLocal8Bit(std::strerror(error));
     }
