@@ -1,5 +1,6 @@
 #include "ByteSource.h"
 
+#include "FileName.h"
 #include "RunError.h"
 
 #include <QFile>     // for QFile
@@ -116,7 +117,7 @@ std::unique_ptr<ByteSource> openSource(const QString &path)
 #if defined(Q_OS_UNIX)
     if (standardInput)
         return std::make_unique<DescriptorSource>(STDIN_FILENO, path, false, false);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw RunError::fileOpen(path, reasonFor(errno));
     struct stat st;
