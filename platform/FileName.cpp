@@ -1,6 +1,11 @@
 #include "FileName.h"
 
-#include <QDir> // for QDir::toNativeSeparators
+#include <QDir> // for QDir::toNativeSeparators, QDir::cleanPath
+
+#if defined(Q_OS_UNIX)
+#include <climits>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -108,4 +113,17 @@ QString shownFileName(const QString &name)
             out += native[i];
     }
     return out;
+}
+
+QString absoluteFileName(const QString &name)
+{
+    if (QDir::isAbsolutePath(name))
+        return QDir::cleanPath(name);
+#if defined(Q_OS_UNIX)
+    char folder[PATH_MAX];
+    const QString current = ::getcwd(folder, sizeof folder) ? decodeFileName(folder) : QDir::currentPath();
+#else
+    const QString current = QDir::currentPath();
+#endif
+    return QDir::cleanPath(current + u'/' + name);
 }

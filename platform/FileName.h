@@ -14,3 +14,7 @@ QByteArray encodeFileName(const QString &name);
 // and undecodable bytes written as escapes ("\n", "\x1B", "\xE4"), so that a name can neither break a line
 // nor send a terminal its commands.
 QString shownFileName(const QString &name);
+
+// The name made absolute against the working folder and cleaned of "." and "..", as QFileInfo does it, but
+// keeping the bytes that are not UTF-8 (QFileInfo turns them into U+FFFD).
+QString absoluteFileName(const QString &name);

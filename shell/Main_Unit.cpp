@@ -8,6 +8,7 @@
 #include "analysis/Global_Unit.h"
 #include "analysis/Statistics.h"
 #include "platform/FailureMessage.h"
+#include "platform/FileName.h"
 #include "platform/TStringList.h"
 #include "report/HtmlReport.h"
 #include "report/ReportWriter.h"
@@ -400,7 +401,7 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
 
     bool failed = true;
     QString error;
-    const QString path = QFileInfo(fileName).absoluteFilePath();
+    const QString path = absoluteFileName(fileName);
     try {
         analysisRun(m_state, *this, path);
         m_lastCompleted = std::make_unique<CompletedRun>(

@@ -486,6 +486,8 @@ TEST_P(HostileFiles, ShowTheirResultOrGermanErrorAndTheNextRunWorks)
     const TempFile next(utf8(exportLines()));
     EXPECT_EQ(run(next.path()), exportShown());
     state.releaseLists();
+    // Qt's removal cannot name a file whose name is not UTF-8.
+    QProcess::execute(u"rm"_qs, {u"-rf"_qs, u"--"_qs, dir.path()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, ::testing::ValuesIn(hostileCases()), CaseName());
@@ -653,6 +655,8 @@ TEST_P(HostileCalls, AreAnsweredWithoutLossOrForgery)
     if (!c.check.isEmpty()) {
         EXPECT_EQ(shell(dir.path(), c.check), u"0"_qs) << c.check.toStdString();
     }
+    // Qt's removal cannot name a file whose name is not UTF-8.
+    QProcess::execute(u"rm"_qs, {u"-rf"_qs, u"--"_qs, dir.path()});
 }
 
 const QString kSameFile = u"wäre dieselbe Datei wie"_qs;
