@@ -73,29 +73,9 @@ Written writeOutput(const QByteArray &bytes)
     return Written::Failed;
 }
 
-} // namespace
-
-// The arguments as the system gave them: a file name need not be valid UTF-8, and Qt's decoding would turn
-// its other bytes into U+FFFD, a name that no longer opens.
-QStringList argumentsOf(int argc, char *argv[])
-{
-#ifdef Q_OS_UNIX
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args.append(decodeFileName(argv[i]));
-    return args;
-#else
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
-    return args;
-#endif
-}
-
 int runProgram(int argc, char *argv[])
 {
-    const Options options = parseOptions(argumentsOf(argc, argv));
+    const Options options = parseOptions(programArguments(argc, argv));
     switch (options.action) {
     case Options::Action::UsageError:
         return usageError(options.problem);
@@ -173,6 +153,8 @@ int runProgram(int argc, char *argv[])
     sessionState.releaseLists();
     return status;
 }
+
+} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -1,6 +1,7 @@
 #include "FileName.h"
 
-#include <QDir> // for QDir::toNativeSeparators, QDir::cleanPath
+#include <QCoreApplication> // for QCoreApplication::arguments
+#include <QDir>             // for QDir::toNativeSeparators, QDir::cleanPath
 
 #if defined(Q_OS_UNIX)
 #include <climits>
@@ -126,4 +127,18 @@ QString absoluteFileName(const QString &name)
     const QString current = QDir::currentPath();
 #endif
     return QDir::cleanPath(current + u'/' + name);
+}
+
+QStringList programArguments(int argc, char *argv[])
+{
+#if defined(Q_OS_UNIX)
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(decodeFileName(argv[i]));
+    return arguments;
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return QCoreApplication::arguments().mid(1);
+#endif
 }

@@ -22,22 +22,6 @@ bool answered(const StartRequest &request)
     return true;
 }
 
-// The arguments Qt has left after taking out its own. A file name need not be valid UTF-8; decoded as Qt does
-// it, its other bytes would become U+FFFD and the name would no longer open.
-QStringList fileArguments(int argc, char *argv[])
-{
-#ifdef Q_OS_UNIX
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(decodeFileName(argv[i]));
-    return arguments;
-#else
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
-    return QApplication::arguments().mid(1);
-#endif
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -54,7 +38,7 @@ int main(int argc, char *argv[])
 
     setUpBeforeApplication();
     QApplication app(argc, argv);
-    const StartRequest request = parseArguments(fileArguments(argc, argv));
+    const StartRequest request = parseArguments(programArguments(argc, argv));
     if (answered(request))
         return 0;
     setUpApplication(app);
