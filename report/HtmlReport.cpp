@@ -2,8 +2,6 @@
 
 #include "analysis/Statistics.h"
 
-#include <QDir> // for QDir
-
 #include <algorithm>
 #include <cmath>
 #include <map>
