@@ -1,7 +1,7 @@
 #include "ReportView.h"
 
 #include "AnalysisRun.h"
-#include "platform/RunError.h"
+#include "platform/FailureMessage.h"
 #include "platform/TStringList.h"
 
 void ReportView::setLabel(Label label, const QString &text)
@@ -61,8 +61,8 @@ QString reportRun(SharedState &state, ReportView &view, const QString &path)
 {
     try {
         analysisRun(state, view, path);
-    } catch (const RunError &e) {
-        return e.message();
+    } catch (...) {
+        return failureMessage();
     }
     return QString();
 }

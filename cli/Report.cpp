@@ -4,6 +4,7 @@
 #include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
 #include "report/Figures.h"
+#include "platform/FileName.h"
 #include "report/HtmlReport.h"
 
 #include <QJsonArray>    // for QJsonArray
@@ -43,7 +44,7 @@ QByteArray textReport(const QString &file, const ReportView &view, const QString
     auto line = [&out](const QString &caption, const QString &value) {
         out += caption + u' ' + value + u'\n';
     };
-    line(QStringLiteral("Datei:"), file);
+    line(QStringLiteral("Datei:"), shownFileName(file));
     for (const LabelField &field : kLabelFields)
         line(QString::fromUtf16(field.caption), view.label(field.label));
     if (!error.isNull())

@@ -1,11 +1,16 @@
 #include "Options.h"
 #include "Report.h"
+#include "analysis/AnalysisRun.h"
 #include "analysis/CacheStatistics.h"
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
+#include "platform/FailureMessage.h"
+#include "platform/FileName.h"
+#include "platform/SystemReason.h"
 #include "report/Figures.h"
 #include "report/HtmlReport.h"
+#include "report/ReportWriter.h"
 
 #include <QCoreApplication> // for QCoreApplication
 #include <QStringList>      // for QStringList
@@ -33,30 +38,6 @@ int usageError(const QString &problem)
     const QByteArray usage = usageText();
     std::fwrite(usage.constData(), 1, size_t(usage.size()), stderr);
     return 2;
-}
-
-// Why standard output took no more, in German whatever the system's language.
-QString writeFailureReason(int error)
-{
-    switch (error) {
-    case ENOSPC:
-        return QStringLiteral("Auf dem Gerät ist kein Speicherplatz mehr frei");
-#ifdef EDQUOT
-    case EDQUOT:
-        return QStringLiteral("Das Speicherkontingent ist erschöpft");
-#endif
-    case EFBIG:
-        return QStringLiteral("Die Datei würde zu groß");
-    case EIO:
-        return QStringLiteral("Ein- oder Ausgabefehler des Geräts");
-    case EBADF:
-        return QStringLiteral("Die Standardausgabe ist nicht zum Schreiben geöffnet");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Keine Berechtigung zum Schreiben");
-    default:
-        return QStringLiteral("Systemfehler %1").arg(error);
-    }
 }
 
 enum class Written { Yes, Failed, ReaderGone };
@@ -94,15 +75,9 @@ Written writeOutput(const QByteArray &bytes)
     return Written::Failed;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+int runProgram(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
-    args.removeFirst();
-
-    const Options options = parseOptions(args);
+    const Options options = parseOptions(programArguments(argc, argv));
     switch (options.action) {
     case Options::Action::UsageError:
         return usageError(options.problem);
@@ -112,6 +87,14 @@ int main(int argc, char *argv[])
         return writeOutput(versionText()) == Written::Yes ? 0 : 1;
     case Options::Action::Run:
         break;
+    }
+    // Refused before any run: the page would replace the export it is made from.
+    if (!options.htmlPath.isEmpty()) {
+        const QString refused = reportOverwritesInput(options.htmlPath, options.files);
+        if (!refused.isNull()) {
+            writeError(refused);
+            return 2;
+        }
     }
 
     SharedState &sessionState = globalState();
@@ -125,7 +108,23 @@ int main(int argc, char *argv[])
         if (options.independent)
             ownState.createLists();
         ReportView view;
-        const QString error = reportRun(state, view, file);
+        const bool last = &file == &options.files.last();
+        QString error;
+        std::optional<FindStatistics> figures;
+        // The run's boundary: whatever ends the run or what is computed from it (the statistics, the page)
+        // ends up as the file's error.
+        try {
+            analysisRun(state, view, file);
+            if (options.json || options.stats || (last && html))
+                figures = withCacheStatistics(computeStatistics(*state.DateList), state.caches);
+            if (last && html)
+                page = htmlReport(summaryOf(file, view, finderParts(state, view), runWarnings(state.facts)),
+                                  *figures);
+        } catch (...) {
+            error = failureMessage();
+            figures.reset();
+            page = QByteArray(); // a failed last run writes no page
+        }
         if (!error.isNull()) {
             writeError(error);
             status = 1;
@@ -134,10 +133,6 @@ int main(int argc, char *argv[])
         const QStringList warnings = runWarnings(state.facts);
         for (const QString &warning : warnings)
             writeError(QStringLiteral("Hinweis: ") + warning);
-        const bool last = &file == &options.files.last();
-        std::optional<FindStatistics> figures;
-        if (error.isNull() && (options.json || options.stats || (last && html)))
-            figures = withCacheStatistics(computeStatistics(*state.DateList), state.caches);
         QByteArray report;
         if (options.json) {
             report = jsonReport(file, view, finderParts(state, view), error, figures ? &*figures : nullptr,
@@ -151,9 +146,6 @@ int main(int argc, char *argv[])
         }
         if (writeOutput(report) != Written::Yes)
             return 1;
-        // A failed last run writes no page.
-        if (last && html && figures)
-            page = htmlReport(summaryOf(file, view, finderParts(state, view), warnings), *figures);
     }
     if (!page.isNull()) {
         const QString error = writeReportFile(options.htmlPath, page);
@@ -164,4 +156,18 @@ int main(int argc, char *argv[])
     }
     sessionState.releaseLists();
     return status;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // Beyond the runs only a report too large for the memory left can fail; it, too, gets its message.
+    try {
+        return runProgram(argc, argv);
+    } catch (...) {
+        writeError(failureMessage());
+        return 1;
+    }
 }

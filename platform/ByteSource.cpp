@@ -1,5 +1,6 @@
 #include "ByteSource.h"
 
+#include "FileName.h"
 #include "RunError.h"
 
 #include <QFile>     // for QFile
@@ -34,6 +35,14 @@ QString reasonFor(int error)
         return QStringLiteral("Das ist ein Ordner, keine Datei");
     case ENOMEM:
         return QStringLiteral("Nicht genügend Arbeitsspeicher");
+    case ENAMETOOLONG:
+        return QStringLiteral("Der Name ist zu lang");
+    case ELOOP:
+        return QStringLiteral("Zu viele Verknüpfungen hintereinander");
+    case ENXIO: // a socket, or a device that is not there
+        return QStringLiteral("Das ist keine Datei, sondern ein Socket oder ein fehlendes Gerät");
+    case EIO:
+        return QStringLiteral("Ein- oder Ausgabefehler des Geräts");
     default:
         return QString::fromLocal8Bit(std::strerror(error));
     }
@@ -43,7 +52,8 @@ QString reasonFor(int error)
 class DescriptorSource : public ByteSource
 {
 public:
-    DescriptorSource(int fd, const QString &path, bool owned) : m_fd(fd), m_path(path), m_owned(owned)
+    DescriptorSource(int fd, const QString &path, bool owned, bool seekable)
+        : m_fd(fd), m_path(path), m_owned(owned), m_seekable(seekable)
     {
         // Standard input may be a regular file too, read from wherever its offset stands.
         struct stat st;
@@ -81,12 +91,18 @@ public:
         return atEnd && m_offsetAtOpen + bytesRead != m_sizeAtOpen;
     }
 
+    qint64 seek(qint64 offset, int whence) override
+    {
+        return m_seekable ? qint64(::lseek(m_fd, off_t(offset), whence)) : -1;
+    }
+
 private:
     int m_fd;
     QString m_path;
     bool m_owned;
     qint64 m_sizeAtOpen = -1;
     qint64 m_offsetAtOpen = 0;
+    bool m_seekable;
 };
 
 #else
@@ -120,16 +136,18 @@ std::unique_ptr<ByteSource> openSource(const QString &path)
     const bool standardInput = path == u"-";
 #if defined(Q_OS_UNIX)
     if (standardInput)
-        return std::make_unique<DescriptorSource>(STDIN_FILENO, path, false);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        return std::make_unique<DescriptorSource>(STDIN_FILENO, path, false, false);
+    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw RunError::fileOpen(path, reasonFor(errno));
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
         ::close(fd);
         throw RunError::fileOpen(path, reasonFor(EISDIR));
     }
-    return std::make_unique<DescriptorSource>(fd, path, true);
+    // Only a regular file is seekable as an archive needs it: a device such as /dev/zero accepts lseek too.
+    return std::make_unique<DescriptorSource>(fd, path, true, known && S_ISREG(st.st_mode));
 #else
     auto source = std::make_unique<QFileSource>(path);
     if (standardInput ? source->openStdin() : source->open())

@@ -21,6 +21,14 @@ public:
         Q_UNUSED(atEnd);
         return false;
     }
+    // Moves to `offset` from SEEK_SET, SEEK_CUR or SEEK_END and gives the new position, or -1 for a source
+    // that is read front to back only (standard input, a pipe, a device, an archive's member).
+    virtual qint64 seek(qint64 offset, int whence)
+    {
+        Q_UNUSED(offset);
+        Q_UNUSED(whence);
+        return -1;
+    }
 };
 
 // Opens the file at `path` for reading, or standard input for "-". Throws the run's file-open error with the

@@ -1,25 +1,25 @@
 #include "RunError.h"
 
-#include <QDir> // for QDir::toNativeSeparators
+#include "FileName.h"
 
 RunError::RunError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
 
 RunError RunError::fileOpen(const QString &path, const QString &reason)
 {
-    return RunError(QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden:\n%2.")
-                        .arg(QDir::toNativeSeparators(path), reason));
+    return RunError(
+        QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden:\n%2.").arg(shownFileName(path), reason));
 }
 
 RunError RunError::fileRead(const QString &path, const QString &reason)
 {
-    return RunError(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden:\n%2.")
-                        .arg(QDir::toNativeSeparators(path), reason));
+    return RunError(
+        QStringLiteral("Die Datei „%1“ kann nicht gelesen werden:\n%2.").arg(shownFileName(path), reason));
 }
 
 RunError RunError::index(qsizetype position, qsizetype count, const QString &loadedFrom)
 {
     if (!loadedFrom.isEmpty() && position >= 0) {
-        const QString file = QDir::toNativeSeparators(loadedFrom);
+        const QString file = shownFileName(loadedFrom);
         const QString has = count == 0   ? QStringLiteral("„%1“ ist leer").arg(file)
                             : count == 1 ? QStringLiteral("„%1“ hat nur eine Zeile").arg(file)
                                          : QStringLiteral("„%1“ hat nur %2 Zeilen").arg(file).arg(count);
@@ -55,7 +55,7 @@ RunError RunError::outOfMemory()
 RunError RunError::archiveDamaged(const QString &path, const QString &reason)
 {
     QString message = QStringLiteral("Das ZIP-Archiv „%1“ ist beschädigt und kann nicht gelesen werden")
-                          .arg(QDir::toNativeSeparators(path));
+                          .arg(shownFileName(path));
     if (!reason.isEmpty())
         message += QStringLiteral(":\n%1").arg(reason);
     return RunError(message + u'.');
@@ -65,20 +65,29 @@ RunError RunError::archiveEncrypted(const QString &path, const QString &member)
 {
     return RunError(QStringLiteral("Die Datei „%1“ im ZIP-Archiv „%2“ ist verschlüsselt und kann nicht "
                                    "gelesen werden.")
-                        .arg(member, QDir::toNativeSeparators(path)));
+                        .arg(shownFileName(member), shownFileName(path)));
+}
+
+RunError RunError::archiveUnsupported(const QString &path, const QString &member, const QString &method)
+{
+    return RunError(
+        QStringLiteral("Die Datei „%1“ im ZIP-Archiv „%2“ ist mit dem Verfahren „%3“ gepackt, das "
+                       "sich hier nicht entpacken lässt; mit „Deflate“ gepackt, wird sie gelesen.")
+            .arg(shownFileName(member), shownFileName(path), method));
 }
 
 RunError RunError::archiveWithout(const QString &path, const QStringList &names, qsizetype members)
 {
     // A pocket query's archive holds a few files; a long list is cut, so that the message stays readable.
     constexpr qsizetype kShown = 10;
-    QString held = names.isEmpty()
-                       ? QStringLiteral("nichts")
-                       : QStringLiteral("„%1“").arg(
-                             names.first(std::min(names.size(), kShown)).join(QStringLiteral("“, „")));
+    QStringList shown;
+    for (const QString &name : names.first(std::min(names.size(), kShown)))
+        shown.append(shownFileName(name));
+    QString held = names.isEmpty() ? QStringLiteral("nichts")
+                                   : QStringLiteral("„%1“").arg(shown.join(QStringLiteral("“, „")));
     if (names.size() > kShown)
         held += QStringLiteral(" und %1 weitere").arg(names.size() - kShown);
-    const QString file = QDir::toNativeSeparators(path);
+    const QString file = shownFileName(path);
     if (members == 0)
         return RunError(QStringLiteral("Das ZIP-Archiv „%1“ enthält keine GPX-Datei mit Logeinträgen "
                                        "(Name auf .gpx, nicht auf -wpts.gpx), sondern: %2.")
@@ -94,12 +103,11 @@ RunError RunError::tooManyLines(const QString &path, qsizetype most)
 {
     return RunError(QStringLiteral("Die Datei „%1“ hat mehr als %2 Zeilen, mehr als sich zählen lassen; "
                                    "sie kann nicht ausgewertet werden.")
-                        .arg(QDir::toNativeSeparators(path))
+                        .arg(shownFileName(path))
                         .arg(most));
 }
 
 RunError RunError::loadCancelled(const QString &path)
 {
-    return RunError(
-        QStringLiteral("Das Lesen der Datei „%1“ wurde abgebrochen.").arg(QDir::toNativeSeparators(path)));
+    return RunError(QStringLiteral("Das Lesen der Datei „%1“ wurde abgebrochen.").arg(shownFileName(path)));
 }

@@ -31,6 +31,8 @@ public:
     // more than one (`names`: everything it holds; `members`: how many of them could be analysed).
     static RunError archiveDamaged(const QString &path, const QString &reason);
     static RunError archiveEncrypted(const QString &path, const QString &member);
+    // The member is packed with a method that cannot be unpacked here (`method` as libarchive names it).
+    static RunError archiveUnsupported(const QString &path, const QString &member, const QString &method);
     static RunError archiveWithout(const QString &path, const QStringList &names, qsizetype members);
     // The file has more lines than LineCount, a 32-bit number, can count (`most`).
     static RunError tooManyLines(const QString &path, qsizetype most);

@@ -8,6 +8,7 @@
 #include "ZipMember.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -35,6 +36,14 @@ public:
         std::memcpy(buffer, m_bytes.constData() + m_at, size_t(n));
         m_at += n;
         return n;
+    }
+    qint64 seek(qint64 offset, int whence) override
+    {
+        const qint64 to = offset + (whence == SEEK_CUR ? m_at : whence == SEEK_END ? m_bytes.size() : 0);
+        if (to < 0)
+            return -1;
+        m_at = std::min<qsizetype>(to, m_bytes.size());
+        return to;
     }
 
 private:

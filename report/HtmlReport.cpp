@@ -5,9 +5,7 @@
 #include "analysis/Distribution.h"
 #include "analysis/Statistics.h"
 
-#include <QDir>               // for QDir
 #include <QRegularExpression> // for QRegularExpression
-#include <QSaveFile>          // for QSaveFile
 
 #include <algorithm>
 #include <cmath>
@@ -648,20 +646,4 @@ QByteArray htmlReport(const RunSummary &run, const FindStatistics &stats)
     html += cacheSections(stats, esc);
     html += QStringLiteral("</body></html>\n");
     return html.toUtf8();
-}
-
-QString writeReportFile(const QString &path, const QByteArray &page)
-{
-    const QString shown = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Der Bericht „%1“ lässt sich nicht anlegen: Der Ordner fehlt oder ist nicht "
-                              "beschreibbar.")
-            .arg(shown);
-    if (file.write(page) != page.size() || !file.commit())
-        return QStringLiteral(
-                   "Der Bericht „%1“ lässt sich nicht vollständig schreiben; eine ältere Datei dieses "
-                   "Namens bleibt unverändert.")
-            .arg(shown);
-    return QString();
 }

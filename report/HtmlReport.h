@@ -26,8 +26,3 @@ struct RunSummary
 // well-formed as XML, in UTF-8. Texts from the file appear escaped; of the file's path only its name, so that
 // a page passed on does not tell where its author keeps files.
 QByteArray htmlReport(const RunSummary &run, const FindStatistics &stats);
-
-// Writes `page` to `path` through a temporary file in the same folder that is renamed onto `path` only when
-// complete, so that an earlier report there is never left half-written. Returns a German message naming what
-// failed, or a null text.
-QString writeReportFile(const QString &path, const QByteArray &page);

@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # Builds the fuzzers into build-fuzz/ (clang, libFuzzer, ASan, UBSan) and fuzzes the whole analysis run.
-#   scripts/fuzz.sh SECONDS [one|two|both]
+#   scripts/fuzz.sh SECONDS [one|two|zip|all]
 # one: one run per input; two: each input split into two files run one after the other through one state;
-# both (the default): the two modes one after the other, half the time each. New inputs go to
+# zip: each input as the member of a ZIP archive; all (the default): the three modes one after the other, a
+# third of the time each. New inputs go to
 # build-fuzz/corpus-MODE, crashes to build-fuzz/findings-MODE/; the seeds in tests/fuzz/corpus are only read.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
-seconds=${1:?"Aufruf: scripts/fuzz.sh SEKUNDEN [one|two|both]"}
-mode=${2:-both}
+seconds=${1:?"Aufruf: scripts/fuzz.sh SEKUNDEN [one|two|zip|all]"}
+mode=${2:-all}
 case "$mode" in
-one | two) modes=("$mode") per_mode=$seconds ;;
-both) modes=(one two) per_mode=$(((seconds + 1) / 2)) ;;
-*) echo "fuzz.sh: unbekannter Modus „$mode“ (one, two, both)" >&2; exit 2 ;;
+one | two | zip) modes=("$mode") per_mode=$seconds ;;
+all) modes=(one two zip) per_mode=$(((seconds + 2) / 3)) ;;
+*) echo "fuzz.sh: unbekannter Modus „$mode“ (one, two, zip, all)" >&2; exit 2 ;;
 esac
 
 need_packages "${BUILD_PACKAGES[@]}" "${SANITIZER_PACKAGES[@]}"

@@ -15,8 +15,11 @@
 #include "analysis/RunWarnings.h"
 #include "analysis/Statistics.h"
 #include "cli/Report.h"
+#include "platform/FailureMessage.h"
+#include "platform/FileName.h"
 #include "platform/RunError.h"
 #include "report/HtmlReport.h"
+#include "report/ReportWriter.h"
 
 #include <QApplication> // for QApplication
 #include <QCloseEvent>  // for QCloseEvent
@@ -153,7 +156,7 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
 
     bool failed = true;
     QString error;
-    const QString path = QFileInfo(fileName).absoluteFilePath();
+    const QString path = absoluteFileName(fileName);
     try {
         // Shown here and kept as the CLI keeps it, so that the report is made as the CLI's is.
         RecordingView record(*this);
@@ -162,15 +165,9 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
             CompletedRun{summaryOf(path, record, finderParts(m_state, record), runWarnings(m_state.facts)),
                          withCacheStatistics(computeStatistics(*m_state.DateList), m_state.caches)});
         failed = false;
-    } catch (const RunError &e) {
-        error = e.message();
-    } catch (const std::bad_alloc &) {
-        // The statistics for the report are computed after the run, outside its own handler.
-        error = RunError::outOfMemory().message();
-    } catch (const std::exception &e) {
-        error = QStringLiteral("Unerwarteter Fehler: %1").arg(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        error = QStringLiteral("Unbekannter Fehler.");
+        // Also the statistics for the report, computed after the run.
+        error = failureMessage();
     }
 
     QApplication::restoreOverrideCursor();
@@ -195,7 +192,13 @@ void TfrmMain::FileSaveReport1Execute()
     const QString target = m_dialogs->askReportFile(run.file);
     if (target.isEmpty())
         return;
-    const QString error = writeReportFile(target, htmlReport(run, m_lastCompleted->statistics));
+    QString error = reportOverwritesInput(target, {run.file});
+    try {
+        if (error.isNull())
+            error = writeReportFile(target, htmlReport(run, m_lastCompleted->statistics));
+    } catch (...) {
+        error = failureMessage();
+    }
     if (!error.isNull())
         showError(error);
 }

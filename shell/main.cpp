@@ -2,6 +2,7 @@
 #include "Startup.h"
 
 #include "analysis/Global_Unit.h"
+#include "platform/FileName.h"
 
 #include <QApplication> // for QApplication
 
@@ -36,7 +37,7 @@ int main(int argc, char *argv[])
 
     setUpBeforeApplication();
     QApplication app(argc, argv);
-    const StartRequest request = parseArguments(QApplication::arguments().mid(1));
+    const StartRequest request = parseArguments(programArguments(argc, argv));
     if (answered(request))
         return 0;
     setUpApplication(app);

@@ -142,9 +142,14 @@ QByteArray zipArchive(const std::vector<ZipEntry> &entries, const char *options)
     for (const ZipEntry &e : entries) {
         archive_entry *entry = archive_entry_new();
         archive_entry_set_pathname_utf8(entry, e.name.toUtf8().constData());
-        archive_entry_set_filetype(entry, AE_IFREG);
+        if (e.linkTarget.isEmpty()) {
+            archive_entry_set_filetype(entry, AE_IFREG);
+            archive_entry_set_size(entry, e.content.size());
+        } else {
+            archive_entry_set_filetype(entry, AE_IFLNK);
+            archive_entry_set_symlink_utf8(entry, e.linkTarget.toUtf8().constData());
+        }
         archive_entry_set_perm(entry, 0644);
-        archive_entry_set_size(entry, e.content.size());
         archive_write_header(a, entry);
         archive_write_data(a, e.content.constData(), size_t(e.content.size()));
         archive_entry_free(entry);

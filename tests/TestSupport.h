@@ -49,6 +49,7 @@ struct ZipEntry
 {
     QString name;
     QByteArray content;
+    QString linkTarget = {}; // not empty: a symbolic link to it, without content
 };
 // A ZIP archive of the entries, deflated; `options` as libarchive's ZIP writer takes them, such as
 // "zip:encryption=zipcrypt" (with the passphrase "geheim").

@@ -3,10 +3,7 @@
 #include "analysis/Statistics.h"
 #include "report/HtmlReport.h"
 
-#include <QDir>               // for QDir
-#include <QFile>              // for QFile
 #include <QRegularExpression> // for QRegularExpression
-#include <QTemporaryDir>      // for QTemporaryDir
 #include <QXmlStreamReader>   // for QXmlStreamReader
 
 #include <gtest/gtest.h>
@@ -582,70 +579,5 @@ TEST(HtmlReportStyle, WideTablesScrollInTheirSection)
     EXPECT_EQ(html.count(u"<table"_qs), 3);
     EXPECT_EQ(html.count(u"<div class=\"scroll\"><table"_qs), 3);
 }
-
-// ---- Writing the page
-
-struct WriteCase
-{
-    const char *name;
-    // Prepares the folder and gives the path to write to.
-    std::function<QString(const QDir &)> target;
-    bool written;
-};
-
-void PrintTo(const WriteCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class WriteReportTest : public ::testing::TestWithParam<WriteCase>
-{
-};
-
-TEST_P(WriteReportTest, WritesWholeOrReportsInGerman)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = GetParam().target(QDir(dir.path()));
-    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-
-    const QString error = writeReportFile(path, QByteArray("<p>neu</p>"));
-
-    if (GetParam().written) {
-        EXPECT_TRUE(error.isNull()) << error.toStdString();
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), QByteArray("<p>neu</p>"));
-    } else {
-        EXPECT_TRUE(error.contains(u"Der Bericht „"_qs + QDir::toNativeSeparators(path) + u"“"_qs))
-            << error.toStdString();
-    }
-    // No temporary file is left beside it.
-    QStringList after = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    if (GetParam().written && !before.contains(QFileInfo(path).fileName()))
-        after.removeOne(QFileInfo(path).fileName());
-    EXPECT_EQ(after, before);
-}
-
-const WriteCase kWriteCases[] = {
-    {"NewFile", [](const QDir &d) { return d.filePath(u"bericht.html"_qs); }, true},
-    {"ReplacesALongerReport",
-     [](const QDir &d) {
-         QFile old(d.filePath(u"bericht.html"_qs));
-         if (old.open(QIODevice::WriteOnly))
-             old.write(QByteArray(100000, 'x'));
-         return old.fileName();
-     },
-     true},
-    {"MissingFolder", [](const QDir &d) { return d.filePath(u"fehlt/bericht.html"_qs); }, false},
-    {"TargetIsAFolder",
-     [](const QDir &d) {
-         d.mkdir(u"bericht.html"_qs);
-         return d.filePath(u"bericht.html"_qs);
-     },
-     false},
-};
-
-INSTANTIATE_TEST_SUITE_P(HtmlReport, WriteReportTest, ::testing::ValuesIn(kWriteCases), CaseName());
 
 } // namespace

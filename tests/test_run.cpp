@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+
 using Label = RunView::Label;
 using Pane = RunView::Pane;
 
@@ -193,5 +198,67 @@ TEST(AnalysisRunResults, TheSecondFileReplacesEverythingButAKeptFinder)
     EXPECT_EQ(f.pane(Pane::RichEdit3), QStringList{u"1\t1"_qs});
     EXPECT_EQ(f.label(Label::lblTage), u"1"_qs);
 }
+
+// Whatever a run throws, the run boundary turns it into the German message; nothing reaches std::terminate.
+struct FailureCase
+{
+    std::string name;
+    std::function<void()> fail;
+    QString message;
+    // Exhausted memory: the file's lines go before the message is built, so that there is memory for it.
+    bool linesReleased = false;
+};
+
+FUNDTAGE_PRINT_CASE_BY_NAME(FailureCase)
+
+// Shows what the run shows, and fails once the finder is shown: the file is loaded and its lines are held.
+class FailingView : public ReportView
+{
+public:
+    explicit FailingView(std::function<void()> fail) : m_fail(std::move(fail)) {}
+    void processMessages(MessagePoint point) override
+    {
+        if (point == MessagePoint::AfterFinder)
+            m_fail();
+    }
+
+private:
+    std::function<void()> m_fail;
+};
+
+class RunBoundary : public ::testing::TestWithParam<FailureCase>
+{
+};
+
+TEST_P(RunBoundary, GivesEveryKindOfFailureItsGermanMessage)
+{
+    const TempFile file(gpx::bytes(gpx::header() + gpx::log(u"2024-03-01T1"_qs)));
+    SharedState state;
+    state.createLists();
+    FailingView view(GetParam().fail);
+
+    EXPECT_EQ(reportRun(state, view, file.path()), GetParam().message);
+    EXPECT_EQ(view.label(Label::lblAnzZeilen), u"16"_qs);
+    EXPECT_EQ(state.fileLines.lineCount(), GetParam().linesReleased ? 0 : 16);
+    state.releaseLists();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RunBoundary,
+    ::testing::Values(
+        FailureCase{"run_error", [] { throw RunError(u"Eigene Meldung."_qs); }, u"Eigene Meldung."_qs},
+        FailureCase{"out_of_memory", [] { throw std::bad_alloc(); }, RunError::outOfMemory().message(), true},
+        FailureCase{
+            "thread_refused",
+            [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); },
+            u"Das System lässt keinen weiteren Thread zu (Grenze der Prozesse oder des Arbeitsspeichers "
+            "erreicht); die Auswertung wurde abgebrochen."_qs},
+        FailureCase{"other_system_error",
+                    [] { throw std::system_error(std::make_error_code(std::errc::io_error), "lesen"); },
+                    u"Das System hat die Auswertung abgebrochen: lesen: Input/output error (Fehler 5)."_qs},
+        FailureCase{"standard_exception", [] { throw std::out_of_range("pos 7"); },
+                    u"Unerwarteter Fehler: pos 7"_qs},
+        FailureCase{"anything_else", [] { throw 42; }, u"Unbekannter Fehler."_qs}),
+    CaseName());
 
 } // namespace

@@ -68,6 +68,19 @@ TEST(SortedPlacement, EqualTextsStandNewestFirst)
     EXPECT_EQ(entriesOf(list), (QStringList{QString(), u"2024-05-01"_qs, u"aB"_qs, u"Ab"_qs, u"ab"_qs}));
 }
 
+// The entries placed by a read and those added after it: the newer still goes ahead of its equals.
+TEST(SortedPlacement, AnEntryAddedAfterAReadStandsAheadOfItsEquals)
+{
+    TStringList list;
+    list.SetDuplicates(TStringList::Duplicates::Accept);
+    list.SetSorted(true);
+    list.Add(u"ab"_qs);
+    ASSERT_EQ(list.Strings(0), u"ab"_qs);
+    list.Add(u"AB"_qs);
+    EXPECT_EQ(list.Strings(0), u"AB"_qs);
+    EXPECT_EQ(entriesOf(list), (QStringList{u"AB"_qs, u"ab"_qs}));
+}
+
 TEST(SortedPlacement, IgnoresEqualTextsUnlessDuplicatesAreAccepted)
 {
     TStringList list;

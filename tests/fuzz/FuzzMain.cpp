@@ -1,6 +1,6 @@
 #include "FuzzTarget.h"
 
-// libFuzzer's hooks; which of the two runs is fuzzed is chosen when the program is built.
+// libFuzzer's hooks; which entry point is fuzzed is chosen when the program is built.
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -10,8 +10,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-#ifdef FUNDTAGE_FUZZ_TWO_RUNS
+#if defined(FUNDTAGE_FUZZ_TWO_RUNS)
     FuzzTwoRuns(data, size);
+#elif defined(FUNDTAGE_FUZZ_ARCHIVED)
+    FuzzArchivedRun(data, size);
 #else
     FuzzOneRun(data, size);
 #endif

@@ -75,25 +75,13 @@ struct Shown
 // for choosing it applied to the list of names; nullopt when the run must end with an archive error.
 std::optional<QByteArray> memberOf(const QByteArray &zip)
 {
-    // Without a way to seek, as the loader reads it: from the local headers, front to back.
+    // From a file, which the run's file is: the members from the central directory, the data through the
+    // local headers.
     archive *a = archive_read_new();
-    archive_read_support_format_zip_streamable(a);
+    archive_read_support_format_zip_seekable(a);
     std::optional<QByteArray> member;
     int members = 0;
-    struct Whole
-    {
-        const QByteArray &bytes;
-        bool given = false;
-    } whole{zip};
-    const auto read = [](archive *, void *data, const void **block) -> la_ssize_t {
-        auto *w = static_cast<Whole *>(data);
-        if (w->given)
-            return 0;
-        w->given = true;
-        *block = w->bytes.constData();
-        return w->bytes.size();
-    };
-    bool broken = archive_read_open(a, &whole, nullptr, read, nullptr) != ARCHIVE_OK;
+    bool broken = archive_read_open_memory(a, zip.constData(), size_t(zip.size())) != ARCHIVE_OK;
     archive_entry *entry = nullptr;
     while (!broken) {
         const int status = archive_read_next_header(a, &entry);
@@ -338,6 +326,23 @@ void FuzzOneRun(const std::uint8_t *data, std::size_t size)
     state.createLists();
     Model model;
     runAndCompare(state, model, memoryFile(0), data, size);
+    state.releaseLists();
+}
+
+void FuzzArchivedRun(const std::uint8_t *data, std::size_t size)
+{
+    // The first byte picks how the member is stored, the rest is its content; what the run shows must be
+    // what the content alone gives.
+    static const char *const kOptions[] = {nullptr, "zip:compression=store", "zip:zip64",
+                                           "zip:compression=store,zip:zip64"};
+    const char *options = size > 0 ? kOptions[data[0] % 4] : nullptr;
+    const QByteArray content(reinterpret_cast<const char *>(data + (size > 0)), qsizetype(size - (size > 0)));
+    const QByteArray zip = zipArchive({{QStringLiteral("funde.gpx"), content}}, options);
+    SharedState state;
+    state.createLists();
+    Model model;
+    runAndCompare(state, model, memoryFile(0), reinterpret_cast<const std::uint8_t *>(zip.constData()),
+                  std::size_t(zip.size()));
     state.releaseLists();
 }
 

@@ -13,3 +13,7 @@ void FuzzOneRun(const std::uint8_t *data, std::size_t size);
 
 // The bytes split in two files, run one after the other through one state, as two opens in one window.
 void FuzzTwoRuns(const std::uint8_t *data, std::size_t size);
+
+// The bytes (after the first, which picks deflated or stored, with or without zip64) as the one member of a
+// ZIP archive, so that every input reaches the archive's reading; the result must be the member's.
+void FuzzArchivedRun(const std::uint8_t *data, std::size_t size);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-// Runs every file given, or every file in the folders given, through both fuzz entry points once: the seed
+// Runs every file given, or every file in the folders given, through every fuzz entry point once: the seed
 // corpus and the findings kept from fuzzing, replayed without libFuzzer (any compiler, any sanitizer).
 int main(int argc, char **argv)
 {
@@ -43,6 +43,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", file.c_str());
         FuzzOneRun(data, bytes.size());
         FuzzTwoRuns(data, bytes.size());
+        FuzzArchivedRun(data, bytes.size());
     }
     std::printf("%zu Dateien ohne Befund\n", files.size());
     return 0;

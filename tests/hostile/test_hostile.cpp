@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
+#include "platform/FileName.h"
 #include "platform/RunError.h"
 
 #include <QByteArray>    // for QByteArray
@@ -8,7 +9,7 @@
 #include <QFile>         // for QFile
 #include <QJsonDocument> // for QJsonDocument
 #include <QJsonObject>   // for QJsonObject
-#include <QProcess>      // for QProcess
+#include <QProcess>      // for QProcess, QProcessEnvironment
 #include <QString>       // for QString
 #include <QStringList>   // for QStringList
 #include <QTemporaryDir> // for QTemporaryDir
@@ -16,10 +17,16 @@
 #include <gtest/gtest.h>
 
 #if defined(Q_OS_UNIX)
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -178,7 +185,34 @@ QByteArray randomBytes(qsizetype n, std::uint32_t seed, const QByteArray &exclud
     return bytes;
 }
 
-// Only what this test needs of a zip archive: one entry, stored without compression.
+// An archive of the export as its one member, and ways to spoil it.
+QByteArray exportArchive(const char *options = nullptr)
+{
+    return zipArchive({{u"funde.gpx"_qs, utf8(exportLines())}}, options);
+}
+
+qsizetype centralDirectory(const QByteArray &zip)
+{
+    return zip.indexOf("PK\x01\x02");
+}
+
+// The method in the local header and in the central directory; the data stays as it is.
+QByteArray withMethod(QByteArray zip, quint16 method)
+{
+    const char bytes[2] = {char(method & 0xFF), char(method >> 8)};
+    zip.replace(8, 2, bytes, 2);
+    zip.replace(centralDirectory(zip) + 10, 2, bytes, 2);
+    return zip;
+}
+
+QString damagedArchive(const QString &path, const QString &reason)
+{
+    return RunError::archiveDamaged(path, reason).message();
+}
+
+const QString kCutShort = u"Sein Inhaltsverzeichnis am Ende fehlt oder ist unvollständig, es wurde wohl beim "
+                          "Herunterladen oder Kopieren abgeschnitten"_qs;
+
 struct HostileCase
 {
     std::string name;
@@ -331,6 +365,80 @@ std::vector<HostileCase> hostileCases()
         // A name of millions of "&" with no reference among them: decoding must stay linear, not hang.
         {"ampersands_in_query_name", file([] { return utf8(exportLines(QString(4 << 20, u'&'))); }),
          [](const QString &) { return exportShown(QString(4 << 20, u'&')); }},
+        // The bytes of the name as the system holds them, not valid UTF-8: a Latin-1 "ä".
+        {"name_not_utf8",
+         [](const QDir &dir) {
+             const QByteArray name = QFile::encodeName(dir.path()) + "/f\xE4nde.gpx";
+             const QByteArray content = utf8(exportLines());
+             const int fd = ::open(name.constData(), O_WRONLY | O_CREAT, 0600);
+             EXPECT_EQ(::write(fd, content.constData(), size_t(content.size())), content.size());
+             ::close(fd);
+             const QString path = decodeFileName(name);
+             return path;
+         },
+         [](const QString &) { return exportShown(); }},
+        {"name_too_long", [](const QDir &dir) { return dir.filePath(QString(300, u'f')); },
+         [](const QString &p) { return endedEarly(u"0"_qs, openError(p, u"Der Name ist zu lang"_qs)); },
+         false},
+        {"socket",
+         [](const QDir &dir) {
+             const QString path = dir.filePath(u"funde.gpx"_qs);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const QByteArray name = QFile::encodeName(path);
+             EXPECT_LT(size_t(name.size()), sizeof address.sun_path);
+             std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+             ::close(fd);
+             return path;
+         },
+         [](const QString &p) {
+             return endedEarly(
+                 u"0"_qs,
+                 openError(p, u"Das ist keine Datei, sondern ein Socket oder ein fehlendes Gerät"_qs));
+         },
+         false},
+        // A link in the archive is no member, even with a member's name: the central directory says what it
+        // is.
+        {"zip_link_beside_the_member", file([] {
+             return zipArchive(
+                 {{u"verweis.gpx"_qs, {}, u"funde.gpx"_qs}, {u"funde.gpx"_qs, utf8(exportLines())}});
+         }),
+         [](const QString &) { return exportShown(); }},
+        {"zip_link_alone", file([] {
+             return zipArchive({{u"verweis.gpx"_qs, {}, u"a\nb\nc"_qs}});
+         }),
+         [](const QString &p) {
+             return endedEarly(u"0"_qs, RunError::archiveWithout(p, {u"verweis.gpx"_qs}, 0).message());
+         }},
+        {"zip_central_directory_cut", file([] {
+             const QByteArray zip = exportArchive();
+             return zip.left(centralDirectory(zip) + (zip.size() - centralDirectory(zip)) / 2);
+         }),
+         [](const QString &p) { return endedEarly(u"0"_qs, damagedArchive(p, kCutShort)); }},
+        {"zip_central_directory_missing", file([] {
+             const QByteArray zip = exportArchive();
+             return zip.left(centralDirectory(zip));
+         }),
+         [](const QString &p) { return endedEarly(u"0"_qs, damagedArchive(p, kCutShort)); }},
+        {"zip_bad_checksum", file([] {
+             QByteArray zip = exportArchive("zip:compression=store");
+             const qsizetype text = zip.indexOf("<gpx");
+             zip[text + 1] = 'G'; // the stored text changes, its checksum does not
+             return zip;
+         }),
+         [](const QString &p) {
+             return endedEarly(
+                 u"0"_qs,
+                 damagedArchive(
+                     p, u"Die Prüfsumme einer Datei darin stimmt nicht, ihr Inhalt ist verfälscht"_qs));
+         }},
+        {"zip_deflate64", file([] { return withMethod(exportArchive(), 9); }),
+         [](const QString &p) {
+             return endedEarly(
+                 u"0"_qs, RunError::archiveUnsupported(p, u"funde.gpx"_qs, u"deflation-64-bit"_qs).message());
+         }},
         {"log_start_in_last_line",
          file([] { return utf8(exportLines() << u"    <groundspeak:log id=\"9\">"_qs); }),
          [endedInScan, n](const QString &p) { return endedInScan(p, n + 1, n + 3); }},
@@ -377,6 +485,8 @@ TEST_P(HostileFiles, ShowTheirResultOrGermanErrorAndTheNextRunWorks)
     const TempFile next(utf8(exportLines()));
     EXPECT_EQ(run(next.path()), exportShown());
     state.releaseLists();
+    // Qt's removal cannot name a file whose name is not UTF-8.
+    QProcess::execute(u"rm"_qs, {u"-rf"_qs, u"--"_qs, dir.path()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, ::testing::ValuesIn(hostileCases()), CaseName());
@@ -481,5 +591,135 @@ TEST(HostileFilesAsUser, FileInAFolderTheUserMayNotEnterGivesNoPermission)
               u"fundtage-cli: "_qs + openError(path, u"Keine Berechtigung, die Datei zu lesen"_qs) + u'\n');
 #endif
 }
+
+// Calls of the CLI that a careless user or an attacker makes, each run by the shell in a fresh folder
+// holding the export x.gpx: `setUp` lays out more, `call` is the CLI's arguments as shell words, `check` a
+// shell test of what is left afterwards.
+struct CallCase
+{
+    std::string name;
+    QString setUp;
+    QString call;
+    int status;
+    QStringList stdoutHas = {}, stderrHas = {}, stdoutLacks = {};
+    QString check = {};
+    bool rootOnly = false;
+};
+
+FUNDTAGE_PRINT_CASE_BY_NAME(CallCase)
+
+class HostileCalls : public ::testing::TestWithParam<CallCase>
+{
+};
+
+QString shell(const QString &dir, const QString &script, QByteArray *out = nullptr, QByteArray *err = nullptr)
+{
+    QProcess sh;
+    sh.setWorkingDirectory(dir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"CLI"_qs, QStringLiteral(FUNDTAGE_CLI));
+    sh.setProcessEnvironment(env);
+    sh.start(u"/bin/sh"_qs, {u"-c"_qs, script});
+    if (!sh.waitForFinished(30000))
+        return u"hängt"_qs;
+    if (out)
+        *out = sh.readAllStandardOutput();
+    if (err)
+        *err = sh.readAllStandardError();
+    return QString::number(sh.exitCode());
+}
+
+TEST_P(HostileCalls, AreAnsweredWithoutLossOrForgery)
+{
+    const CallCase &c = GetParam();
+    if (c.rootOnly && ::geteuid() != 0)
+        GTEST_SKIP() << "a device node of its own needs root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile::copy(QStringLiteral(FUNDTAGE_DATA "/finds.gpx"), dir.filePath(u"x.gpx"_qs));
+    ASSERT_EQ(shell(dir.path(), u"cp x.gpx x.orig && "_qs + (c.setUp.isEmpty() ? u"true"_qs : c.setUp)),
+              u"0"_qs);
+
+    QByteArray out, err;
+    EXPECT_EQ(shell(dir.path(), u"exec \"$CLI\" "_qs + c.call, &out, &err), QString::number(c.status))
+        << err.toStdString();
+    for (const QString &text : c.stdoutHas)
+        EXPECT_TRUE(out.contains(text.toUtf8())) << text.toStdString() << " fehlt in\n" << out.toStdString();
+    for (const QString &text : c.stdoutLacks)
+        EXPECT_FALSE(out.contains(text.toUtf8())) << text.toStdString() << " steht in\n" << out.toStdString();
+    for (const QString &text : c.stderrHas)
+        EXPECT_TRUE(err.contains(text.toUtf8())) << text.toStdString() << " fehlt in\n" << err.toStdString();
+    // The input is never touched.
+    EXPECT_EQ(shell(dir.path(), u"cmp -s x.gpx x.orig"_qs), u"0"_qs);
+    if (!c.check.isEmpty()) {
+        EXPECT_EQ(shell(dir.path(), c.check), u"0"_qs) << c.check.toStdString();
+    }
+    // Qt's removal cannot name a file whose name is not UTF-8.
+    QProcess::execute(u"rm"_qs, {u"-rf"_qs, u"--"_qs, dir.path()});
+}
+
+const QString kSameFile = u"wäre dieselbe Datei wie"_qs;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostileCalls,
+    ::testing::Values(
+        CallCase{"report_is_the_input", {}, u"--html x.gpx x.gpx"_qs, 2, {}, {kSameFile}, {u"Datei:"_qs}},
+        CallCase{"report_is_the_input_by_a_link_and_dot_dot",
+                 u"mkdir d && ln x.gpx d/h.html"_qs,
+                 u"--html d/../d/h.html y.gpx x.gpx"_qs,
+                 2,
+                 {},
+                 {kSameFile + u" „x.gpx“"_qs}},
+        CallCase{
+            "report_is_standard_input", {}, u"--html x.gpx - < x.gpx"_qs, 2, {}, {kSameFile + u" „-“"_qs}},
+        // Standard output appends to a log: the page follows the text report in it, and the log stays the
+        // file it was.
+        CallCase{"report_to_standard_output_that_appends",
+                 u"echo alt > log && stat -c %i log > inode"_qs,
+                 u"--html /dev/stdout x.gpx >> log"_qs,
+                 0,
+                 {},
+                 {},
+                 {},
+                 u"head -1 log | grep -qx alt && grep -q '^Caches: 6$' log && tail -c 8 log | grep -q "
+                 u"'</html>' && "
+                 "test \"$(stat -c %i log)\" = \"$(cat inode)\""_qs},
+        CallCase{"report_to_a_fifo",
+                 u"mkfifo p"_qs,
+                 u"--html p x.gpx & timeout 10 cat p > got; wait $!"_qs,
+                 0,
+                 {},
+                 {},
+                 {},
+                 u"test -p p && grep -q '</html>' got"_qs},
+        // A device node of the test's own, the same device as /dev/null: written into, never replaced.
+        CallCase{"report_to_a_device",
+                 u"mknod null c 1 3"_qs,
+                 u"--html null x.gpx"_qs,
+                 0,
+                 {},
+                 {},
+                 {},
+                 u"test -c null"_qs,
+                 true},
+        CallCase{"name_not_utf8",
+                 u"cp x.gpx \"$(printf 'f\\344nde.gpx')\""_qs,
+                 u"\"$(printf 'f\\344nde.gpx')\""_qs,
+                 0,
+                 {u"Datei: f\\xE4nde.gpx\nAnzahl Zeilen: 144\n"_qs}},
+        CallCase{"newline_in_name_forges_no_line",
+                 u"cp x.gpx 'x.gpx\nCaches: 9999'"_qs,
+                 u"'x.gpx\nCaches: 9999'"_qs,
+                 0,
+                 {u"Datei: x.gpx\\nCaches: 9999\n"_qs},
+                 {},
+                 {u"\nCaches: 9999"_qs}},
+        CallCase{"control_characters_in_a_message",
+                 {},
+                 u"\"$(printf 'fehlt\\033[2J.gpx')\""_qs,
+                 1,
+                 {u"Datei: fehlt\\x1B[2J.gpx\n"_qs},
+                 {u"„fehlt\\x1B[2J.gpx“"_qs}}),
+    CaseName());
 
 } // namespace

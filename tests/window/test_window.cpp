@@ -11,6 +11,7 @@
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
 #include "analysis/RunWarnings.h"
+#include "platform/FileName.h"
 #include "platform/RunError.h"
 #include "platform/TStringList.h"
 #include "tests/GpxFixture.h"
@@ -46,6 +47,7 @@
 #include <QTimer>                // for QTimer
 
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -1367,6 +1369,36 @@ private slots:
         const QByteArray expected = cliPage(cliFiles);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(fileBytes(target), expected);
+    }
+
+    // A name that is not UTF-8 (a Latin-1 "ä") opens as the bytes it has; the page saved onto it would
+    // replace the export it is made from, and is refused.
+    void saveReportOntoTheAnalysedFile()
+    {
+        const QByteArray content = fileBytes(fixture("finds.gpx"));
+        const QByteArray name = QFile::encodeName(m_dir.path()) + "/f\xE4nde.gpx";
+        std::FILE *file = std::fopen(name.constData(), "wb");
+        QVERIFY(file);
+        std::fwrite(content.constData(), 1, size_t(content.size()), file);
+        std::fclose(file);
+        const QString path = decodeFileName(name);
+
+        Window w;
+        w.showActive();
+        w.open(path);
+        QVERIFY(w.errors.isEmpty());
+        QCOMPARE(w.label(Label::lblAnz)->text(), u"6"_s);
+        dialogsOf(w.window).setSaveDialogHook([&](QFileDialog &) { return path; });
+        w.action("FileSaveReport1")->trigger();
+        QCOMPARE(w.errors.size(), 1);
+        QVERIFY2(w.errors[0].text.contains(u"wäre dieselbe Datei"_s), qPrintable(w.errors[0].text));
+        file = std::fopen(name.constData(), "rb");
+        QVERIFY(file);
+        QByteArray kept(content.size() + 1, Qt::Uninitialized);
+        kept.truncate(qsizetype(std::fread(kept.data(), 1, size_t(kept.size()), file)));
+        std::fclose(file);
+        std::remove(name.constData()); // Qt's removal of the folder cannot name it
+        QCOMPARE(kept, content);
     }
 
     // The real save dialog, its suggestion accepted as it stands: the page lands beside the analysed file.

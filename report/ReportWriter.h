@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>     // for QString
+#include <QStringList> // for QStringList
+
+class QByteArray;
+
+// Writes `page` to `path` and returns a German message naming what failed and why, or a null text.
+//
+// A regular file (also one a link points to, which stays a link) gets the page through a temporary file in
+// its folder that is renamed onto it when complete, so that an earlier report is never left half-written.
+// What is not a regular file is never replaced: a character device or a FIFO is written into, and so is
+// standard output or standard error named by any path (/dev/stdout, a log that standard output appends
+// to); a folder, a block device, a socket or a dangling link is refused.
+QString writeReportFile(const QString &path, const QByteArray &page);
+
+// The message that refuses a report path naming the same file as one of `inputs` (same device and inode,
+// so hard links, symbolic links and ".." count; "-" is standard input), or a null text. Writing the page
+// there would replace the export it is made from.
+QString reportOverwritesInput(const QString &path, const QStringList &inputs);
