@@ -3,8 +3,8 @@
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
-#include "report/Figures.h"
 #include "platform/FileName.h"
+#include "report/Figures.h"
 #include "report/HtmlReport.h"
 
 #include <QJsonArray>    // for QJsonArray
