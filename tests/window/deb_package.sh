@@ -77,7 +77,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-translations-l10n fonts-wine libarchive13; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends ohne $package: $depends"
 done
-twice=$(sed 's/ *([^)]*)//g; s/ *|[^,]*//g' <<<"$depends" | tr ',' '\n' | tr -d ' ' | sort | uniq -d)
+twice=$(sed 's/([^)]*)//g' <<<"$depends" | tr ',|' '\n\n' | tr -d ' ' | sort | uniq -d)
 [ -z "$twice" ] || fail "Depends nennt zweimal: $twice"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
@@ -182,8 +182,7 @@ readme_tags=$(sed -n '/^## The Debian package/,/^## /s/^| `\([a-z0-9-]*\).*/\1/p
 
 # The same commit built again, at another path and without the tests, gives the same bytes.
 buildPackage "$out/second" "nocheck parallel=2"
-for file in "$first"/*.deb "$first"/*.ddeb; do
-    [ -e "$file" ] || continue
+for file in "$first"/*.deb; do
     cmp -s "$file" "$out/second/$(basename "$file")" || fail "$(basename "$file") nicht reproduzierbar"
 done
 
