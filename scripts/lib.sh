@@ -28,10 +28,13 @@ SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
 # Qt's German translation and the free Tahoma.
 WINDOW_PACKAGES=(qt6-translations-l10n fonts-wine)
 # What the window's tests need on top: a display with a window manager and a hand on its keyboard, screenshots,
-# MinGW's windres for the Windows resources, the desktop entry's validator, dpkg-dev and file for CPack's
-# package, and Debian's checks of the package: lintian, man-db's lexgrog for the manual pages, appstreamcli.
+# MinGW's windres for the Windows resources, the desktop entry's validator, what dpkg-buildpackage needs for the
+# Debian package (build-essential, debhelper, and the Build-Depends of debian/control, which BUILD_PACKAGES
+# holds), and Debian's checks of the package: lintian, blhc for the build log's flags, man-db's lexgrog for the
+# manual pages, appstreamcli, and bash-completion, in which the programs' completion runs.
 WINDOW_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick python3 binutils-mingw-w64-x86-64
-                      desktop-file-utils dpkg-dev file lintian man-db appstream)
+                      desktop-file-utils build-essential dpkg-dev debhelper lintian blhc man-db appstream
+                      bash-completion)
 # What the report page's test needs: a real browser to render and print it, ImageMagick to look at the
 # screenshots and poppler's pdftotext for the sizes of the printed text.
 REPORT_TEST_PACKAGES=(chromium imagemagick poppler-utils)
