@@ -340,7 +340,9 @@ TEST(CacheSectionsTest, ThePageShowsTheCacheSectionsWithTextsEscaped)
     const FindStatistics stats =
         withCacheStatistics(computeStatistics(*run.state.DateList), run.state.caches);
     const QString page = QString::fromUtf8(htmlReport(
-        RunSummary{u"f.gpx"_qs, u"1"_qs, u"Q"_qs, u"F"_qs, u"1"_qs, u"1"_qs, {u"1\t1"_qs}}, stats));
+        RunSummary{
+            u"f.gpx"_qs, u"1"_qs, u"Q"_qs, u"F"_qs, u"1"_qs, u"1"_qs, {u"1\t1"_qs}, u"1"_qs, u"F"_qs, {}},
+        stats));
     for (const char *id : {"dt", "cachetypen", "behaelter", "laender", "versteckmonate", "besitzer",
                            "extreme", "herausforderungen"})
         EXPECT_TRUE(page.contains(QStringLiteral("<section id=\"%1\">").arg(QLatin1String(id)))) << id;
