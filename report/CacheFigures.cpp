@@ -28,12 +28,12 @@ QString keyText(const QString &text)
 
 FigureValue count(qint64 n)
 {
-    return {n, QString::number(n), {}};
+    return {n, numberText(n), {}};
 }
 
 FigureValue ofAll(qint64 n, qint64 all)
 {
-    return {n, QStringLiteral("%1 von %2").arg(n).arg(all), {}};
+    return {n, QStringLiteral("%1 von %2").arg(numberText(n), numberText(all)), {}};
 }
 
 FigureValue difficultyTerrain(const CacheStatistics &c)
@@ -45,7 +45,7 @@ FigureValue difficultyTerrain(const CacheStatistics &c)
         for (int t = 0; t < CacheStatistics::kRatings; ++t) {
             const qint64 n = c.difficultyTerrain[size_t(d)][size_t(t)];
             json.insert(ratingText(d) + u'/' + ratingText(t), n);
-            row.append(QString::number(n));
+            row.append(numberText(n));
         }
         v.rows.push_back({ratingText(d), row.join(u' ')});
     }
@@ -59,7 +59,7 @@ FigureValue textCounts(const TextCounts &counts)
     QJsonObject json;
     for (const auto &[text, n] : counts) {
         json.insert(text, n);
-        v.rows.push_back({keyText(text), QString::number(n)});
+        v.rows.push_back({keyText(text), numberText(n)});
     }
     v.json = json;
     return v;
@@ -73,7 +73,7 @@ FigureValue states(const CacheStatistics &c)
         QJsonObject inner;
         for (const auto &[state, n] : perState) {
             inner.insert(state, n);
-            v.rows.push_back({keyText(country) + QStringLiteral(" / ") + keyText(state), QString::number(n)});
+            v.rows.push_back({keyText(country) + QStringLiteral(" / ") + keyText(state), numberText(n)});
         }
         json.insert(country, inner);
     }
@@ -130,7 +130,7 @@ FigureValue owners(const CacheStatistics &c)
     QJsonArray json;
     for (const auto &[name, n] : c.owners) {
         json.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("finds"), n}});
-        v.rows.push_back({name, QString::number(n)});
+        v.rows.push_back({name, numberText(n)});
     }
     v.json = json;
     return v;
@@ -162,7 +162,7 @@ FigureValue milestones(const FindStatistics &s, const CacheStatistics &c)
                                                                   : QJsonValue(QJsonValue::Null)},
                         {QStringLiteral("code"), textJson(cache.code)},
                         {QStringLiteral("name"), textJson(cache.name)}});
-        v.rows.push_back({QString::number(m.find), dateText(m.date) + u' ' + cacheText(cache)});
+        v.rows.push_back({numberText(m.find), dateText(m.date) + u' ' + cacheText(cache)});
     }
     v.json = json;
     return v;

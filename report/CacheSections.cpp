@@ -45,7 +45,7 @@ QString dtSection(const CacheStatistics &c)
         most = std::max(most, *std::max_element(row.begin(), row.end()));
     QString html = QStringLiteral("<p class=\"note\">Zeilen: Schwierigkeit, Spalten: Gelände. %1 Funde ohne "
                                   "gültige Wertung.</p><table class=\"months dt\"><tr><th>D \\ T</th>")
-                       .arg(c.unknownDifficultyTerrain);
+                       .arg(numberText(c.unknownDifficultyTerrain));
     for (int t = 0; t < CacheStatistics::kRatings; ++t)
         html += QStringLiteral("<th>%1</th>").arg(ratingText(t));
     html += QStringLiteral("</tr>");
@@ -55,7 +55,7 @@ QString dtSection(const CacheStatistics &c)
             const qint64 n = c.difficultyTerrain[size_t(d)][size_t(t)];
             html += QStringLiteral("<td class=\"l%1\">%2</td>")
                         .arg(shadeOf(n, most))
-                        .arg(n ? QString::number(n) : QString());
+                        .arg(n ? numberText(n) : QString());
         }
         html += QStringLiteral("</tr>");
     }
@@ -89,7 +89,7 @@ QString textBars(const TextCounts &counts, Escape esc)
                    .arg(y + 3)
                    .arg(w)
                    .arg(kLabel + w + 6)
-                   .arg(n);
+                   .arg(numberText(n));
     }
     return svg + QStringLiteral("</svg>");
 }
@@ -102,7 +102,7 @@ QString countrySection(const CacheStatistics &c, Escape esc)
         for (const auto &[state, n] : perState)
             html += QStringLiteral("<tr><th>%1</th><td>%2</td><td>%3</td></tr>")
                         .arg(unknownOr(country, esc), unknownOr(state, esc))
-                        .arg(n);
+                        .arg(numberText(n));
     }
     return section("laender", QStringLiteral("Länder und Regionen"), html + QStringLiteral("</table>"));
 }
@@ -112,7 +112,7 @@ QString hiddenSection(const CacheStatistics &c)
     QString html =
         QStringLiteral("<p class=\"note\">Funde nach dem Monat, in dem der Cache versteckt wurde; %1 "
                        "Funde ohne gültiges Versteckdatum.</p><table class=\"grid\"><tr><th></th>")
-            .arg(c.unknownHidden);
+            .arg(numberText(c.unknownHidden));
     for (int m = 0; m < 12; ++m)
         html += QStringLiteral("<th>%1</th>").arg(monthName(m).left(3));
     html += QStringLiteral("</tr>");
@@ -132,10 +132,10 @@ QString hiddenSection(const CacheStatistics &c)
         }
         html += QStringLiteral("</tr>");
     }
-    return section(
-        "versteckmonate",
-        QStringLiteral("Versteckmonate: %1 von %2").arg(c.hiddenMonthsFound).arg(c.hiddenMonths.size()),
-        html + QStringLiteral("</table>"));
+    return section("versteckmonate",
+                   QStringLiteral("Versteckmonate: %1 von %2")
+                       .arg(numberText(c.hiddenMonthsFound), numberText(qint64(c.hiddenMonths.size()))),
+                   html + QStringLiteral("</table>"));
 }
 
 QString ownerSection(const CacheStatistics &c, Escape esc)
@@ -168,7 +168,8 @@ QString extremeSection(const CacheStatistics &c, Escape esc)
     if (c.oldestCache)
         html += QStringLiteral("<tr><th>Ältester Cache</th><td>%1, versteckt am %2</td></tr>")
                     .arg(cacheName(c.oldestCache->first, esc), dateText(c.oldestCache->second));
-    html += QStringLiteral("<tr><th>Funde archivierter Caches</th><td>%1</td></tr>").arg(c.archivedFinds);
+    html += QStringLiteral("<tr><th>Funde archivierter Caches</th><td>%1</td></tr>")
+                .arg(numberText(c.archivedFinds));
     return section("extreme", QStringLiteral("Extreme"), html + QStringLiteral("</table>"));
 }
 
