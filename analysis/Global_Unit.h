@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class ByteSource;
+
 // The state an analysis run works on. The window and the CLI each use the one process-wide instance,
 // globalState(), so that a run sees what earlier runs left (the finder, above all); a test makes its own.
 struct SharedState
@@ -28,6 +30,8 @@ struct SharedState
     // Asked before every read of the load: true ends the run with its German message (the window, closed
     // while a file that does not end is read). Called on the thread that runs the analysis.
     std::function<bool()> loadCancelled;
+    // How the load opens its file, where the caller has its own way; unset, as the CLI opens it.
+    std::function<std::unique_ptr<ByteSource>(const QString &path)> loadSource;
 
     qint32 LineCount = 0;
     // Written only when a file has a finder line, never emptied by a run.

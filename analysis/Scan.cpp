@@ -34,6 +34,7 @@ void loadFindFile(SharedState &state, const QString &path)
 {
     ReadOptions options;
     options.cancelled = state.loadCancelled;
+    options.open = state.loadSource;
     ExportLines file = ExportLines::load(path, options);
     state.LineList->Clear();
     state.fileLines = std::move(file);

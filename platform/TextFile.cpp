@@ -114,7 +114,7 @@ TextFile TextFile::read(ByteSource &source, const QString &path, LineRules &rule
 
 TextFile TextFile::load(const QString &path, LineRules &rules, const ReadOptions &options)
 {
-    const std::unique_ptr<ByteSource> source = openSource(path);
+    const std::unique_ptr<ByteSource> source = options.open ? options.open(path) : openSource(path);
     return read(*source, path, rules, options, true);
 }
 

@@ -4,6 +4,7 @@
 #include <QString>    // for QString
 
 #include <functional>
+#include <memory>
 
 class ByteSource;
 class LineRules;
@@ -16,6 +17,9 @@ struct ReadOptions
     static constexpr qsizetype kReadSize = qsizetype(1) << 20;
     qsizetype readSize = kReadSize;
     std::function<bool()> cancelled;
+    // How the path is opened, where the caller has its own way (the window waits for a pipe without
+    // freezing); unset, openSource().
+    std::function<std::unique_ptr<ByteSource>(const QString &path)> open;
 };
 
 // A text file read once, front to back, through a fixed buffer, its lines handed to `LineRules`, which keep

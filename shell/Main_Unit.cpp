@@ -6,6 +6,7 @@
 #include "ResultPane.h"
 #include "Startup.h"
 #include "WindowDialogs.h"
+#include "WindowSource.h"
 #include "ui_Main_Unit.h"
 
 #include "analysis/AnalysisRun.h"
@@ -45,6 +46,9 @@ namespace {
 // would cost more than the scan itself on a large export.
 constexpr qint64 kDispatchIntervalMs = 16;
 constexpr int kDatesPerClockReading = 16;
+// A load that takes longer than this is one that may not end (a pipe, a huge archive): from then on it lets
+// the window follow the user, so that a close ends it. Before, it runs as the display sequence has it.
+constexpr qint64 kQuietLoadMs = 1000;
 
 // The colour a group box like `box` shows inside its frame, read off a bare one drawn by the same style.
 QColor groupBoxInside(const QGroupBox &box)
@@ -157,6 +161,18 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
     bool failed = true;
     QString error;
     const QString path = absoluteFileName(fileName);
+    QElapsedTimer sinceLoadStart;
+    sinceLoadStart.start();
+    QElapsedTimer sinceLoadDispatch;
+    const auto followUser = [&] {
+        if (!sinceLoadDispatch.isValid() || sinceLoadDispatch.elapsed() >= kDispatchIntervalMs) {
+            QCoreApplication::processEvents();
+            sinceLoadDispatch.start();
+        }
+        return m_closeRequested;
+    };
+    m_state.loadCancelled = [&] { return sinceLoadStart.elapsed() >= kQuietLoadMs ? followUser() : false; };
+    m_state.loadSource = [&](const QString &file) { return openForWindow(file, followUser); };
     try {
         // Shown here and kept as the CLI keeps it, so that the report is made as the CLI's is.
         RecordingView record(*this);
@@ -169,18 +185,23 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
         // Also the statistics for the report, computed after the run.
         error = failureMessage();
     }
+    m_state.loadCancelled = nullptr;
+    m_state.loadSource = nullptr;
 
     QApplication::restoreOverrideCursor();
     m_running = false;
     updateActions();
+    // The user asked to leave: no box holds the program back.
+    if (m_closeRequested) {
+        close();
+        return;
+    }
     // What the run noticed is shown also after an error, which it often explains.
     const QStringList warnings = runWarnings(m_state.facts);
     if (failed)
         showError(error, warnings);
     else if (!warnings.isEmpty())
         showMessageBox(QString(), warnings, ErrorBox::Icon::Information);
-    if (m_closeRequested)
-        close();
 }
 
 // The page written is the one `fundtage-cli --html` writes for the same file.

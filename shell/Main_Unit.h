@@ -35,7 +35,9 @@ public:
     ~TfrmMain() override;
 
     // The analysis run on `fileName`, as after the open dialog was accepted with it. Shows the error box when
-    // the run ends through an error; a close asked for meanwhile is carried out afterwards.
+    // the run ends through an error; a close asked for meanwhile is carried out afterwards, with no box, and
+    // ends a load that goes on beyond a second (a pipe, a huge archive). Devices and pipes without data are
+    // refused.
     void FileOpen1Accept(const QString &fileName);
     void ResetLabels();
     bool runInProgress() const { return m_running; }

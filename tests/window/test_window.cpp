@@ -23,6 +23,7 @@
 #include <QCloseEvent>           // for QCloseEvent
 #include <QDialogButtonBox>      // for QDialogButtonBox
 #include <QDropEvent>            // for QDropEvent
+#include <QElapsedTimer>         // for QElapsedTimer
 #include <QFileDialog>           // for QFileDialog
 #include <QFontInfo>             // for QFontInfo
 #include <QFontMetricsF>         // for QFontMetricsF
@@ -46,10 +47,18 @@
 #include <QTextLayout>           // for QTextLayout
 #include <QTimer>                // for QTimer
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(std::function<void(TfrmMain &)>)
 
@@ -220,6 +229,47 @@ QByteArray fileBytes(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The writing end of a FIFO on a thread of its own: opens it (waiting for the reader), writes `first`, then
+// `each` every 20 ms while there is one, until stopped or the reader has gone; `holdOpen` keeps the end open
+// after `first` until stopped, as a writer that has stalled.
+class FifoWriter
+{
+public:
+    FifoWriter(const QString &path, QByteArray first, QByteArray each = {}, bool holdOpen = false)
+        : m_name(encodeFileName(path)),
+          m_thread([this, first = std::move(first), each = std::move(each), holdOpen] {
+              const int fd = ::open(m_name.constData(), O_WRONLY | O_CLOEXEC);
+              if (fd < 0)
+                  return;
+              bool open = ::write(fd, first.constData(), size_t(first.size())) == first.size();
+              while (open && !each.isEmpty() && !m_stop) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                  open = ::write(fd, each.constData(), size_t(each.size())) == each.size();
+              }
+              while (holdOpen && !m_stop)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              ::close(fd);
+          })
+    {
+    }
+    ~FifoWriter()
+    {
+        m_stop = true;
+        // A reader that never came would leave the thread waiting in open().
+        const int reader = ::open(m_name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        m_thread.join();
+        if (reader >= 0)
+            ::close(reader);
+    }
+    FifoWriter(const FifoWriter &) = delete;
+    FifoWriter &operator=(const FifoWriter &) = delete;
+
+private:
+    const QByteArray m_name;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -726,6 +776,91 @@ private slots:
         QVERIFY2(seen.contains(u"4711 - Jörg & Anna|6"_s), qPrintable(seen.join(u", ")));
         // From the tally on, nothing is processed until the run has ended.
         QVERIFY(!tallyShown);
+    }
+
+    QString makeFifo(const QString &name)
+    {
+        const QString path = m_dir.filePath(name);
+        ::unlink(encodeFileName(path).constData());
+        if (::mkfifo(encodeFileName(path).constData(), 0600) != 0)
+            qFatal("cannot make the FIFO %s", qPrintable(path));
+        return path;
+    }
+
+    // A close during a load that does not end, whether the pipe keeps sending or has stalled, ends the run
+    // and the window within a second.
+    void closeDuringEndlessLoad_data()
+    {
+        QTest::addColumn<bool>("stalled");
+        QTest::newRow("pipe sending slowly") << false;
+        QTest::newRow("pipe stalled") << true;
+    }
+    void closeDuringEndlessLoad()
+    {
+        QFETCH(bool, stalled);
+        std::signal(SIGPIPE, SIG_IGN); // the writer learns of the reader's end from write()
+        Window w;
+        w.showActive();
+        const QString fifo = makeFifo(u"endless"_s);
+        const QByteArray log = logBytes("2020-02-02");
+        FifoWriter writer(fifo, header("Endlos") + log, stalled ? QByteArray() : log, stalled);
+
+        QElapsedTimer sinceClose;
+        QTimer::singleShot(1500, &w.window, [&] {
+            QVERIFY(w.window.runInProgress());
+            sinceClose.start();
+            QCloseEvent close;
+            QCoreApplication::sendEvent(w.window.windowHandle(), &close);
+        });
+        w.open(fifo);
+
+        QVERIFY(sinceClose.isValid());
+        QVERIFY2(sinceClose.elapsed() < 1000, qPrintable(QString::number(sinceClose.elapsed())));
+        QVERIFY(!w.window.runInProgress());
+        QVERIFY(!w.window.isVisible());
+        QVERIFY(!w.state.LineList && !w.state.DateList && !w.state.DayCountList);
+        QVERIFY(w.errors.isEmpty());
+    }
+
+    // What may never end or never send anything is refused with the reason, and the window stays usable; a
+    // pipe that has data is read as a file.
+    void devicesAndPipes_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("written"); // into the FIFO by a writer, for a FIFO with one
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("character device")
+            << u"/dev/null"_s << QByteArray() << u"Das ist ein Gerät, keine Datei"_s;
+        QTest::newRow("FIFO without a writer")
+            << makeFifo(u"ohne"_s) << QByteArray() << u"Das ist eine Pipe, in die nichts geschrieben wird"_s;
+        QTest::newRow("FIFO with data") << makeFifo(u"mit"_s) << fileBytes(fixture("finds.gpx")) << QString();
+    }
+    void devicesAndPipes()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, written);
+        QFETCH(QString, reason);
+        Window w;
+        w.showActive();
+        {
+            std::unique_ptr<FifoWriter> writer;
+            if (!written.isEmpty())
+                writer = std::make_unique<FifoWriter>(file, written, QByteArray());
+            w.open(file);
+        }
+        QVERIFY(!w.window.runInProgress());
+        if (reason.isEmpty()) {
+            QVERIFY(w.errors.isEmpty());
+            compareWithReport(w, *reportOf({fixture("finds.gpx")}));
+            return;
+        }
+        QCOMPARE(w.errors.size(), 1);
+        QCOMPARE(w.errors[0].text, RunError::fileOpen(file, reason).message());
+        QCOMPARE(w.label("lblAnzZeilen")->text(), u"0"_s);
+        QVERIFY(w.action("FileOpen1")->isEnabled());
+        w.open(fixture("finds.gpx"));
+        QCOMPARE(w.label("lblAnz")->text(), QStringLiteral("6"));
+        QCOMPARE(w.errors.size(), 1);
     }
 
     void closeWithoutRun()
