@@ -125,26 +125,6 @@ qint64 logIdOf(QByteArrayView rest)
     return i > quote + 1 && i < rest.size() && rest[i] == '"' ? id : -1;
 }
 
-// The first `<wpt ` and the first `</wpt>` of a line, or null: looked at where a "<" stands, since most lines
-// handed over are short field lines with two tags.
-void findWptTags(QByteArrayView text, const char *&start, const char *&end)
-{
-    start = end = nullptr;
-    const char *p = text.data();
-    const char *e = p + text.size();
-    while ((!start || !end) && p < e) {
-        p = static_cast<const char *>(std::memchr(p, '<', size_t(e - p)));
-        if (!p)
-            break;
-        const QByteArrayView rest(p, e);
-        if (!start && startsWith(rest, CacheLines::kWptStart))
-            start = p;
-        else if (!end && startsWith(rest, CacheLines::kWptEnd))
-            end = p;
-        ++p;
-    }
-}
-
 // Whether a line can begin with one of the tags the fields, the cache line and the logs line begin with, told
 // by a few bytes: most lines walked are others (the waypoint's description and links, the attributes).
 bool mayBeFieldLine(QByteArrayView text)
@@ -178,11 +158,8 @@ bool CacheLines::wantsLine(qsizetype line) const
     return line < ExportLines::kFirstBodyLine || (m_open.line >= 0 && !m_open.fieldsDone);
 }
 
-void CacheLines::takeLine(qsizetype line, QByteArrayView text)
+void CacheLines::takeLine(qsizetype line, QByteArrayView text, const char *start, const char *end)
 {
-    const char *start = nullptr;
-    const char *end = nullptr;
-    findWptTags(text, start, end);
     if (end && (!start || end < start)) {
         m_open = Open();
         end = nullptr;

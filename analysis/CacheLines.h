@@ -62,8 +62,9 @@ public:
     // Whether the pass must hand over `line`: the lines of the file's header, and the field lines of an open
     // cache until its fields are complete or its logs begin.
     bool wantsLine(qsizetype line) const;
-    // Any line handed over: `<wpt ` and `</wpt>` lines, the field lines.
-    void takeLine(qsizetype line, QByteArrayView text);
+    // Any line handed over: `<wpt ` and `</wpt>` lines, the field lines. `start` and `end` are where the
+    // line's first `<wpt ` and first `</wpt>` stand, or null.
+    void takeLine(qsizetype line, QByteArrayView text, const char *start, const char *end);
     // A log start on `line`; `rest` is its line from the start tag on.
     void logStart(qsizetype line, QByteArrayView rest);
     // The log that starts on `line` is a counted find, the next in the order of the finds; `date` is its
