@@ -43,21 +43,31 @@ const char *findIn(QByteArrayView text, std::string_view needle)
     return at == end ? nullptr : at;
 }
 
+// The tags share their first bytes ("<groundspeak:"): the byte after those tells most of them apart before
+// the whole tag is compared.
 bool startsWith(QByteArrayView text, std::string_view tag)
 {
-    return text.startsWith(QByteArrayView(tag.data(), qsizetype(tag.size())));
+    const size_t telling = tag.size() > 13 ? 13 : 1;
+    return size_t(text.size()) >= tag.size() && text[qsizetype(telling)] == tag[telling] &&
+           std::memcmp(text.data(), tag.data(), tag.size()) == 0;
 }
 
 // The element's text: from the end of the start tag to its end tag on the same line; null when the element
 // goes on to another line.
 QByteArrayView elementText(QByteArrayView line)
 {
-    const qsizetype open = line.indexOf('>');
-    if (open < 0)
+    const char *e = line.data() + line.size();
+    const auto *open = static_cast<const char *>(std::memchr(line.data(), '>', size_t(line.size())));
+    if (!open)
         return {};
-    const QByteArrayView rest = line.sliced(open + 1);
-    const qsizetype close = rest.indexOf("</");
-    return close < 0 ? QByteArrayView() : rest.first(close);
+    for (const char *p = open + 1; p < e; ++p) {
+        p = static_cast<const char *>(std::memchr(p, '<', size_t(e - p)));
+        if (!p || e - p < 2)
+            break;
+        if (p[1] == '/')
+            return QByteArrayView(open + 1, p);
+    }
+    return {};
 }
 
 // 1, 1.5, ... 5 as 0 to 8; any other text, "1.0" and "01" included, is unknown.
