@@ -43,21 +43,31 @@ const char *findIn(QByteArrayView text, std::string_view needle)
     return at == end ? nullptr : at;
 }
 
+// The tags share their first bytes ("<groundspeak:"): the byte after those tells most of them apart before
+// the whole tag is compared.
 bool startsWith(QByteArrayView text, std::string_view tag)
 {
-    return text.startsWith(QByteArrayView(tag.data(), qsizetype(tag.size())));
+    const size_t telling = tag.size() > 13 ? 13 : 1;
+    return size_t(text.size()) >= tag.size() && text[qsizetype(telling)] == tag[telling] &&
+           std::memcmp(text.data(), tag.data(), tag.size()) == 0;
 }
 
-// The element's text: from the end of the start tag to its end tag on the same line; empty when the element
+// The element's text: from the end of the start tag to its end tag on the same line; null when the element
 // goes on to another line.
-QByteArray elementText(QByteArrayView line)
+QByteArrayView elementText(QByteArrayView line)
 {
-    const qsizetype open = line.indexOf('>');
-    if (open < 0)
+    const char *e = line.data() + line.size();
+    const auto *open = static_cast<const char *>(std::memchr(line.data(), '>', size_t(line.size())));
+    if (!open)
         return {};
-    const QByteArrayView rest = line.sliced(open + 1);
-    const qsizetype close = rest.indexOf("</");
-    return close < 0 ? QByteArray() : rest.first(close).toByteArray();
+    for (const char *p = open + 1; p < e; ++p) {
+        p = static_cast<const char *>(std::memchr(p, '<', size_t(e - p)));
+        if (!p || e - p < 2)
+            break;
+        if (p[1] == '/')
+            return QByteArrayView(open + 1, p);
+    }
+    return {};
 }
 
 // 1, 1.5, ... 5 as 0 to 8; any other text, "1.0" and "01" included, is unknown.
@@ -125,26 +135,6 @@ qint64 logIdOf(QByteArrayView rest)
     return i > quote + 1 && i < rest.size() && rest[i] == '"' ? id : -1;
 }
 
-// The first `<wpt ` and the first `</wpt>` of a line, or null: looked at where a "<" stands, since most lines
-// handed over are short field lines with two tags.
-void findWptTags(QByteArrayView text, const char *&start, const char *&end)
-{
-    start = end = nullptr;
-    const char *p = text.data();
-    const char *e = p + text.size();
-    while ((!start || !end) && p < e) {
-        p = static_cast<const char *>(std::memchr(p, '<', size_t(e - p)));
-        if (!p)
-            break;
-        const QByteArrayView rest(p, e);
-        if (!start && startsWith(rest, CacheLines::kWptStart))
-            start = p;
-        else if (!end && startsWith(rest, CacheLines::kWptEnd))
-            end = p;
-        ++p;
-    }
-}
-
 // Whether a line can begin with one of the tags the fields, the cache line and the logs line begin with, told
 // by a few bytes: most lines walked are others (the waypoint's description and links, the attributes).
 bool mayBeFieldLine(QByteArrayView text)
@@ -178,19 +168,16 @@ bool CacheLines::wantsLine(qsizetype line) const
     return line < ExportLines::kFirstBodyLine || (m_open.line >= 0 && !m_open.fieldsDone);
 }
 
-void CacheLines::takeLine(qsizetype line, QByteArrayView text)
+void CacheLines::takeLine(qsizetype line, QByteArrayView text, const char *start, const char *end)
 {
-    const char *start = nullptr;
-    const char *end = nullptr;
-    findWptTags(text, start, end);
     if (end && (!start || end < start)) {
-        m_open = Open();
+        resetOpen();
         end = nullptr;
     }
     if (start) {
         openCache(line, QByteArrayView(start, text.data() + text.size()));
         if (end)
-            m_open = Open();
+            resetOpen();
         return;
     }
     if (m_open.line < 0 || m_open.fieldsDone)
@@ -201,9 +188,24 @@ void CacheLines::takeLine(qsizetype line, QByteArrayView text)
     takeField(text.sliced(blanks));
 }
 
-void CacheLines::openCache(qsizetype line, QByteArrayView rest)
+void CacheLines::resetOpen()
 {
     m_open = Open();
+    // Emptied, not released: the next cache's fields reuse the memory.
+    m_fieldBytes.resize(0);
+}
+
+QByteArrayView CacheLines::field(int f) const
+{
+    const qint32 length = m_open.fieldLength[f];
+    if (length <= 0)
+        return length < 0 ? QByteArrayView() : QByteArrayView("", 0);
+    return QByteArrayView(m_fieldBytes).sliced(m_open.fieldAt[f], length);
+}
+
+void CacheLines::openCache(qsizetype line, QByteArrayView rest)
+{
+    resetOpen();
     m_open.line = line;
     m_open.fieldsDone = false;
     const qsizetype close = rest.indexOf('>');
@@ -227,7 +229,10 @@ void CacheLines::takeField(QByteArrayView text)
         const unsigned bit = 1u << f;
         if ((m_open.seen & bit) == 0 && startsWith(text, kFieldTags[f])) {
             m_open.seen |= bit;
-            m_open.fields[f] = elementText(text);
+            const QByteArrayView element = elementText(text);
+            m_open.fieldAt[f] = qint32(m_fieldBytes.size());
+            m_open.fieldLength[f] = element.isNull() ? -1 : qint32(element.size());
+            m_fieldBytes.append(element);
             break;
         }
     }
@@ -243,29 +248,27 @@ qint32 CacheLines::storeOpen()
     Cache c;
     c.texts = quint32(m_texts.size());
     for (const int f : {Code, Name}) {
-        const QByteArray &bytes = m_open.fields[f];
+        const QByteArrayView bytes = field(f);
         const qsizetype length = known(f) ? std::min<qsizetype>(bytes.size(), kLongestText) : kUnknownText;
         m_texts.append(char(length >> 8)).append(char(length & 0xFF));
         if (known(f))
             m_texts.append(bytes.constData(), length);
     }
     if (known(Type))
-        c.type = m_types.intern(m_open.fields[Type]);
+        c.type = m_types.intern(field(Type));
     if (known(Container))
-        c.container = m_containers.intern(m_open.fields[Container]);
+        c.container = m_containers.intern(field(Container));
     if (known(Country))
-        c.country = m_countries.intern(m_open.fields[Country]);
+        c.country = m_countries.intern(field(Country));
     if (known(State))
-        c.state = m_states.intern(m_open.fields[State]);
+        c.state = m_states.intern(field(State));
     if (known(Owner))
-        c.owner = m_owners.intern(m_open.fields[Owner]);
-    c.hidden = hiddenDay(m_open.fields[Hidden]);
-    c.difficulty = halfStep(m_open.fields[Difficulty]);
-    c.terrain = halfStep(m_open.fields[Terrain]);
+        c.owner = m_owners.intern(field(Owner));
+    c.hidden = hiddenDay(field(Hidden));
+    c.difficulty = halfStep(field(Difficulty));
+    c.terrain = halfStep(field(Terrain));
     c.archived = m_open.archived;
     m_caches.push_back(c);
-    for (QByteArray &field : m_open.fields)
-        field = QByteArray();
     return m_open.stored = qint32(m_caches.size() - 1);
 }
 
@@ -309,7 +312,8 @@ void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
         const QDate date = findDate(dates[size_t(f.day)]);
         f.day = date.isValid() ? qint32(date.toJulianDay()) : 0;
     }
-    m_open = Open();
+    resetOpen();
+    m_fieldBytes = QByteArray();
     m_pending.clear();
     m_pending.shrink_to_fit();
     for (Texts *t : {&m_types, &m_containers, &m_countries, &m_states, &m_owners}) {

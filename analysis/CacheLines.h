@@ -62,8 +62,9 @@ public:
     // Whether the pass must hand over `line`: the lines of the file's header, and the field lines of an open
     // cache until its fields are complete or its logs begin.
     bool wantsLine(qsizetype line) const;
-    // Any line handed over: `<wpt ` and `</wpt>` lines, the field lines.
-    void takeLine(qsizetype line, QByteArrayView text);
+    // Any line handed over: `<wpt ` and `</wpt>` lines, the field lines. `start` and `end` are where the
+    // line's first `<wpt ` and first `</wpt>` stand, or null.
+    void takeLine(qsizetype line, QByteArrayView text, const char *start, const char *end);
     // A log start on `line`; `rest` is its line from the start tag on.
     void logStart(qsizetype line, QByteArrayView rest);
     // The log that starts on `line` is a counted find, the next in the order of the finds; `date` is its
@@ -118,16 +119,22 @@ private:
         double lat = 0;
         double lon = 0;
         unsigned seen = 0; // a bit per Field
-        QByteArray fields[FieldCount];
+        // Where each seen field's text stands in m_fieldBytes; a length of -1 for an element split over
+        // lines.
+        qint32 fieldAt[FieldCount] = {};
+        qint32 fieldLength[FieldCount] = {};
         qint32 stored = -1; // of m_caches, once it has a log start
     };
 
+    void resetOpen();
+    QByteArrayView field(int f) const;
     void openCache(qsizetype line, QByteArrayView rest);
     void takeField(QByteArrayView text);
     qint32 storeOpen();
     QString textAt(qint32 cache, int which) const;
 
     Open m_open;
+    QByteArray m_fieldBytes; // the open cache's field texts, one after another
     // Log starts whose type line is still to come, with their cache.
     struct Pending
     {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -49,6 +50,48 @@ QByteArrayView dateOf(QByteArrayView line, bool &found)
     const QByteArrayView rest(tag + kDateTag.size(), end);
     const qsizetype t = rest.indexOf('T');
     return t > 0 ? rest.first(t) : QByteArrayView();
+}
+
+// The first of each tag the rules look for in a handed line, or null. Every one of them begins with "<", and
+// a handed line is mostly a short field line with two tags: looking at each "<" once costs less than
+// searching the line for each tag in turn.
+struct LineTags
+{
+    const char *logStart = nullptr;
+    const char *finder = nullptr;
+    const char *wptStart = nullptr;
+    const char *wptEnd = nullptr;
+};
+
+bool tagAt(const char *p, const char *e, std::string_view tag)
+{
+    return e - p >= qsizetype(tag.size()) && std::memcmp(p, tag.data(), tag.size()) == 0;
+}
+
+LineTags findTags(QByteArrayView text)
+{
+    LineTags tags;
+    const char *p = text.data();
+    const char *e = p + text.size();
+    while (p < e) {
+        p = static_cast<const char *>(std::memchr(p, '<', size_t(e - p)));
+        if (!p || e - p < 2)
+            break;
+        if (p[1] == 'g') {
+            if (!tags.logStart && tagAt(p, e, kLogStart))
+                tags.logStart = p;
+            else if (!tags.finder && tagAt(p, e, kFinderTag))
+                tags.finder = p;
+        } else if (p[1] == 'w') {
+            if (!tags.wptStart && tagAt(p, e, CacheLines::kWptStart))
+                tags.wptStart = p;
+        } else if (p[1] == '/') {
+            if (!tags.wptEnd && tagAt(p, e, CacheLines::kWptEnd))
+                tags.wptEnd = p;
+        }
+        ++p;
+    }
+    return tags;
 }
 
 bool isCountedType(QByteArrayView line)
@@ -130,7 +173,8 @@ bool ExportLines::wantsLine(qsizetype line) const
 
 void ExportLines::takeLine(qsizetype line, QByteArrayView text)
 {
-    m_caches.takeLine(line, text);
+    const LineTags tags = findTags(text);
+    m_caches.takeLine(line, text, tags.wptStart, tags.wptEnd);
     // Of the header only the third line counts here: from the body on, needles count.
     if (line < kFirstBodyLine) {
         if (line == 2)
@@ -149,23 +193,22 @@ void ExportLines::takeLine(qsizetype line, QByteArrayView text)
                 m_finds.push_back({log.date, -1});
                 m_caches.countFind(log.start, log.date);
             }
-        } else if (line == log.start + 3 && log.find >= 0 && contains(text, kFinderTag)) {
+        } else if (line == log.start + 3 && log.find >= 0 && tags.finder) {
             m_finds[size_t(log.find)].finder = intern(m_finderLines, m_finderIndex, m_lastFinder, text);
         }
     }
     std::erase_if(m_open, [line](const Open &log) { return line >= log.start + 3; });
-    if (m_finderLine < 0 && contains(text, kFinderTag)) {
+    if (m_finderLine < 0 && tags.finder) {
         m_finderLine = line;
         m_finderText = text.toByteArray();
     }
-    const char *end = text.data() + text.size();
-    const char *at = TextSearch::findBytes(text.data(), end, kLogStart);
-    if (at != end) {
+    if (tags.logStart) {
+        const char *end = text.data() + text.size();
         ++m_logStarts;
-        if (onlyStartTagFollows(QByteArrayView(at, end)))
+        if (onlyStartTagFollows(QByteArrayView(tags.logStart, end)))
             ++m_ownLineLogStarts;
         m_open.push_back({line});
-        m_caches.logStart(line, QByteArrayView(at, end));
+        m_caches.logStart(line, QByteArrayView(tags.logStart, end));
         m_lastStarts[0] = m_lastStarts[1];
         m_lastStarts[1] = line;
     }
