@@ -5,7 +5,6 @@
 #include "report/HtmlReport.h"
 
 #include <QFile>            // for QFile
-#include <QFileInfo>        // for QFileInfo
 #include <QJsonArray>       // for QJsonArray
 #include <QJsonDocument>    // for QJsonDocument
 #include <QJsonObject>      // for QJsonObject
@@ -304,7 +303,7 @@ QByteArray generatedExport(unsigned seed, int caches)
 
 QByteArray realFixture()
 {
-    QFile file(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + u"/data/finds.gpx"_qs);
+    QFile file(QStringLiteral(FUNDTAGE_TEST_DATA "/finds.gpx"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
 }
