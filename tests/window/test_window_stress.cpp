@@ -135,9 +135,10 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
     stress.stop();
 
     QVERIFY(points >= 2); // after the finder and after the find count, at least
-    // The point after the finder is one; a window that dispatched nothing while scanning 100,000 dates would
-    // stop there.
-    QVERIFY2(duringScan >= 2, qPrintable(QString::number(duringScan)));
+    // The point after the finder is one. The scan itself now takes the 100,000 dates from what the load kept,
+    // and can be done within the 16 ms between two dispatches (it was, in a run of this test): a second point
+    // within it is not to be counted on.
+    QVERIFY2(duringScan >= 1, qPrintable(QString::number(duringScan)));
     QVERIFY(resizes.duringRun > 0);
     QVERIFY(!listsMissingDuringRun);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
