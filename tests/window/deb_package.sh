@@ -132,8 +132,8 @@ completions() {
         source "$1"
         source "$2"
         shift 2
-        spec=$(complete -p "$1") || exit 1
-        [ "$spec" = "complete -F _${1//-/_} $1" ] || { echo "complete -p: $spec"; exit 1; }
+        registered=$(complete -p "$1") || exit 1
+        [ "$registered" = "complete -F _${1//-/_} $1" ] || { echo "complete -p: $registered"; exit 1; }
         COMP_WORDS=("$@")
         COMP_CWORD=$(($# - 1))
         COMP_LINE="$*"
