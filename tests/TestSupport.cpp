@@ -36,9 +36,13 @@ QStringList entriesOf(const TStringList &list)
 namespace {
 
 // UTF-8 by the table of well-formed byte sequences (Unicode, table 3-7): a character at a time with Qt's
-// decoder, and for an ill-formed stretch one U+FFFD per maximal part that the table still allowed.
+// decoder, and for an ill-formed stretch one U+FFFD per maximal part that the table still allowed. The mark
+// that chose UTF-8 is gone already, so every EF BB BF left is the character U+FEFF; QString::fromUtf8 would
+// take each one for a mark of its own and drop it.
 QString utf8WithMaximalParts(const QByteArray &bytes)
 {
+    QStringDecoder character(QStringConverter::Utf8,
+                             QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     struct Row
     {
         unsigned char leadFrom, leadTo, secondFrom, secondTo;
@@ -68,7 +72,7 @@ QString utf8WithMaximalParts(const QByteArray &bytes)
             ++good;
         }
         if (row && good == row->length)
-            out += QString::fromUtf8(bytes.mid(i, good));
+            out += character(bytes.mid(i, good));
         else
             out += QChar(0xFFFD);
         i += good;
