@@ -329,6 +329,13 @@ INSTANTIATE_TEST_SUITE_P(
                      asUtf16(exportLines().join(u"\n"_qs).replace(u"Hans"_qs, u"H\xD83Dn\xDC00"_qs), false)},
         BoundaryCase{"utf8_bom_broken_sequences",
                      "\xEF\xBB\xBF" + joined("\n").replace("Hans", "H\xE2\x82n\xF0\x9F\x98s\xED\xA0")},
+        // After the mark, U+FEFF is a character: in front of the third line, in a log start, in a date.
+        BoundaryCase{"utf8_bom_then_feff_characters",
+                     "\xEF\xBB\xBF" +
+                         joined("\n")
+                             .replace("  <name>", "\xEF\xBB\xBF<name>")
+                             .replace("<groundspeak:log id=\"9", "<gr\xEF\xBB\xBFoundspeak:log id=\"9")
+                             .replace("2024-05-03", "2024\xEF\xBB\xBF-05-03")},
         // The log start on the second last line: the scan fails at its type line.
         BoundaryCase{"log_start_near_the_end", joined("\n") + "\n<groundspeak:log id=\"7\">\nx"}),
     CaseName());
