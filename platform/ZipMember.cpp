@@ -9,9 +9,12 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -54,6 +57,22 @@ la_int64_t seekCallback(struct archive *, void *data, la_int64_t offset, int whe
     return at < 0 ? ARCHIVE_FATAL : la_int64_t(at);
 }
 
+QString cutShort()
+{
+    return QStringLiteral("Sein Inhaltsverzeichnis am Ende fehlt oder ist unvollständig, es wurde wohl beim "
+                          "Herunterladen oder Kopieren abgeschnitten");
+}
+
+QString directoryDamaged()
+{
+    return QStringLiteral("Sein Inhaltsverzeichnis am Ende ist beschädigt");
+}
+
+QString headersDisagree()
+{
+    return QStringLiteral("Inhaltsverzeichnis und Dateikopf widersprechen sich");
+}
+
 // libarchive says what went wrong in English only, and its error numbers do not tell the causes apart; its
 // texts do. The causes a user meets get their German reason, the rest the plain sentence that the archive is
 // damaged.
@@ -64,10 +83,9 @@ QString damageReason(const QByteArray &why)
     if (why.startsWith("Truncated") || why.contains("(-5)") || why.startsWith("Premature end"))
         return QStringLiteral("Es ist unvollständig, wohl abgeschnitten beim Herunterladen oder Kopieren");
     if (why.startsWith("Unrecognized archive format"))
-        return QStringLiteral("Sein Inhaltsverzeichnis am Ende fehlt oder ist unvollständig, es wurde wohl "
-                              "beim Herunterladen oder Kopieren abgeschnitten");
+        return cutShort();
     if (why.startsWith("Inconsistent"))
-        return QStringLiteral("Inhaltsverzeichnis und Dateikopf widersprechen sich");
+        return headersDisagree();
     if (why.contains("decompression") || why.contains("Invalid lzma") || why.startsWith("xz ") ||
         why.contains("PPMd") || why.startsWith("Decompression failed"))
         return QStringLiteral("Die gepackten Daten darin sind beschädigt");
@@ -116,6 +134,148 @@ private:
     const QString &m_name;
 };
 
+// The archive's records, as far as telling the central directory's view from the local headers' needs them.
+quint16 le16(const char *p)
+{
+    return quint16(uchar(p[0]) | uchar(p[1]) << 8);
+}
+
+quint32 le32(const char *p)
+{
+    return quint32(le16(p)) | quint32(le16(p + 2)) << 16;
+}
+
+quint64 le64(const char *p)
+{
+    return quint64(le32(p)) | quint64(le32(p + 4)) << 32;
+}
+
+constexpr qsizetype kEndRecord = 22;
+constexpr qsizetype kZip64Locator = 20;
+constexpr qsizetype kZip64EndRecord = 56;
+constexpr qsizetype kCentralHeader = 46;
+constexpr qsizetype kLocalHeader = 30;
+
+// The archive's bytes from `offset`, as many as `into` holds; false when the file ends first.
+bool readAt(ByteSource &source, qint64 offset, QByteArray &into)
+{
+    if (source.seek(offset, SEEK_SET) != offset)
+        return false;
+    qsizetype have = 0;
+    while (have < into.size()) {
+        const qsizetype got = source.read(into.data() + have, into.size() - have);
+        if (got == 0)
+            return false;
+        have += got;
+    }
+    return true;
+}
+
+// Where the central directory lies, from the end record (or its zip64 form) in the archive's last bytes.
+struct Directory
+{
+    qint64 offset, size;
+    quint64 entries;
+};
+
+Directory findDirectory(ByteSource &source, qint64 fileSize, const QString &path)
+{
+    // The end record closes the archive; only its comment, at most 65,535 bytes, may follow it.
+    QByteArray tail(qsizetype(std::min<qint64>(fileSize, kEndRecord + 0xFFFF)), Qt::Uninitialized);
+    const qint64 tailAt = fileSize - tail.size();
+    if (!readAt(source, tailAt, tail))
+        throw RunError::archiveDamaged(path, cutShort());
+    qsizetype at = tail.size() - kEndRecord;
+    while (at >= 0 && !(std::memcmp(tail.constData() + at, "PK\x05\x06", 4) == 0 &&
+                        at + kEndRecord + le16(tail.constData() + at + 20) <= tail.size()))
+        --at;
+    if (at < 0)
+        throw RunError::archiveDamaged(path, cutShort());
+    const char *end = tail.constData() + at;
+    const qint64 endAt = tailAt + at;
+    Directory d{le32(end + 16), le32(end + 12), le16(end + 10)};
+    qint64 limit = endAt;
+    // An archive too large for the end record's fields gives them in its zip64 record, which the locator
+    // just before the end record points to.
+    QByteArray locator(kZip64Locator, Qt::Uninitialized);
+    if (endAt >= kZip64Locator && readAt(source, endAt - kZip64Locator, locator) &&
+        locator.startsWith("PK\x06\x07")) {
+        const quint64 recordAt = le64(locator.constData() + 8);
+        QByteArray record(kZip64EndRecord, Qt::Uninitialized);
+        const qint64 room = endAt - kZip64Locator - kZip64EndRecord;
+        if (room < 0 || recordAt > quint64(room) || !readAt(source, qint64(recordAt), record) ||
+            !record.startsWith("PK\x06\x06"))
+            throw RunError::archiveDamaged(path, directoryDamaged());
+        const quint64 size = le64(record.constData() + 40), offset = le64(record.constData() + 48);
+        if (size > quint64(fileSize) || offset > quint64(fileSize))
+            throw RunError::archiveDamaged(path, directoryDamaged());
+        d = {qint64(offset), qint64(size), le64(record.constData() + 32)};
+        limit = qint64(recordAt);
+    }
+    if (d.offset > limit || d.size > limit - d.offset)
+        throw RunError::archiveDamaged(path, directoryDamaged());
+    return d;
+}
+
+// Where an entry's local header is: in the central header, or, when that says 0xFFFFFFFF, in its zip64
+// field, after the sizes that are given there too.
+qint64 localHeaderAt(const char *header, const QByteArray &extra)
+{
+    const quint32 offset = le32(header + 42);
+    if (offset != 0xFFFFFFFF)
+        return offset;
+    for (qsizetype at = 0; at + 4 <= extra.size();) {
+        const quint16 id = le16(extra.constData() + at), size = le16(extra.constData() + at + 2);
+        if (id == 0x0001) {
+            const qsizetype skip =
+                (le32(header + 24) == 0xFFFFFFFF ? 8 : 0) + (le32(header + 20) == 0xFFFFFFFF ? 8 : 0);
+            if (skip + 8 > size || at + 4 + skip + 8 > extra.size())
+                return -1;
+            const quint64 local = le64(extra.constData() + at + 4 + skip);
+            return local > quint64(std::numeric_limits<qint64>::max()) ? -1 : qint64(local);
+        }
+        at += 4 + size;
+    }
+    return -1;
+}
+
+// unzip lists an archive's members from its central directory; libarchive names each member by its local
+// header. Where the two disagree, the archive is not what any packer writes but damaged or made to mislead,
+// and which of its names is meant cannot be told: it is refused. So is a central directory whose entries do
+// not fill it exactly or do not number what its end record says. What remains is an archive whose local names
+// are those of its central directory, which libarchive's reader for files then walks.
+void checkCentralDirectory(ByteSource &source, const QString &path)
+{
+    const qint64 fileSize = source.seek(0, SEEK_END);
+    if (fileSize < 0)
+        return;
+    const Directory d = findDirectory(source, fileSize, path);
+    QByteArray header(kCentralHeader, Qt::Uninitialized), local(kLocalHeader, Qt::Uninitialized);
+    QByteArray centralName, localName;
+    quint64 entries = 0;
+    for (qint64 at = d.offset; at < d.offset + d.size; ++entries) {
+        if (d.offset + d.size - at < kCentralHeader || !readAt(source, at, header) ||
+            !header.startsWith("PK\x01\x02"))
+            throw RunError::archiveDamaged(path, directoryDamaged());
+        const qsizetype nameSize = le16(header.constData() + 28), extraSize = le16(header.constData() + 30);
+        const qint64 size = kCentralHeader + nameSize + extraSize + le16(header.constData() + 32);
+        centralName.resize(nameSize + extraSize);
+        if (size > d.offset + d.size - at || !readAt(source, at + kCentralHeader, centralName))
+            throw RunError::archiveDamaged(path, directoryDamaged());
+        const qint64 localAt = localHeaderAt(header.constData(), centralName.mid(nameSize));
+        centralName.truncate(nameSize);
+        if (localAt < 0 || !readAt(source, localAt, local) || !local.startsWith("PK\x03\x04") ||
+            le16(local.constData() + 26) != nameSize)
+            throw RunError::archiveDamaged(path, headersDisagree());
+        localName.resize(nameSize);
+        if (!readAt(source, localAt + kLocalHeader, localName) || localName != centralName)
+            throw RunError::archiveDamaged(path, headersDisagree());
+        at += size;
+    }
+    if (entries != d.entries)
+        throw RunError::archiveDamaged(path, directoryDamaged());
+}
+
 bool isFindsMember(const QString &name)
 {
     return name.endsWith(u".gpx", Qt::CaseInsensitive) && !name.endsWith(u"-wpts.gpx", Qt::CaseInsensitive);
@@ -134,9 +294,12 @@ void readZipMember(ByteSource &source, QByteArray prefix, const QString &path,
     // and the members are found from the local headers, front to back.
     // An archive that holds nothing is its end record alone, which the reader for files does not take.
     const bool seekable = !prefix.startsWith("PK\x05\x06") && source.seek(0, SEEK_CUR) >= 0;
-    if (seekable)
+    if (seekable) {
+        checkCentralDirectory(source, path);
+        if (source.seek(prefix.size(), SEEK_SET) != prefix.size())
+            throw RunError::archiveDamaged(path, cutShort());
         archive_read_support_format_zip_seekable(a.get());
-    else
+    } else
         archive_read_support_format_zip_streamable(a.get());
     Feed feed{source, std::move(prefix), QByteArray(64 * 1024, Qt::Uninitialized), false, nullptr};
     archive_read_set_callback_data(a.get(), &feed);

@@ -340,6 +340,37 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"log_start_near_the_end", joined("\n") + "\n<groundspeak:log id=\"7\">\nx"}),
     CaseName());
 
+// `prefix`, then `filler` over and over up to `size` bytes in all, then `suffix`; counts what is read.
+class EndlessSource : public ByteSource
+{
+public:
+    EndlessSource(QByteArray prefix, char filler, qint64 size, QByteArray suffix = {})
+        : m_prefix(std::move(prefix)), m_filler(filler), m_size(size), m_suffix(std::move(suffix))
+    {
+    }
+    qsizetype read(char *buffer, qsizetype size) override
+    {
+        qsizetype n = 0;
+        for (; n < size && m_read < m_prefix.size(); ++n)
+            buffer[n] = m_prefix[qsizetype(m_read++)];
+        const qsizetype fill = qsizetype(std::clamp<qint64>(m_size - m_read, 0, size - n));
+        std::memset(buffer + n, m_filler, size_t(fill));
+        n += fill;
+        m_read += fill;
+        for (; n < size && m_read - m_size < m_suffix.size(); ++n)
+            buffer[n] = m_suffix[qsizetype(m_read++ - m_size)];
+        return n;
+    }
+    qint64 bytesRead() const { return m_read; }
+
+private:
+    QByteArray m_prefix;
+    char m_filler;
+    qint64 m_size;
+    QByteArray m_suffix;
+    qint64 m_read = 0;
+};
+
 // A ZIP archive is read through its one member that ends in ".gpx" but not in "-wpts.gpx"; anything else is
 // an error that names what the archive holds.
 struct ArchiveCase
@@ -347,8 +378,23 @@ struct ArchiveCase
     const char *name;
     std::function<QByteArray(const QByteArray &gpx)> archive;
     const char *error; // a part of the message, or null when the member is read
+    bool pipe = false; // read front to back, as from standard input
 };
 FUNDTAGE_PRINT_CASE_BY_NAME(ArchiveCase)
+
+// The member's name "funde.gpx" as "other.txt", in the central directory or in the local header.
+QByteArray renamed(QByteArray zip, bool inCentralDirectory)
+{
+    const qsizetype at = zip.indexOf("funde.gpx", inCentralDirectory ? zip.indexOf("PK\x01\x02") : 0);
+    return zip.replace(at, 9, "other.txt");
+}
+
+QByteArray withLe32(QByteArray zip, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        zip[at + i] = char(value >> (8 * i));
+    return zip;
+}
 
 class ArchiveTest : public ::testing::TestWithParam<ArchiveCase>
 {
@@ -357,11 +403,14 @@ class ArchiveTest : public ::testing::TestWithParam<ArchiveCase>
 TEST_P(ArchiveTest, ReadsTheOneMemberOrNamesWhatItHolds)
 {
     const QByteArray gpx = gpx::bytes(gpx::header() << gpx::log(u"2024-05-01T10:00:00Z"_qs));
-    const TempFile file(GetParam().archive(gpx));
+    const QByteArray zip = GetParam().archive(gpx);
+    const TempFile file(zip);
     try {
         ReadOptions options;
         options.readSize = 4096;
-        const ExportLines loaded = ExportLines::load(file.path(), options);
+        EndlessSource pipe(zip, '\0', zip.size());
+        const ExportLines loaded = GetParam().pipe ? ExportLines::fromSource(pipe, file.path(), options)
+                                                   : ExportLines::load(file.path(), options);
         ASSERT_EQ(GetParam().error, nullptr) << "no error";
         EXPECT_EQ(passed(loaded), passed(ExportLines::fromBytes(gpx)));
     } catch (const RunError &e) {
@@ -422,7 +471,63 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const QByteArray &g) {
                         return zipArchive({{u"funde.gpx"_qs, g}}, "zip:encryption=zipcrypt");
                     },
-                    "„funde.gpx“ im ZIP-Archiv"}),
+                    "„funde.gpx“ im ZIP-Archiv"},
+        // The central directory says what the archive holds; a local header that names its entry otherwise
+        // makes the archive damaged, whichever of the two names the member.
+        ArchiveCase{"central_name_differs_from_local",
+                    [](const QByteArray &g) {
+                        return renamed(zipArchive({{u"funde.gpx"_qs, g}}), true);
+                    },
+                    "Inhaltsverzeichnis und Dateikopf widersprechen sich"},
+        ArchiveCase{"local_name_differs_from_central",
+                    [](const QByteArray &g) {
+                        return renamed(zipArchive({{u"funde.gpx"_qs, g}}), false);
+                    },
+                    "Inhaltsverzeichnis und Dateikopf widersprechen sich"},
+        // From a pipe there is no central directory to read before the members: the local header names it.
+        ArchiveCase{"central_name_differs_through_a_pipe",
+                    [](const QByteArray &g) {
+                        return renamed(zipArchive({{u"funde.gpx"_qs, g}}), true);
+                    },
+                    nullptr, true},
+        // Its second half lost, with the end record intact: the member it no longer lists is not taken for
+        // the only one.
+        ArchiveCase{"central_directory_without_its_second_entry",
+                    [](const QByteArray &g) {
+                        QByteArray zip = zipArchive({{u"liesmich.txt"_qs, "x"}, {u"funde.gpx"_qs, g}});
+                        const qsizetype first = zip.indexOf("PK\x01\x02");
+                        const qsizetype second = zip.indexOf("PK\x01\x02", first + 4);
+                        zip = zip.left(second) + zip.mid(zip.lastIndexOf("PK\x05\x06"));
+                        return withLe32(zip, zip.size() - 22 + 12, quint32(second - first));
+                    },
+                    "Sein Inhaltsverzeichnis am Ende ist beschädigt"},
+        // A folder by its Unix mode in the central directory, with a member's name and content.
+        ArchiveCase{"folder_beside_the_member",
+                    [](const QByteArray &g) {
+                        QByteArray zip = zipArchive({{u"alt.gpx"_qs, g}, {u"funde.gpx"_qs, g}});
+                        const qsizetype central = zip.indexOf("PK\x01\x02");
+                        zip[central + 5] = 3; // made on Unix
+                        return withLe32(zip, central + 38, quint32(040755) << 16);
+                    },
+                    nullptr},
+        // Past 4 GiB the local header's place is in the entry's zip64 field.
+        ArchiveCase{"local_header_placed_by_zip64_field",
+                    [](const QByteArray &g) {
+                        QByteArray zip = zipArchive({{u"funde.gpx"_qs, g}});
+                        const qsizetype central = zip.indexOf("PK\x01\x02");
+                        const auto le16 = [&](qsizetype at) {
+                            return uchar(zip[at]) | uchar(zip[at + 1]) << 8;
+                        };
+                        const int extra = le16(central + 30);
+                        zip.insert(central + 46 + le16(central + 28) + extra,
+                                   QByteArray("\x01\0\x08\0", 4) + QByteArray(8, '\0'));
+                        zip[central + 30] = char(extra + 12);
+                        zip[central + 31] = char((extra + 12) >> 8);
+                        zip = withLe32(zip, central + 42, 0xFFFFFFFF);
+                        const qsizetype end = zip.size() - 22;
+                        return withLe32(zip, end + 12, quint32(zip.size() - 22 - central));
+                    },
+                    nullptr}),
     CaseName());
 
 TEST(TextFileLoad, NamesTheFileAndTheReason)
@@ -453,37 +558,6 @@ TEST(TextFileLoad, ReadsTheFileFromDisk)
     EXPECT_EQ(loaded.thirdLine(), u"l3"_qs);
     EXPECT_EQ(loaded.file().path(), file.path());
 }
-
-// `prefix`, then `filler` over and over up to `size` bytes in all, then `suffix`; counts what is read.
-class EndlessSource : public ByteSource
-{
-public:
-    EndlessSource(QByteArray prefix, char filler, qint64 size, QByteArray suffix = {})
-        : m_prefix(std::move(prefix)), m_filler(filler), m_size(size), m_suffix(std::move(suffix))
-    {
-    }
-    qsizetype read(char *buffer, qsizetype size) override
-    {
-        qsizetype n = 0;
-        for (; n < size && m_read < m_prefix.size(); ++n)
-            buffer[n] = m_prefix[qsizetype(m_read++)];
-        const qsizetype fill = qsizetype(std::clamp<qint64>(m_size - m_read, 0, size - n));
-        std::memset(buffer + n, m_filler, size_t(fill));
-        n += fill;
-        m_read += fill;
-        for (; n < size && m_read - m_size < m_suffix.size(); ++n)
-            buffer[n] = m_suffix[qsizetype(m_read++ - m_size)];
-        return n;
-    }
-    qint64 bytesRead() const { return m_read; }
-
-private:
-    QByteArray m_prefix;
-    char m_filler;
-    qint64 m_size;
-    QByteArray m_suffix;
-    qint64 m_read = 0;
-};
 
 // The first NUL ends the text, and reading stops there unless the bytes after it still decide how a line
 // handed over is decoded: without a byte-order mark, a line with non-ASCII bytes before the NUL reads as

@@ -66,6 +66,16 @@ renamed = bytearray(deflated)
 at = renamed.find(b"funde.gpx", central)
 renamed[at:at + 9] = b"other.txt"
 save("zip-central-name-differs.zip", renamed)
+renamed = bytearray(deflated)
+renamed[30:39] = b"other.txt"
+save("zip-local-name-differs.zip", renamed)
+# The central directory without its second entry, the end record still counting two.
+two = archive([("liesmich.txt", b"x\n"), ("funde.gpx", GPX)])
+first = two.find(b"PK\x01\x02")
+second = two.find(b"PK\x01\x02", first + 4)
+short = two[:second] + two[two.rfind(b"PK\x05\x06"):]
+short[-22 + 12:-22 + 16] = struct.pack("<I", second - first)
+save("zip-central-directory-short.zip", short)
 
 
 class Unseekable(io.RawIOBase):
