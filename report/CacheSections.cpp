@@ -183,7 +183,8 @@ QString challenge(const QString &title, qint64 done, qint64 all, const QStringLi
     const int width = all > 0 ? int(double(std::min(done, all)) / double(all) * 300) : 0;
     QString html =
         QStringLiteral("<h3>%1: %2 von %3</h3><svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 "
-                       "300 14\" width=\"300\" height=\"14\" role=\"img\"><rect class=\"h0\" width=\"300\" "
+                       "300 14\" width=\"300\" height=\"14\" role=\"img\" aria-label=\"%1: %2 von %3\"><rect "
+                       "class=\"h0\" width=\"300\" "
                        "height=\"14\"/><rect class=\"b\" width=\"%4\" height=\"14\"/></svg>")
             .arg(title)
             .arg(done)

@@ -42,7 +42,7 @@ table{border-collapse:collapse}th,td{padding:3px 8px;text-align:right}th{font-we
 .l0{background:var(--l0)}.l1{background:var(--l1);color:var(--t1)}.l2{background:var(--l2);color:var(--t2)}
 .l3{background:var(--l3);color:var(--t3)}.l4{background:var(--l4);color:var(--t4)}
 svg{display:block;max-width:100%;height:auto}.cal svg{margin:0 0 10px}
-.ms{columns:5 160px;list-style:none;padding:0;margin:0}.ms li{padding:1px 0;break-inside:avoid}.ms b{display:inline-block;min-width:64px;text-align:right;margin-right:8px}
+.ms{columns:4 230px;list-style:none;padding:0;margin:0}.ms li{padding:1px 0 1px 72px;text-indent:-72px;break-inside:avoid}.ms b{display:inline-block;min-width:64px;text-align:right;margin-right:8px}
 svg text{fill:var(--fg);font-size:14px}svg .t{font-size:15px}
 svg .ax{stroke:var(--muted)}svg .gl{stroke:var(--grid)}svg .b{fill:var(--bar)}
 svg .h0{fill:var(--l0)}svg .h1{fill:var(--l1)}svg .h2{fill:var(--l2)}svg .h3{fill:var(--l3)}svg .h4{fill:var(--l4)}
