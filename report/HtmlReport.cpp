@@ -134,8 +134,8 @@ struct Bar
 QString barChart(const std::vector<Bar> &bars, const QString &name, const QString &xTitle,
                  const QString &yTitle)
 {
-    constexpr int width = 860, height = 300, left = 70, right = 12, top = 20, bottom = 66;
-    constexpr double plotW = width - left - right, plotH = height - top - bottom;
+    constexpr int width = 860, height = 300, right = 12, top = 20, bottom = 66;
+    constexpr double plotH = height - top - bottom;
     qint64 max = 0;
     double labelWidth = 0, valueWidth = 0;
     for (const Bar &b : bars) {
@@ -146,6 +146,10 @@ QString barChart(const std::vector<Bar> &bars, const QString &name, const QStrin
     }
     const qint64 step = niceStep(max);
     const qint64 axisMax = std::max<qint64>(step, (max + step - 1) / step * step);
+    // The axis's numbers clear of its rotated title, which reaches to 22 units: "10.000" and more need more
+    // than the 70 units that "5.000" does.
+    const int left = std::max(70, int(std::ceil(28 + textWidth(num(axisMax)))));
+    const double plotW = width - left - right;
     const double slot = plotW / double(std::max<size_t>(1, bars.size()));
     const size_t labelEvery = size_t(std::ceil((labelWidth + 1) / slot));
     const bool valueLabels = slot >= valueWidth + 1;
