@@ -2,6 +2,7 @@
 
 #include "CacheFigures.h"
 #include "Figures.h"
+#include "Shades.h"
 #include "analysis/CacheStatistics.h"
 #include "analysis/Statistics.h"
 
@@ -15,12 +16,6 @@ using Escape = QString (*)(const QString &);
 
 // The hidden months and the calendar days list this many of what is missing, then how many more.
 constexpr int kMostListed = 24;
-
-// Shades 1 to 4 in four equal steps up to the largest value; 0 for none.
-int shadeOf(qint64 n, qint64 most)
-{
-    return n <= 0 || most <= 0 ? 0 : 1 + int(std::min<qint64>(3, (n - 1) * 4 / most));
-}
 
 QString unknownOr(const QString &text, Escape esc)
 {
@@ -40,11 +35,13 @@ QString section(const char *id, const QString &heading, const QString &body)
 
 QString dtSection(const CacheStatistics &c)
 {
-    qint64 most = 0;
+    std::vector<qint64> counts;
     for (const auto &row : c.difficultyTerrain)
-        most = std::max(most, *std::max_element(row.begin(), row.end()));
+        counts.insert(counts.end(), row.begin(), row.end());
+    const Shades shades(std::move(counts));
     QString html = QStringLiteral("<p class=\"note\">Zeilen: Schwierigkeit, Spalten: Gelände. %1 Funde ohne "
-                                  "gültige Wertung.</p><table class=\"months dt\"><tr><th>D \\ T</th>")
+                                  "gültige Wertung.</p><div class=\"scroll\"><table class=\"months dt\"><tr>"
+                                  "<th>D \\ T</th>")
                        .arg(numberText(c.unknownDifficultyTerrain));
     for (int t = 0; t < CacheStatistics::kRatings; ++t)
         html += QStringLiteral("<th>%1</th>").arg(ratingText(t));
@@ -54,55 +51,61 @@ QString dtSection(const CacheStatistics &c)
         for (int t = 0; t < CacheStatistics::kRatings; ++t) {
             const qint64 n = c.difficultyTerrain[size_t(d)][size_t(t)];
             html += QStringLiteral("<td class=\"l%1\">%2</td>")
-                        .arg(shadeOf(n, most))
+                        .arg(shades.of(n))
                         .arg(n ? numberText(n) : QString());
         }
         html += QStringLiteral("</tr>");
     }
     return section("dt", QStringLiteral("Schwierigkeit und Gelände: %1 von 81").arg(c.difficultyTerrainFound),
-                   html + QStringLiteral("</table>"));
+                   html + QStringLiteral("</table></div>") +
+                       shadeLegend(QStringLiteral("Funde je Wertung"), QStringLiteral("0"), shades.ranges()));
 }
 
-// Horizontal bars, one per text, as an SVG of the page's bar colour.
-QString textBars(const TextCounts &counts, Escape esc)
+// Horizontal bars, one per text, as an SVG of the page's bar colour, each with its figure as title. The
+// labels' column is as wide as the longest label needs, a digit's width of 14 units per character (wider than
+// most letters), so that "Groundspeak Lost and Found Celebration" is not cut off at the left; longer texts
+// from a hostile file end in "…" there and stand whole in the title.
+QString textBars(const TextCounts &counts, const QString &name, Escape esc)
 {
     if (counts.empty())
         return QStringLiteral("<p class=\"note\">Keine Funde.</p>");
+    constexpr int kRow = 20, kWidth = 420, kMostChars = 40;
+    constexpr double kCharWidth = 8.9;
+    qsizetype longest = 0;
+    for (const auto &count : counts)
+        longest = std::max(longest, count.first.isEmpty() ? qsizetype(9) : count.first.size());
+    const int label = 8 + int(kCharWidth * double(std::min<qsizetype>(longest, kMostChars)));
     const qint64 most = counts.front().second;
-    constexpr int kRow = 20, kLabel = 220, kWidth = 420;
     QString svg =
         QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %1 %2\" width=\"%1\" "
-                       "height=\"%2\" role=\"img\">")
-            .arg(kLabel + kWidth + 80)
-            .arg(int(counts.size()) * kRow);
+                       "height=\"%2\" role=\"group\" aria-label=\"%3\">")
+            .arg(label + kWidth + 80)
+            .arg(int(counts.size()) * kRow)
+            .arg(name);
     for (size_t i = 0; i < counts.size(); ++i) {
         const auto &[text, n] = counts[i];
+        const QString whole = text.isEmpty() ? QStringLiteral("unbekannt") : text;
+        const QString shown = whole.size() > kMostChars ? whole.left(kMostChars - 1) + u'…' : whole;
         const int y = int(i) * kRow;
         const int w = std::max(1, int(double(n) / double(most) * kWidth));
         svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%3</text>"
-                              "<rect class=\"b\" x=\"%4\" y=\"%5\" width=\"%6\" height=\"14\"/>"
-                              "<text x=\"%7\" y=\"%2\">%8</text>")
-                   .arg(kLabel - 8)
-                   .arg(y + 14)
-                   .arg(text.isEmpty() ? QStringLiteral("unbekannt") : esc(text))
-                   .arg(kLabel)
-                   .arg(y + 3)
-                   .arg(w)
-                   .arg(kLabel + w + 6)
-                   .arg(numberText(n));
+                              "<rect class=\"b\" role=\"img\" x=\"%4\" y=\"%5\" width=\"%6\" height=\"14\">"
+                              "<title>%7: %8</title></rect><text x=\"%9\" y=\"%2\">%10</text>")
+                   .arg(QString::number(label - 8), QString::number(y + 14), esc(shown),
+                        QString::number(label), QString::number(y + 3), QString::number(w), esc(whole),
+                        findsText(n), QString::number(label + w + 6), numberText(n));
     }
     return svg + QStringLiteral("</svg>");
 }
 
 QString countrySection(const CacheStatistics &c, Escape esc)
 {
-    QString html =
-        QStringLiteral("<table class=\"facts\"><tr><th>Land</th><th>Region</th><td>Funde</td></tr>");
+    QString html = QStringLiteral(
+        "<table class=\"facts\"><tr><th>Land</th><th>Region</th><th class=\"n\">Funde</th></tr>");
     for (const auto &[country, perState] : c.states) {
         for (const auto &[state, n] : perState)
-            html += QStringLiteral("<tr><th>%1</th><td>%2</td><td>%3</td></tr>")
-                        .arg(unknownOr(country, esc), unknownOr(state, esc))
-                        .arg(numberText(n));
+            html += QStringLiteral("<tr><th>%1</th><td>%2</td><td class=\"n\">%3</td></tr>")
+                        .arg(unknownOr(country, esc), unknownOr(state, esc), numberText(n));
     }
     return section("laender", QStringLiteral("Länder und Regionen"), html + QStringLiteral("</table>"));
 }
@@ -158,11 +161,11 @@ QString extremeSection(const CacheStatistics &c, Escape esc)
         {u"Westlichster Fund", &c.westernmost},
     };
     for (const auto &[caption, extreme] : rows) {
-        const QString value = *extreme ? QStringLiteral("%1 (%2, %3)")
-                                             .arg(cacheName((*extreme)->cache, esc))
-                                             .arg((*extreme)->lat, 0, 'g', 10)
-                                             .arg((*extreme)->lon, 0, 'g', 10)
-                                       : QStringLiteral("–");
+        const QString value =
+            *extreme ? QStringLiteral("%1 (%2, %3)")
+                           .arg(cacheName((*extreme)->cache, esc), QString::number((*extreme)->lat, 'g', 10),
+                                QString::number((*extreme)->lon, 'g', 10))
+                     : QStringLiteral("–");
         html += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>").arg(QString::fromUtf16(caption), value);
     }
     if (c.oldestCache)
@@ -180,14 +183,17 @@ QString challenge(const QString &title, qint64 done, qint64 all, const QStringLi
     const int width = all > 0 ? int(double(std::min(done, all)) / double(all) * 300) : 0;
     QString html =
         QStringLiteral("<h3>%1: %2 von %3</h3><svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 "
-                       "300 14\" width=\"300\" height=\"14\" role=\"img\"><rect class=\"h0\" width=\"300\" "
+                       "300 14\" width=\"300\" height=\"14\" role=\"img\" aria-label=\"%1: %2 von %3\"><rect "
+                       "class=\"h0\" width=\"300\" "
                        "height=\"14\"/><rect class=\"b\" width=\"%4\" height=\"14\"/></svg>")
             .arg(title)
             .arg(done)
             .arg(all)
             .arg(width);
     if (!missing.isEmpty()) {
-        html += QStringLiteral("<p class=\"note\">Es fehlen: ") + missing.join(QStringLiteral(", "));
+        // Each item whole on its line: a browser would break "2001-10" at its hyphen.
+        html += QStringLiteral("<p class=\"note\">Es fehlen: <span class=\"nw\">") +
+                missing.join(QStringLiteral("</span>, <span class=\"nw\">")) + QStringLiteral("</span>");
         if (moreMissing > 0)
             html += QStringLiteral(" und %1 weitere").arg(moreMissing);
         html += QStringLiteral("</p>");
@@ -251,8 +257,10 @@ QString cacheSections(const FindStatistics &s, Escape esc)
         return QString();
     const CacheStatistics &c = *s.caches;
     QString html = dtSection(c);
-    html += section("cachetypen", QStringLiteral("Cachetypen"), textBars(c.cacheTypes, esc));
-    html += section("behaelter", QStringLiteral("Behältergrößen"), textBars(c.containers, esc));
+    html += section("cachetypen", QStringLiteral("Cachetypen"),
+                    textBars(c.cacheTypes, QStringLiteral("Funde pro Cachetyp"), esc));
+    html += section("behaelter", QStringLiteral("Behältergrößen"),
+                    textBars(c.containers, QStringLiteral("Funde pro Behältergröße"), esc));
     html += countrySection(c, esc);
     html += hiddenSection(c);
     html += ownerSection(c, esc);

@@ -2,6 +2,7 @@
 
 #include "CacheSections.h"
 #include "Figures.h"
+#include "Shades.h"
 #include "analysis/Distribution.h"
 #include "analysis/Statistics.h"
 
@@ -34,14 +35,14 @@ h2{font-size:19px;margin:30px 0 8px;border-bottom:1px solid var(--grid)}
 .hinweise h2{border:0;margin:6px 0 4px}.hinweise ul{margin:0 0 8px;padding-left:20px}
 .scroll{overflow-x:auto;max-width:100%}
 table{border-collapse:collapse}th,td{padding:3px 8px;text-align:right}th{font-weight:600}
-.facts th{text-align:left;padding-right:24px}.facts td{text-align:left}
+.facts th{text-align:left;padding-right:24px}.facts td{text-align:left}.facts .n{text-align:right}
 .months td,.months th{border:1px solid var(--grid);min-width:44px}
 .grid td{width:22px;height:20px;padding:0;border:1px solid var(--grid)}.grid th{font-size:12px;padding:0 3px}
 .grid td.x{background:transparent;border-color:transparent}
 .l0{background:var(--l0)}.l1{background:var(--l1);color:var(--t1)}.l2{background:var(--l2);color:var(--t2)}
 .l3{background:var(--l3);color:var(--t3)}.l4{background:var(--l4);color:var(--t4)}
 svg{display:block;max-width:100%;height:auto}.cal svg{margin:0 0 10px}
-.ms{columns:5 160px;list-style:none;padding:0;margin:0}.ms li{padding:1px 0}.ms b{display:inline-block;min-width:64px;text-align:right;margin-right:8px}
+.ms{columns:4 230px;list-style:none;padding:0;margin:0}.ms li{padding:1px 0 1px 72px;text-indent:-72px;break-inside:avoid}.ms b{display:inline-block;min-width:64px;text-align:right;margin-right:8px}
 svg text{fill:var(--fg);font-size:14px}svg .t{font-size:15px}
 svg .ax{stroke:var(--muted)}svg .gl{stroke:var(--grid)}svg .b{fill:var(--bar)}
 svg .h0{fill:var(--l0)}svg .h1{fill:var(--l1)}svg .h2{fill:var(--l2)}svg .h3{fill:var(--l3)}svg .h4{fill:var(--l4)}
@@ -98,70 +99,6 @@ QString noBreakDates(const QString &escaped)
     return QString(escaped).replace(date, QStringLiteral("<span class=\"nw\">\\1</span>"));
 }
 
-// The finds (or years) each shade of a legend stands for, both ends counted.
-struct ShadeRange
-{
-    int shade;
-    qint64 from;
-    qint64 to;
-};
-
-// Shades 1 to 4 by the quartiles of the non-zero values, so that one day of hundreds of finds does not leave
-// every other day in the palest shade.
-class Shades
-{
-public:
-    explicit Shades(std::vector<qint64> values)
-    {
-        values.erase(std::remove(values.begin(), values.end(), 0), values.end());
-        std::sort(values.begin(), values.end());
-        for (size_t k = 0; k < m_limits.size(); ++k)
-            m_limits[k] = values.empty() ? 0 : values[(values.size() - 1) * (k + 1) / 4];
-        m_max = values.empty() ? 0 : values.back();
-    }
-    int of(qint64 value) const
-    {
-        if (value <= 0)
-            return 0;
-        int shade = 1;
-        for (qint64 limit : m_limits)
-            shade += value > limit ? 1 : 0;
-        return shade;
-    }
-    // The shades that some value takes, with the values they cover.
-    std::vector<ShadeRange> ranges() const
-    {
-        std::vector<ShadeRange> out;
-        qint64 from = 1;
-        for (int shade = 1; shade <= 4; ++shade) {
-            const qint64 to = shade < 4 ? m_limits[size_t(shade - 1)] : m_max;
-            if (to >= from)
-                out.push_back({shade, from, to});
-            from = std::max(from, to + 1);
-        }
-        return out;
-    }
-
-private:
-    std::array<qint64, 3> m_limits{};
-    qint64 m_max = 0;
-};
-
-QString rangeText(qint64 from, qint64 to)
-{
-    return from == to ? num(from) : num(from) + u'–' + num(to);
-}
-
-// The legend of a shaded table or grid: each shade in use with the values it stands for.
-QString legend(const QString &unit, const QString &none, const std::vector<ShadeRange> &ranges)
-{
-    QString html =
-        QStringLiteral("<p class=\"note legend\">%1:<span class=\"sw l0\"></span>%2").arg(unit, none);
-    for (const ShadeRange &r : ranges)
-        html += QStringLiteral("<span class=\"sw l%1\"></span>%2").arg(r.shade).arg(rangeText(r.from, r.to));
-    return html + QStringLiteral("</p>");
-}
-
 qint64 niceStep(qint64 max)
 {
     const double raw = std::max(1.0, double(max) / 5.0);
@@ -197,8 +134,8 @@ struct Bar
 QString barChart(const std::vector<Bar> &bars, const QString &name, const QString &xTitle,
                  const QString &yTitle)
 {
-    constexpr int width = 860, height = 300, left = 70, right = 12, top = 20, bottom = 66;
-    constexpr double plotW = width - left - right, plotH = height - top - bottom;
+    constexpr int width = 860, height = 300, right = 12, top = 20, bottom = 66;
+    constexpr double plotH = height - top - bottom;
     qint64 max = 0;
     double labelWidth = 0, valueWidth = 0;
     for (const Bar &b : bars) {
@@ -209,6 +146,10 @@ QString barChart(const std::vector<Bar> &bars, const QString &name, const QStrin
     }
     const qint64 step = niceStep(max);
     const qint64 axisMax = std::max<qint64>(step, (max + step - 1) / step * step);
+    // The axis's numbers clear of its rotated title, which reaches to 22 units: "10.000" and more need more
+    // than the 70 units that "5.000" does.
+    const int left = std::max(70, int(std::ceil(28 + textWidth(num(axisMax)))));
+    const double plotW = width - left - right;
     const double slot = plotW / double(std::max<size_t>(1, bars.size()));
     const size_t labelEvery = size_t(std::ceil((labelWidth + 1) / slot));
     const bool valueLabels = slot >= valueWidth + 1;
@@ -486,7 +427,7 @@ QString monthSection(const FindStatistics &s)
     html += QStringLiteral("</table></div>");
     if (qsizetype(years.size()) < qsizetype(s.perYear.size()))
         html += QStringLiteral("<p class=\"note\">Jahre ohne Fund sind ausgelassen.</p>");
-    return html + legend(QStringLiteral("Funde im Monat"), QStringLiteral("0"), shades.ranges()) +
+    return html + shadeLegend(QStringLiteral("Funde im Monat"), QStringLiteral("0"), shades.ranges()) +
            QStringLiteral("</section>");
 }
 
@@ -556,7 +497,7 @@ QString calendarSection(const FindStatistics &s)
     }
     for (int year : years)
         html += yearCalendar(year, findsOnDay, shades);
-    return html + legend(QStringLiteral("Funde am Tag"), QStringLiteral("0"), shades.ranges()) +
+    return html + shadeLegend(QStringLiteral("Funde am Tag"), QStringLiteral("0"), shades.ranges()) +
            QStringLiteral("</section>");
 }
 
@@ -603,7 +544,7 @@ QString calendarDaySection(const FindStatistics &s)
     std::vector<ShadeRange> ranges;
     for (int shade = 1; shade <= std::min(maxYears, 4); ++shade)
         ranges.push_back({shade, shade, shade < 4 ? shade : maxYears});
-    return html + legend(QStringLiteral("Jahre mit Fund"), QStringLiteral("0"), ranges) +
+    return html + shadeLegend(QStringLiteral("Jahre mit Fund"), QStringLiteral("0"), ranges) +
            QStringLiteral("</section>");
 }
 

@@ -327,12 +327,13 @@ TEST(CacheReferenceTest, GridsMatchAnXmlReader)
 
 TEST(CacheSectionsTest, ThePageShowsTheCacheSectionsWithTextsEscaped)
 {
-    const QByteArray content = exportOf({wpt(
-        u"lat=\"50\" lon=\"8\""_qs,
-        {field("name", u"GC&lt;b&gt;"_qs), field("groundspeak:name", u"&lt;script&gt;x&amp;y"_qs),
-         u"      <groundspeak:owner id=\"1\">&lt;i&gt;Owner</groundspeak:owner>"_qs,
-         field("groundspeak:type", u"Type&lt;1&gt;"_qs), field("groundspeak:country", u"&lt;Land&gt;"_qs)},
-        {logOf(kDay, 1)})});
+    const QByteArray content = exportOf(
+        {wpt(u"lat=\"50\" lon=\"8\""_qs,
+             {field("name", u"GC&lt;b&gt;"_qs), field("groundspeak:name", u"&lt;script&gt;x&amp;y %2"_qs),
+              u"      <groundspeak:owner id=\"1\">&lt;i&gt;Owner</groundspeak:owner>"_qs,
+              field("groundspeak:type", u"Type&lt;1&gt; %8"_qs),
+              field("groundspeak:country", u"&lt;Land&gt; %3"_qs)},
+             {logOf(kDay, 1)})});
     RunFixture run;
     run.run(content);
     ASSERT_TRUE(run.error.isNull());
@@ -345,8 +346,10 @@ TEST(CacheSectionsTest, ThePageShowsTheCacheSectionsWithTextsEscaped)
     for (const char *id : {"dt", "cachetypen", "behaelter", "laender", "versteckmonate", "besitzer",
                            "extreme", "herausforderungen"})
         EXPECT_TRUE(page.contains(QStringLiteral("<section id=\"%1\">").arg(QLatin1String(id)))) << id;
-    for (const char *text : {"&lt;script&gt;x&amp;y", "GC&lt;b&gt;", "&lt;i&gt;Owner", "Type&lt;1&gt;",
-                             "&lt;Land&gt;", "Es fehlen: 1/1, 1/1.5"})
+    // A "%N" from the file stays as written, not replaced by a later figure of its line.
+    for (const char *text :
+         {"&lt;script&gt;x&amp;y %2 (50, 8)", "GC&lt;b&gt;", "&lt;i&gt;Owner", ">Type&lt;1&gt; %8<",
+          "&lt;Land&gt; %3<", "Es fehlen: <span class=\"nw\">1/1</span>, <span class=\"nw\">1/1.5</span>"})
         EXPECT_TRUE(page.contains(QLatin1String(text))) << text;
     for (const char *raw : {"<script>", "GC<b>", "<i>Owner", "<Land>", "Type<1>"})
         EXPECT_FALSE(page.contains(QLatin1String(raw))) << raw;

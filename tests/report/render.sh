@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # fundtage-cli --html end to end: the page is written only for a completed last run, and a real browser renders
 # it, light and dark, into screenshots that show its bars on its background rather than a blank or error page,
-# and prints it on A4 with no text smaller than 8 pt.
+# lays it out with every section in its place and nothing cut off, overlapping or wider than the page (probe.js
+# measures it, on the fixture's page and on one of 2,000 generated finds when MAKE_EXPORT is given), and prints
+# it on A4 with no text smaller than 8 pt.
 #
-#   render.sh CLI DATA_DIR CHROMIUM PDFTOTEXT
+#   render.sh CLI DATA_DIR CHROMIUM PDFTOTEXT [MAKE_EXPORT]
 set -euo pipefail
-cli=$1 data=$2 chromium=$3 pdftotext=$4
+cli=$1 data=$2 chromium=$3 pdftotext=$4 makeExport=${5:-}
+here=$(dirname "${BASH_SOURCE[0]}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -39,6 +42,29 @@ shot() {
 shot light FDFDFB 2E7D4F
 shot dark 15181C 55C184 --force-dark-mode
 
+# probe NAME PAGE [FLAG]: the page with probe.js appended, laid out in a window 1280 px wide; its faults, if any.
+probe() {
+    cat "$2" "$here/probe.js" >"$work/$1.html"
+    "$chromium" --headless --no-sandbox --disable-gpu --disable-background-networking --disable-component-update \
+        --disable-sync --no-first-run --user-data-dir="$work/profile-$1" ${3:+"$3"} --window-size=1280,2000 \
+        --dump-dom "file://$work/$1.html" >"$work/$1.dom" 2>/dev/null || fail "$1: chromium: exit $?"
+    local faults
+    faults=$(sed -n '/<pre id="probe">/,/<\/pre>/p' "$work/$1.dom" | sed 's/<[^>]*>//g')
+    [ "$faults" = ok ] || fail "$1: ${faults:-probe.js did not run}"
+    echo "$1: every section laid out"
+}
+probe probe-light "$work/bericht.html"
+probe probe-dark "$work/bericht.html" --force-dark-mode
+if [ -n "$makeExport" ]; then
+    "$makeExport" 2000 "$work/generated.gpx" >/dev/null || fail "fundtage-make-export: exit $?"
+    "$cli" --html "$work/generated.html" "$work/generated.gpx" >/dev/null || fail "generated export: exit $?"
+    probe generated-light "$work/generated.html"
+    probe generated-dark "$work/generated.html" --force-dark-mode
+    # The hidden months of 2,000 finds leave more than the 24 listed missing.
+    sed 's/<[^>]*>//g' "$work/generated-light.dom" | grep -q 'Es fehlen: [-0-9, ]* und [0-9.]* weitere' ||
+        fail "generated: no list of missing hidden months ending in \"und N weitere\""
+fi
+
 # Printed: A4 pages, and every word's box at least 8 pt high as DejaVu Sans sets it (its box is 1.164 em).
 "$chromium" --headless --no-sandbox --disable-gpu --disable-background-networking --disable-component-update \
     --disable-sync --no-first-run --user-data-dir="$work/profile-print" --no-pdf-header-footer \
@@ -51,4 +77,8 @@ awk -v w="$width" -v h="$height" 'BEGIN { exit !(w > 594 && w < 596 && h > 841 &
 smallest=$(grep -o 'yMin="[0-9.]*" xMax="[0-9.]*" yMax="[0-9.]*"' "$work/bericht.bbox.html" |
     awk -F'"' '{ h = ($6 - $2) / 1.164; if (min == "" || h < min) min = h } END { printf "%.2f", min }')
 awk -v s="$smallest" 'BEGIN { exit !(s >= 8) }' || fail "print: text of ${smallest} pt"
-echo "print: A4, smallest text ${smallest} pt"
+for word in Meilensteine Schwierigkeit Cachetypen Behältergrößen Länder Versteckmonate Besitzer Extreme \
+    Herausforderungen; do
+    grep -q ">$word<" "$work/bericht.bbox.html" || fail "print: no \"$word\""
+done
+echo "print: A4, smallest text ${smallest} pt, every section"

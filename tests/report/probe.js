@@ -1,0 +1,113 @@
+<script>
+// Appended to a copy of a report page (the page itself has no scripts): measures the laid-out page and puts
+// one line per fault, or "ok", into a pre element for render.sh to read from Chromium's --dump-dom.
+(function () {
+    var faults = [];
+    function fault(text) { faults.push(text); }
+    var root = document.documentElement;
+    if (root.scrollWidth > innerWidth)
+        fault('page ' + root.scrollWidth + ' px wide in a window of ' + innerWidth);
+
+    // Every section in page order, its heading, laid out, and nothing in it wider than the section: at
+    // this width no table needs to scroll either.
+    var sections = [
+        ['zusammenfassung', 'Zusammenfassung'], ['verteilung', 'Verteilung'], ['jahre', 'Funde pro Jahr'],
+        ['wochentage', 'Funde pro Wochentag'], ['monate', 'Funde pro Jahr und Monat'], ['kalender', 'Kalender'],
+        ['kalendertage', 'Kalendertage: '], ['meilensteine', 'Meilensteine'],
+        ['dt', 'Schwierigkeit und Gelände: '], ['cachetypen', 'Cachetypen'], ['behaelter', 'Behältergrößen'],
+        ['laender', 'Länder und Regionen'], ['versteckmonate', 'Versteckmonate: '],
+        ['besitzer', 'Besitzer mit den meisten Funden'], ['extreme', 'Extreme'],
+        ['herausforderungen', 'Herausforderungen']];
+    var bottom = 0;
+    sections.forEach(function (s) {
+        var section = document.getElementById(s[0]);
+        if (!section)
+            return fault(s[0] + ': missing');
+        var h2 = section.querySelector('h2');
+        if (!h2 || h2.textContent.indexOf(s[1]) !== 0)
+            fault(s[0] + ': heading ' + (h2 ? '"' + h2.textContent + '"' : 'missing'));
+        var box = section.getBoundingClientRect();
+        if (box.height < 40 || box.top + scrollY < bottom)
+            fault(s[0] + ': ' + Math.round(box.height) + ' px high at ' + Math.round(box.top + scrollY));
+        bottom = box.bottom + scrollY;
+        section.querySelectorAll('*').forEach(function (e) {
+            if (e.scrollWidth > e.clientWidth + 1 && e.clientWidth > 0 && getComputedStyle(e).overflowX !== 'visible')
+                fault(s[0] + ': ' + e.tagName + ' scrolls, ' + e.scrollWidth + ' px in ' + e.clientWidth);
+            var r = e.getBoundingClientRect();
+            if (r.width > 0 && (r.left < box.left - 1 || r.right > box.right + 1))
+                fault(s[0] + ': ' + e.tagName + ' from ' + Math.round(r.left) + ' to ' + Math.round(r.right) +
+                      ' px, outside the section');
+        });
+    });
+
+    // A chart's texts inside its drawing and clear of each other.
+    document.querySelectorAll('svg').forEach(function (svg) {
+        var where = (svg.closest('section') || {}).id + ' ' + (svg.getAttribute('aria-label') || 'svg');
+        var view = svg.viewBox.baseVal;
+        var boxes = [];
+        var toSvg = svg.getScreenCTM().inverse();
+        svg.querySelectorAll('text').forEach(function (t) {
+            // The box in the drawing's units, a rotated axis title's too.
+            var local = t.getBBox(), m = toSvg.multiply(t.getScreenCTM()), xs = [], ys = [];
+            [[0, 0], [1, 0], [0, 1], [1, 1]].forEach(function (c) {
+                var p = new DOMPoint(local.x + c[0] * local.width, local.y + c[1] * local.height).matrixTransform(m);
+                xs.push(p.x);
+                ys.push(p.y);
+            });
+            var b = { x: Math.min.apply(null, xs), y: Math.min.apply(null, ys) };
+            b.width = Math.max.apply(null, xs) - b.x;
+            b.height = Math.max.apply(null, ys) - b.y;
+            if (b.x < view.x - 0.5 || b.y < view.y - 0.5 || b.x + b.width > view.x + view.width + 0.5 ||
+                b.y + b.height > view.y + view.height + 0.5)
+                fault(where + ': "' + t.textContent + '" cut off');
+            boxes.forEach(function (o) {
+                if (b.x < o.b.x + o.b.width - 1 && o.b.x < b.x + b.width - 1 && b.y < o.b.y + o.b.height - 1 &&
+                    o.b.y < b.y + b.height - 1)
+                    fault(where + ': "' + t.textContent + '" overlaps "' + o.text + '"');
+            });
+            boxes.push({ b: b, text: t.textContent });
+        });
+    });
+
+    // What is kept on one line or in one column stays there.
+    document.querySelectorAll('.nw, .ms li').forEach(function (e) {
+        if (e.getClientRects().length > 1)
+            fault('"' + e.textContent + '" broken across lines or columns');
+    });
+
+    // The grids shaded: the D/T table's 81 squares and the hidden months in more than one colour where
+    // their finds differ, and a month without finds unlike one with.
+    function colours(cells) {
+        var seen = {};
+        cells.forEach(function (c) { seen[getComputedStyle(c).backgroundColor] = true; });
+        return Object.keys(seen);
+    }
+    var dt = Array.prototype.slice.call(document.querySelectorAll('#dt td'));
+    if (dt.length !== 81)
+        fault('dt: ' + dt.length + ' squares');
+    var dtCounts = {};
+    dt.forEach(function (c) { dtCounts[c.textContent] = true; });
+    if (Object.keys(dtCounts).length > 1 && colours(dt).length < 2)
+        fault('dt: one colour for ' + Object.keys(dtCounts).length + ' different counts');
+    var hidden = Array.prototype.slice.call(document.querySelectorAll('#versteckmonate td[title]'));
+    var found = hidden.filter(function (c) { return c.title.indexOf('kein Fund') < 0; });
+    var none = hidden.filter(function (c) { return c.title.indexOf('kein Fund') >= 0; });
+    if (found.length && none.length && colours(found).concat(colours(none)).length !== colours(hidden).length)
+        fault('versteckmonate: months with and without finds in the same colour');
+
+    // Bars of some width, and each challenge with its bar.
+    document.querySelectorAll('#cachetypen rect.b, #behaelter rect.b').forEach(function (r) {
+        if (!(r.getBoundingClientRect().width >= 1))
+            fault('bar of ' + r.getBoundingClientRect().width + ' px');
+    });
+    var challenges = document.querySelectorAll('#herausforderungen h3').length;
+    var challengeBars = document.querySelectorAll('#herausforderungen svg rect.b').length;
+    if (challenges < 3 || challengeBars !== challenges)
+        fault('herausforderungen: ' + challenges + ' challenges, ' + challengeBars + ' bars');
+
+    var pre = document.createElement('pre');
+    pre.id = 'probe';
+    pre.textContent = faults.length ? faults.join(String.fromCharCode(10)) : 'ok';
+    document.body.appendChild(pre);
+})();
+</script>
