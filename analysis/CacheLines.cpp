@@ -191,8 +191,10 @@ void CacheLines::takeLine(qsizetype line, QByteArrayView text, const char *start
 void CacheLines::resetOpen()
 {
     m_open = Open();
-    // Emptied, not released: the next cache's fields reuse the memory.
-    m_fieldBytes.resize(0);
+    // Emptied, not released: the next cache's fields reuse the memory. Resizing an array that was never
+    // filled would allocate.
+    if (!m_fieldBytes.isEmpty())
+        m_fieldBytes.resize(0);
 }
 
 QByteArrayView CacheLines::field(int f) const

@@ -19,6 +19,13 @@ namespace {
 // LineCount is 32-bit: a file with more lines cannot be shown, and its count must not wrap.
 constexpr qsizetype kMostLines = std::numeric_limits<qint32>::max();
 
+// Emptied, keeping its memory for the next line; resizing an array that was never filled allocates.
+void empty(QByteArray &bytes)
+{
+    if (!bytes.isEmpty())
+        bytes.resize(0);
+}
+
 bool hasNonAscii(QByteArrayView text)
 {
     unsigned char any = 0;
@@ -123,7 +130,7 @@ void EightBitLines::startWalk(const char *from, const char *to)
         if (from != to)
             m_current.append(from, to - from);
     }
-    m_partial.clear();
+    m_partial.clear(); // shared with m_current now
 }
 
 // A line that lies whole in this read is looked at where it stands; only one that a read boundary cuts is
@@ -162,9 +169,8 @@ void EightBitLines::endLine(QByteArrayView text)
         m_handedNonAscii = m_handedNonAscii || hasNonAscii(text);
         m_rules.takeLine(m_line, text);
     }
-    // Emptied, not released: the next walked line reuses the memory.
-    m_current.resize(0);
-    m_partial.resize(0);
+    empty(m_current);
+    empty(m_partial);
     m_lineHasBytes = false;
     m_seam = false;
     countLines(1);
@@ -205,7 +211,7 @@ const char *EightBitLines::skipLines(const char *p, const char *e)
         --lineStart;
     if (breaks > 0) {
         countLines(breaks);
-        m_partial.clear();
+        empty(m_partial);
         m_lineHasBytes = false;
     }
     if (hit != e) {
