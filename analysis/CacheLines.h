@@ -10,6 +10,7 @@
 
 #include <array>
 #include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,21 @@ public:
     static constexpr std::string_view kWptStart = "<wpt ";
     static constexpr std::string_view kWptEnd = "</wpt>";
     static constexpr qint8 kUnknown = -1;
+
+    // The fields of a cache, as they stand in its lines.
+    enum Field {
+        Code,
+        Name,
+        Type,
+        Container,
+        Difficulty,
+        Terrain,
+        Country,
+        State,
+        Hidden,
+        Owner,
+        FieldCount
+    };
 
     struct Cache
     {
@@ -96,20 +112,6 @@ private:
         qint32 intern(QByteArrayView text);
     };
 
-    // The fields of the cache whose lines are being read, as they stand in the lines.
-    enum Field {
-        Code,
-        Name,
-        Type,
-        Container,
-        Difficulty,
-        Terrain,
-        Country,
-        State,
-        Hidden,
-        Owner,
-        FieldCount
-    };
     struct Open
     {
         qsizetype line = -1; // of its `<wpt ` line, -1 outside any element
@@ -134,7 +136,7 @@ private:
     QString textAt(qint32 cache, int which) const;
 
     Open m_open;
-    QByteArray m_fieldBytes; // the open cache's field texts, one after another
+    std::string m_fieldBytes; // the open cache's field texts, one after another
     // Log starts whose type line is still to come, with their cache.
     struct Pending
     {

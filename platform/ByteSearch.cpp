@@ -12,6 +12,8 @@ namespace {
 
 // From this length on the portable path builds a Boyer-Moore-Horspool table.
 constexpr qsizetype kLongHaystack = 1024;
+// The most needles the vector paths look for at once.
+constexpr size_t kMostNeedles = 4;
 
 // The vectorised search steps over [p, end) in blocks of 16 or 32 positions, keeping those where the
 // needle's first byte and two of its last three match. Lines of export text begin with "<groundspeak:", so
@@ -59,6 +61,83 @@ const char *findSse2(const char *&p, const char *end, std::string_view needle)
             const char *at = p + std::countr_zero(candidates);
             if (std::memcmp(at + 1, needle.data() + 1, size_t(m - 2)) == 0)
                 return at;
+        }
+    }
+    return nullptr;
+}
+#endif
+
+// Several needles in one pass: the candidates of each, filtered as above, are joined per block, and the first
+// position where one of them holds is the hit. `longest` bounds the blocks so that every needle's bytes lie
+// in the text.
+#if defined(FUNDTAGE_AVX2)
+FUNDTAGE_TARGET_AVX2 const char *findFirstAvx2(const char *&p, const char *end,
+                                               std::span<const std::string_view> needles, qsizetype longest)
+{
+    const size_t k = needles.size();
+    __m256i first[kMostNeedles], last[kMostNeedles], third[kMostNeedles];
+    for (size_t i = 0; i < k; ++i) {
+        first[i] = _mm256_set1_epi8(needles[i].front());
+        last[i] = _mm256_set1_epi8(needles[i].back());
+        third[i] = _mm256_set1_epi8(needles[i][needles[i].size() - 3]);
+    }
+    for (; p + 32 <= end - longest + 1; p += 32) {
+        const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        unsigned per[kMostNeedles];
+        unsigned any = 0;
+        for (size_t i = 0; i < k; ++i) {
+            const auto m = qsizetype(needles[i].size());
+            const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m - 1));
+            const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m - 3));
+            per[i] = unsigned(_mm256_movemask_epi8(_mm256_and_si256(
+                _mm256_and_si256(_mm256_cmpeq_epi8(head, first[i]), _mm256_cmpeq_epi8(tail, last[i])),
+                _mm256_cmpeq_epi8(before, third[i]))));
+            any |= per[i];
+        }
+        for (; any != 0; any &= any - 1) {
+            const int bit = std::countr_zero(any);
+            for (size_t i = 0; i < k; ++i) {
+                if ((per[i] >> bit & 1) != 0 &&
+                    std::memcmp(p + bit + 1, needles[i].data() + 1, needles[i].size() - 2) == 0)
+                    return p + bit;
+            }
+        }
+    }
+    return nullptr;
+}
+#endif
+
+#if defined(FUNDTAGE_SSE2)
+const char *findFirstSse2(const char *&p, const char *end, std::span<const std::string_view> needles,
+                          qsizetype longest)
+{
+    const size_t k = needles.size();
+    __m128i first[kMostNeedles], last[kMostNeedles], third[kMostNeedles];
+    for (size_t i = 0; i < k; ++i) {
+        first[i] = _mm_set1_epi8(needles[i].front());
+        last[i] = _mm_set1_epi8(needles[i].back());
+        third[i] = _mm_set1_epi8(needles[i][needles[i].size() - 3]);
+    }
+    for (; p + 16 <= end - longest + 1; p += 16) {
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        unsigned per[kMostNeedles];
+        unsigned any = 0;
+        for (size_t i = 0; i < k; ++i) {
+            const auto m = qsizetype(needles[i].size());
+            const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 1));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 3));
+            per[i] = unsigned(_mm_movemask_epi8(
+                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(head, first[i]), _mm_cmpeq_epi8(tail, last[i])),
+                              _mm_cmpeq_epi8(before, third[i]))));
+            any |= per[i];
+        }
+        for (; any != 0; any &= any - 1) {
+            const int bit = std::countr_zero(any);
+            for (size_t i = 0; i < k; ++i) {
+                if ((per[i] >> bit & 1) != 0 &&
+                    std::memcmp(p + bit + 1, needles[i].data() + 1, needles[i].size() - 2) == 0)
+                    return p + bit;
+            }
         }
     }
     return nullptr;
@@ -182,6 +261,41 @@ bool TextSearch::contains(QByteArrayView bytes, std::string_view needle)
 {
     const char *end = bytes.data() + bytes.size();
     return findBytes(bytes.data(), end, needle) != end;
+}
+
+const char *TextSearch::findFirst(const char *begin, const char *end,
+                                  std::span<const std::string_view> needles)
+{
+    qsizetype longest = 0;
+    bool vectorised = needles.size() <= kMostNeedles;
+    for (const std::string_view needle : needles) {
+        longest = std::max(longest, qsizetype(needle.size()));
+        vectorised = vectorised && needle.size() >= 3;
+    }
+    const char *p = begin;
+    if (vectorised && !needles.empty()) {
+#if defined(FUNDTAGE_AVX2)
+        if (useAvx2()) {
+            if (const char *hit = findFirstAvx2(p, end, needles, longest))
+                return hit;
+        }
+#endif
+#if defined(FUNDTAGE_SSE2)
+        if (useSse2()) {
+            if (const char *hit = findFirstSse2(p, end, needles, longest))
+                return hit;
+        }
+#endif
+    }
+    // Each needle in turn, each only up to where the best hit so far begins.
+    const char *best = end;
+    for (const std::string_view needle : needles) {
+        const char *until = end - best > qsizetype(needle.size()) ? best + needle.size() - 1 : end;
+        const char *hit = findBytes(p, until, needle);
+        if (hit != until)
+            best = std::min(best, hit);
+    }
+    return best;
 }
 
 qsizetype TextSearch::countBreaks(const char *p, const char *e)

@@ -11,7 +11,6 @@
 
 using TextSearch::countBreaks;
 using TextSearch::findBreak;
-using TextSearch::findBytes;
 using TextSearch::isBreak;
 
 namespace {
@@ -59,7 +58,6 @@ void EightBitLines::feed(const char *data, qsizetype size)
         if (*p == '\n')
             ++p;
     }
-    std::fill(m_next.begin(), m_next.end(), nullptr);
     // A walked line that begins with this read lies in it until the read ends.
     m_lineBegin = m_slow && !m_lineHasBytes ? p : nullptr;
     while (p < e)
@@ -107,10 +105,11 @@ void EightBitLines::refreshNeedles()
         return;
     m_needlesSeen = needles.data();
     m_needleCount = needles.size();
-    m_next.assign(needles.size(), nullptr);
+    m_needleTexts.clear();
     m_seamLength = 0;
     m_wholeLines = false;
     for (const LineRules::Needle &n : needles) {
+        m_needleTexts.push_back(n.text);
         m_seamLength = std::max(m_seamLength, qsizetype(n.text.size()) - 1);
         m_wholeLines = m_wholeLines || n.wholeLine;
     }
@@ -197,13 +196,7 @@ const char *EightBitLines::skipLines(const char *p, const char *e)
             }
         }
     }
-    // A hit found earlier in this read stays good until the walk has passed it.
-    const char *hit = e;
-    for (size_t k = 0; k < needles.size(); ++k) {
-        if (!m_next[k] || m_next[k] < p)
-            m_next[k] = findBytes(p, e, needles[k].text);
-        hit = std::min(hit, m_next[k]);
-    }
+    const char *hit = TextSearch::findFirst(p, e, m_needleTexts);
 
     const qsizetype breaks = countBreaks(p, hit);
     const char *lineStart = hit;
