@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -213,6 +214,18 @@ int lineTag(QByteArrayView text)
     return startsWith(text, kLineTags[size_t(tag)]) ? tag : NoTag;
 }
 
+// Whether one of `needles` begins at `at`, which holds a '<' as every needle's first byte.
+bool holdsNeedle(const char *at, const char *end, std::span<const LineRules::Needle> needles)
+{
+    for (const LineRules::Needle &needle : needles) {
+        const std::string_view t = needle.text;
+        if (end - at >= qsizetype(t.size()) && at[1] == t[1] && at[t.size() - 1] == t.back() &&
+            std::memcmp(at, t.data(), t.size()) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 qint32 CacheLines::Texts::intern(QByteArrayView text)
@@ -250,6 +263,51 @@ void CacheLines::takeLine(qsizetype line, QByteArrayView text, const char *start
     while (blanks < text.size() && (text[blanks] == ' ' || text[blanks] == '\t'))
         ++blanks;
     takeField(text.sliced(blanks));
+}
+
+// A cache's field lines stand one after another, short and dense with tags: 64 bytes at a time tell where
+// each ends and where its tags begin, for less than a search for each would cost.
+LineRules::Taken CacheLines::takeFieldLines(const char *begin, const char *end,
+                                            std::span<const LineRules::Needle> stops)
+{
+    LineRules::Taken taken{begin, 0, false};
+    const char *p = begin;
+    while (m_open.line >= 0 && !m_open.fieldsDone) {
+        const char *q = p;
+        const char *lineEnd = nullptr;
+        bool nonAscii = false;
+        while (!lineEnd) {
+            if (end - q < 64)
+                return taken;
+            const TextSearch::Marks marks = TextSearch::marks(q);
+            const int stop = marks.breaks != 0 ? std::countr_zero(marks.breaks) : 64;
+            const quint64 inLine = stop == 64 ? ~quint64(0) : (quint64(1) << stop) - 1;
+            nonAscii = nonAscii || (marks.nonAscii & inLine) != 0;
+            for (quint64 tags = marks.tags & inLine; tags != 0; tags &= tags - 1) {
+                if (holdsNeedle(q + std::countr_zero(tags), end, stops))
+                    return taken;
+            }
+            if (stop < 64)
+                lineEnd = q + stop;
+            else
+                q += 64;
+        }
+        const char *next = lineEnd + 1;
+        if (*lineEnd == '\r') {
+            // Whether an LF follows is for the next read to tell.
+            if (next == end)
+                return taken;
+            if (*next == '\n')
+                ++next;
+        }
+        const char *text = p;
+        while (text < lineEnd && (*text == ' ' || *text == '\t'))
+            ++text;
+        takeField(QByteArrayView(text, lineEnd));
+        p = next;
+        taken = {p, taken.lines + 1, taken.nonAscii || nonAscii};
+    }
+    return taken;
 }
 
 void CacheLines::resetOpen()

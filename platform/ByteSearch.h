@@ -26,6 +26,16 @@ qsizetype countBreaks(const char *p, const char *e);
 // The first CR or LF in [p, e), or e.
 const char *findBreak(const char *p, const char *e);
 
+// What 64 bytes hold, a bit per byte (bit i for p[i]): for a scan that looks at many short lines in a row,
+// where a search per line would cost more than the line. `p` must have 64 bytes to read.
+struct Marks
+{
+    quint64 breaks;   // CR or LF
+    quint64 tags;     // '<'
+    quint64 nonAscii; // 0x80 and above
+};
+Marks marks(const char *p);
+
 inline bool isBreak(char c)
 {
     return c == '\r' || c == '\n';

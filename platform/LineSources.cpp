@@ -136,6 +136,16 @@ void EightBitLines::startWalk(const char *from, const char *to)
 // gathered, and only if its bytes are needed.
 const char *EightBitLines::walkLine(const char *p, const char *e)
 {
+    if (m_gather && m_lineBegin == p && !m_lineHasBytes && m_line >= m_rules.firstSearchedLine()) {
+        const LineRules::Taken taken = m_rules.takeLines(m_line, p, e);
+        if (taken.lines > 0) {
+            m_handedNonAscii = m_handedNonAscii || taken.nonAscii;
+            countLines(taken.lines);
+            beginLine();
+            m_lineBegin = taken.end;
+            return taken.end;
+        }
+    }
     const char *b = findBreak(p, e);
     if (b > p)
         m_lineHasBytes = true;
