@@ -5,7 +5,8 @@
 #include "platform/ByteSearch.h"
 #include "text/hfunctions.h"
 
-#include <QDate> // for QDate
+#include <QDate>           // for QDate
+#include <QVarLengthArray> // for QVarLengthArray
 
 #include <algorithm>
 #include <array>
@@ -214,29 +215,51 @@ int lineTag(QByteArrayView text)
     return startsWith(text, kLineTags[size_t(tag)]) ? tag : NoTag;
 }
 
-// Whether one of `needles` begins at `at`, which holds a '<' as every needle's first byte.
-bool holdsNeedle(const char *at, const char *end, std::span<const LineRules::Needle> needles)
+// The needles a run of field lines stops at, each told first by its second and last byte; every needle
+// begins with '<'.
+class Stops
 {
-    for (const LineRules::Needle &needle : needles) {
-        const std::string_view t = needle.text;
-        if (end - at >= qsizetype(t.size()) && at[1] == t[1] && at[t.size() - 1] == t.back() &&
-            std::memcmp(at, t.data(), t.size()) == 0)
-            return true;
+public:
+    explicit Stops(std::span<const LineRules::Needle> needles)
+    {
+        for (const LineRules::Needle &n : needles)
+            m_stops.push_back({n.text, n.text[1], n.text.back()});
     }
-    return false;
-}
+    // Whether one of them begins at `at`, which holds a '<'.
+    bool at(const char *at, const char *end) const
+    {
+        for (const Stop &s : m_stops) {
+            const auto size = qsizetype(s.text.size());
+            if (end - at >= size && at[1] == s.second && at[size - 1] == s.last &&
+                std::memcmp(at, s.text.data(), size_t(size)) == 0)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    struct Stop
+    {
+        std::string_view text;
+        char second;
+        char last;
+    };
+    QVarLengthArray<Stop, 4> m_stops;
+};
 
 } // namespace
 
 qint32 CacheLines::Texts::intern(QByteArrayView text)
 {
+    if (last >= 0 && QByteArrayView(bytes[size_t(last)]) == text)
+        return last;
     const auto known = index.constFind(QByteArray::fromRawData(text.data(), text.size()));
     if (known != index.cend())
-        return *known;
-    const auto id = qint32(bytes.size());
+        return last = *known;
+    last = qint32(bytes.size());
     bytes.push_back(text.toByteArray());
-    index.insert(bytes.back(), id);
-    return id;
+    index.insert(bytes.back(), last);
+    return last;
 }
 
 bool CacheLines::wantsLine(qsizetype line) const
@@ -271,20 +294,26 @@ LineRules::Taken CacheLines::takeFieldLines(const char *begin, const char *end,
                                             std::span<const LineRules::Needle> stops)
 {
     LineRules::Taken taken{begin, 0, false};
+    const Stops needles(stops);
+    const TextSearch::MarksFunction marksOf = TextSearch::marksFunction();
     const char *p = begin;
     while (m_open.line >= 0 && !m_open.fieldsDone) {
         const char *q = p;
         const char *lineEnd = nullptr;
+        const char *text = nullptr;
         bool nonAscii = false;
         while (!lineEnd) {
             if (end - q < 64)
                 return taken;
-            const TextSearch::Marks marks = TextSearch::marks(q);
+            const TextSearch::Marks marks = marksOf(q);
+            // The line's text begins after its blanks.
+            if (!text && marks.blanks != ~quint64(0))
+                text = q + std::countr_one(marks.blanks);
             const int stop = marks.breaks != 0 ? std::countr_zero(marks.breaks) : 64;
             const quint64 inLine = stop == 64 ? ~quint64(0) : (quint64(1) << stop) - 1;
             nonAscii = nonAscii || (marks.nonAscii & inLine) != 0;
             for (quint64 tags = marks.tags & inLine; tags != 0; tags &= tags - 1) {
-                if (holdsNeedle(q + std::countr_zero(tags), end, stops))
+                if (needles.at(q + std::countr_zero(tags), end))
                     return taken;
             }
             if (stop < 64)
@@ -300,10 +329,7 @@ LineRules::Taken CacheLines::takeFieldLines(const char *begin, const char *end,
             if (*next == '\n')
                 ++next;
         }
-        const char *text = p;
-        while (text < lineEnd && (*text == ' ' || *text == '\t'))
-            ++text;
-        takeField(QByteArrayView(text, lineEnd));
+        takeField(QByteArrayView(std::min(text, lineEnd), lineEnd));
         p = next;
         taken = {p, taken.lines + 1, taken.nonAscii || nonAscii};
     }
@@ -371,7 +397,8 @@ qint32 CacheLines::storeOpen()
     for (const int f : {Code, Name}) {
         const QByteArrayView bytes = field(f);
         const qsizetype length = known(f) ? std::min<qsizetype>(bytes.size(), kLongestText) : kUnknownText;
-        m_texts.append(char(length >> 8)).append(char(length & 0xFF));
+        const char prefix[2] = {char(length >> 8), char(length & 0xFF)};
+        m_texts.append(prefix, 2);
         if (known(f))
             m_texts.append(bytes.constData(), length);
     }

@@ -116,6 +116,7 @@ private:
         std::vector<QByteArray> bytes;
         QHash<QByteArray, qint32> index;
         std::vector<QString> texts;
+        qint32 last = -1; // caches near each other in a file mostly share their country, state, type
         qint32 intern(QByteArrayView text);
     };
 

@@ -236,7 +236,9 @@ FUNDTAGE_TARGET_AVX2 TextSearch::Marks marksAvx2(const char *p)
     const __m256i cr = _mm256_set1_epi8('\r');
     const __m256i lf = _mm256_set1_epi8('\n');
     const __m256i lt = _mm256_set1_epi8('<');
-    TextSearch::Marks m{0, 0, 0};
+    const __m256i space = _mm256_set1_epi8(' ');
+    const __m256i tab = _mm256_set1_epi8('\t');
+    TextSearch::Marks m{0, 0, 0, 0};
     for (int half = 0; half < 2; ++half) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * half));
         const auto shift = unsigned(32 * half);
@@ -245,6 +247,9 @@ FUNDTAGE_TARGET_AVX2 TextSearch::Marks marksAvx2(const char *p)
                     << shift;
         m.tags |= quint64(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lt)))) << shift;
         m.nonAscii |= quint64(unsigned(_mm256_movemask_epi8(v))) << shift;
+        m.blanks |= quint64(unsigned(_mm256_movemask_epi8(
+                        _mm256_or_si256(_mm256_cmpeq_epi8(v, space), _mm256_cmpeq_epi8(v, tab)))))
+                    << shift;
     }
     return m;
 }
@@ -256,7 +261,9 @@ TextSearch::Marks marksSse2(const char *p)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i lt = _mm_set1_epi8('<');
-    TextSearch::Marks m{0, 0, 0};
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    TextSearch::Marks m{0, 0, 0, 0};
     for (int quarter = 0; quarter < 4; ++quarter) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * quarter));
         const auto shift = unsigned(16 * quarter);
@@ -265,6 +272,9 @@ TextSearch::Marks marksSse2(const char *p)
             << shift;
         m.tags |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)))) << shift;
         m.nonAscii |= quint64(unsigned(_mm_movemask_epi8(v))) << shift;
+        m.blanks |= quint64(unsigned(
+                        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab)))))
+                    << shift;
     }
     return m;
 }
@@ -272,27 +282,38 @@ TextSearch::Marks marksSse2(const char *p)
 
 } // namespace
 
-TextSearch::Marks TextSearch::marks(const char *p)
+namespace {
+
+TextSearch::Marks marksPortable(const char *p)
 {
-#if defined(FUNDTAGE_AVX2)
-    if (useAvx2())
-        return marksAvx2(p);
-#endif
-#if defined(FUNDTAGE_SSE2)
-    if (useSse2())
-        return marksSse2(p);
-#endif
-    Marks m{0, 0, 0};
+    TextSearch::Marks m{0, 0, 0, 0};
     for (unsigned i = 0; i < 64; ++i) {
         const quint64 bit = quint64(1) << i;
-        if (isBreak(p[i]))
+        if (TextSearch::isBreak(p[i]))
             m.breaks |= bit;
         if (p[i] == '<')
             m.tags |= bit;
         if (static_cast<unsigned char>(p[i]) >= 0x80)
             m.nonAscii |= bit;
+        if (p[i] == ' ' || p[i] == '\t')
+            m.blanks |= bit;
     }
     return m;
+}
+
+} // namespace
+
+TextSearch::MarksFunction TextSearch::marksFunction()
+{
+#if defined(FUNDTAGE_AVX2)
+    if (useAvx2())
+        return marksAvx2;
+#endif
+#if defined(FUNDTAGE_SSE2)
+    if (useSse2())
+        return marksSse2;
+#endif
+    return marksPortable;
 }
 
 const char *TextSearch::findBytes(const char *begin, const char *end, std::string_view needle)

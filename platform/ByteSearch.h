@@ -33,8 +33,11 @@ struct Marks
     quint64 breaks;   // CR or LF
     quint64 tags;     // '<'
     quint64 nonAscii; // 0x80 and above
+    quint64 blanks;   // space or tab
 };
-Marks marks(const char *p);
+using MarksFunction = Marks (*)(const char *p);
+// The widest path's function, to be asked once for a run of blocks.
+MarksFunction marksFunction();
 
 inline bool isBreak(char c)
 {
