@@ -5,18 +5,23 @@
 #include "platform/ByteSearch.h"
 #include "text/hfunctions.h"
 
-#include <QDate> // for QDate
+#include <QDate>           // for QDate
+#include <QVarLengthArray> // for QVarLengthArray
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 namespace {
 
-// Each field's start tag, as it begins its line; the owner's tag carries the owner's id.
-constexpr std::array<std::string_view, 10> kFieldTags = {
+// The start tags a field line, the cache line and the logs line begin with: first the fields', in the order
+// of CacheLines::Field; the owner's tag carries the owner's id.
+enum LineTag { CacheTag = CacheLines::FieldCount, LogsTag, NoTag = -1 };
+constexpr std::array<std::string_view, 12> kLineTags = {
     "<name>",
     "<groundspeak:name>",
     "<groundspeak:type>",
@@ -27,11 +32,11 @@ constexpr std::array<std::string_view, 10> kFieldTags = {
     "<groundspeak:state>",
     "<time>",
     "<groundspeak:owner",
+    "<groundspeak:cache",
+    "<groundspeak:logs>",
 };
-constexpr std::string_view kCacheTag = "<groundspeak:cache";
 constexpr std::string_view kArchived = "archived=\"True\"";
-constexpr std::string_view kLogsTag = "<groundspeak:logs>";
-constexpr unsigned kAllFields = (1u << 10) - 1;
+constexpr unsigned kAllFields = (1u << CacheTag) - 1;
 // A code or name is kept up to this many bytes; the length that marks it as missing.
 constexpr qsizetype kLongestText = 0xFFFE;
 constexpr qsizetype kUnknownText = 0xFFFF;
@@ -43,13 +48,9 @@ const char *findIn(QByteArrayView text, std::string_view needle)
     return at == end ? nullptr : at;
 }
 
-// The tags share their first bytes ("<groundspeak:"): the byte after those tells most of them apart before
-// the whole tag is compared.
 bool startsWith(QByteArrayView text, std::string_view tag)
 {
-    const size_t telling = tag.size() > 13 ? 13 : 1;
-    return size_t(text.size()) >= tag.size() && text[qsizetype(telling)] == tag[telling] &&
-           std::memcmp(text.data(), tag.data(), tag.size()) == 0;
+    return size_t(text.size()) >= tag.size() && std::memcmp(text.data(), tag.data(), tag.size()) == 0;
 }
 
 // The element's text: from the end of the start tag to its end tag on the same line; null when the element
@@ -103,11 +104,39 @@ qint32 hiddenDay(QByteArrayView text)
     return qint32(QDate(parts[0], parts[1], parts[2]).toJulianDay());
 }
 
-// The value of attribute `name` ("lat", "lon") in a start tag; false when it is missing or not a number.
-bool coordinate(QByteArrayView tag, std::string_view name, double limit, double &value)
+// A number as Qt reads it. Plain decimals, the way exports write coordinates, go to the standard library,
+// which rounds them as Qt does at a fraction of the cost; every other form, and a plain one that the standard
+// library cannot hold, to Qt.
+bool toNumber(QByteArrayView text, double &value)
 {
-    std::string pattern = " ";
-    pattern.append(name).append("=\"");
+    const char *p = text.data();
+    const char *e = p + text.size();
+    const char *q = p < e && *p == '-' ? p + 1 : p;
+    const auto digits = [&q, e] {
+        const char *from = q;
+        while (q < e && *q >= '0' && *q <= '9')
+            ++q;
+        return q > from;
+    };
+    bool plain = digits();
+    if (plain && q < e && *q == '.') {
+        ++q;
+        plain = digits();
+    }
+    if (plain && q == e) {
+        const auto read = std::from_chars(p, e, value);
+        if (read.ec == std::errc() && read.ptr == e)
+            return true;
+    }
+    bool ok = false;
+    value = text.toDouble(&ok);
+    return ok;
+}
+
+// The value of attribute `name` (" lat=\"", " lon=\"") in a start tag; false when it is missing or not a
+// number.
+bool coordinate(QByteArrayView tag, std::string_view pattern, double limit, double &value)
+{
     const char *at = findIn(tag, pattern);
     if (!at)
         return false;
@@ -115,9 +144,7 @@ bool coordinate(QByteArrayView tag, std::string_view name, double limit, double 
     const qsizetype quote = rest.indexOf('"');
     if (quote <= 0)
         return false;
-    bool ok = false;
-    value = rest.first(quote).toDouble(&ok);
-    return ok && std::isfinite(value) && std::abs(value) <= limit;
+    return toNumber(rest.first(quote), value) && std::isfinite(value) && std::abs(value) <= limit;
 }
 
 qint64 logIdOf(QByteArrayView rest)
@@ -135,31 +162,104 @@ qint64 logIdOf(QByteArrayView rest)
     return i > quote + 1 && i < rest.size() && rest[i] == '"' ? id : -1;
 }
 
-// Whether a line can begin with one of the tags the fields, the cache line and the logs line begin with, told
-// by a few bytes: most lines walked are others (the waypoint's description and links, the attributes).
-bool mayBeFieldLine(QByteArrayView text)
+// Which of kLineTags a line begins with. No tag is a prefix of another, so a line begins with one at most:
+// the bytes where they differ ("<groundspeak:" is shared) tell which one to compare. Most lines walked begin
+// with none of them (the waypoint's description and links, the attributes).
+int lineTag(QByteArrayView text)
 {
-    constexpr std::string_view kPrefix = "<groundspeak:";
     if (text.size() < 6 || text[0] != '<')
-        return false;
-    if (text[1] == 'n' || text[1] == 't')
-        return true;
-    if (text.size() <= qsizetype(kPrefix.size()) || text[12] != ':' || !startsWith(text, kPrefix))
-        return false;
-    return std::string_view("ntcdsol").find(text[qsizetype(kPrefix.size())]) != std::string_view::npos;
+        return NoTag;
+    int tag = NoTag;
+    switch (text[1]) {
+    case 'n':
+        tag = CacheLines::Code;
+        break;
+    case 't':
+        tag = CacheLines::Hidden;
+        break;
+    case 'g':
+        if (text.size() < 18)
+            return NoTag;
+        switch (text[13]) {
+        case 'n':
+            tag = CacheLines::Name;
+            break;
+        case 't':
+            tag = text[14] == 'y' ? CacheLines::Type : CacheLines::Terrain;
+            break;
+        case 'c':
+            if (text[14] == 'a')
+                tag = CacheTag;
+            else
+                tag = text[15] == 'n' ? CacheLines::Container : CacheLines::Country;
+            break;
+        case 'd':
+            tag = CacheLines::Difficulty;
+            break;
+        case 's':
+            tag = CacheLines::State;
+            break;
+        case 'o':
+            tag = CacheLines::Owner;
+            break;
+        case 'l':
+            tag = LogsTag;
+            break;
+        default:
+            return NoTag;
+        }
+        break;
+    default:
+        return NoTag;
+    }
+    return startsWith(text, kLineTags[size_t(tag)]) ? tag : NoTag;
 }
+
+// The needles a run of field lines stops at, each told first by its second and last byte; every needle
+// begins with '<'.
+class Stops
+{
+public:
+    explicit Stops(std::span<const LineRules::Needle> needles)
+    {
+        for (const LineRules::Needle &n : needles)
+            m_stops.push_back({n.text, n.text[1], n.text.back()});
+    }
+    // Whether one of them begins at `at`, which holds a '<'.
+    bool at(const char *at, const char *end) const
+    {
+        for (const Stop &s : m_stops) {
+            const auto size = qsizetype(s.text.size());
+            if (end - at >= size && at[1] == s.second && at[size - 1] == s.last &&
+                std::memcmp(at, s.text.data(), size_t(size)) == 0)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    struct Stop
+    {
+        std::string_view text;
+        char second;
+        char last;
+    };
+    QVarLengthArray<Stop, 4> m_stops;
+};
 
 } // namespace
 
 qint32 CacheLines::Texts::intern(QByteArrayView text)
 {
+    if (last >= 0 && QByteArrayView(bytes[size_t(last)]) == text)
+        return last;
     const auto known = index.constFind(QByteArray::fromRawData(text.data(), text.size()));
     if (known != index.cend())
-        return *known;
-    const auto id = qint32(bytes.size());
+        return last = *known;
+    last = qint32(bytes.size());
     bytes.push_back(text.toByteArray());
-    index.insert(bytes.back(), id);
-    return id;
+    index.insert(bytes.back(), last);
+    return last;
 }
 
 bool CacheLines::wantsLine(qsizetype line) const
@@ -188,11 +288,59 @@ void CacheLines::takeLine(qsizetype line, QByteArrayView text, const char *start
     takeField(text.sliced(blanks));
 }
 
+// A cache's field lines stand one after another, short and dense with tags: 64 bytes at a time tell where
+// each ends and where its tags begin, for less than a search for each would cost.
+LineRules::Taken CacheLines::takeFieldLines(const char *begin, const char *end,
+                                            std::span<const LineRules::Needle> stops)
+{
+    LineRules::Taken taken{begin, 0, false};
+    const Stops needles(stops);
+    const TextSearch::MarksFunction marksOf = TextSearch::marksFunction();
+    const char *p = begin;
+    while (m_open.line >= 0 && !m_open.fieldsDone) {
+        const char *q = p;
+        const char *lineEnd = nullptr;
+        const char *text = nullptr;
+        bool nonAscii = false;
+        while (!lineEnd) {
+            if (end - q < 64)
+                return taken;
+            const TextSearch::Marks marks = marksOf(q);
+            // The line's text begins after its blanks.
+            if (!text && marks.blanks != ~quint64(0))
+                text = q + std::countr_one(marks.blanks);
+            const int stop = marks.breaks != 0 ? std::countr_zero(marks.breaks) : 64;
+            const quint64 inLine = stop == 64 ? ~quint64(0) : (quint64(1) << stop) - 1;
+            nonAscii = nonAscii || (marks.nonAscii & inLine) != 0;
+            for (quint64 tags = marks.tags & inLine; tags != 0; tags &= tags - 1) {
+                if (needles.at(q + std::countr_zero(tags), end))
+                    return taken;
+            }
+            if (stop < 64)
+                lineEnd = q + stop;
+            else
+                q += 64;
+        }
+        const char *next = lineEnd + 1;
+        if (*lineEnd == '\r') {
+            // Whether an LF follows is for the next read to tell.
+            if (next == end)
+                return taken;
+            if (*next == '\n')
+                ++next;
+        }
+        takeField(QByteArrayView(std::min(text, lineEnd), lineEnd));
+        p = next;
+        taken = {p, taken.lines + 1, taken.nonAscii || nonAscii};
+    }
+    return taken;
+}
+
 void CacheLines::resetOpen()
 {
     m_open = Open();
     // Emptied, not released: the next cache's fields reuse the memory.
-    m_fieldBytes.resize(0);
+    m_fieldBytes.clear();
 }
 
 QByteArrayView CacheLines::field(int f) const
@@ -200,7 +348,7 @@ QByteArrayView CacheLines::field(int f) const
     const qint32 length = m_open.fieldLength[f];
     if (length <= 0)
         return length < 0 ? QByteArrayView() : QByteArrayView("", 0);
-    return QByteArrayView(m_fieldBytes).sliced(m_open.fieldAt[f], length);
+    return QByteArrayView(m_fieldBytes.data() + m_open.fieldAt[f], length);
 }
 
 void CacheLines::openCache(qsizetype line, QByteArrayView rest)
@@ -210,31 +358,30 @@ void CacheLines::openCache(qsizetype line, QByteArrayView rest)
     m_open.fieldsDone = false;
     const qsizetype close = rest.indexOf('>');
     const QByteArrayView tag = close >= 0 ? rest.first(close) : rest;
-    m_open.hasPosition = coordinate(tag, "lat", 90, m_open.lat) && coordinate(tag, "lon", 180, m_open.lon);
+    m_open.hasPosition =
+        coordinate(tag, " lat=\"", 90, m_open.lat) && coordinate(tag, " lon=\"", 180, m_open.lon);
 }
 
 void CacheLines::takeField(QByteArrayView text)
 {
-    if (!mayBeFieldLine(text))
+    const int tag = lineTag(text);
+    if (tag == NoTag)
         return;
-    if (startsWith(text, kLogsTag)) {
+    if (tag == LogsTag) {
         m_open.fieldsDone = true;
         return;
     }
-    if (startsWith(text, kCacheTag)) {
+    if (tag == CacheTag) {
         m_open.archived = findIn(text, kArchived) != nullptr;
         return;
     }
-    for (size_t f = 0; f < kFieldTags.size(); ++f) {
-        const unsigned bit = 1u << f;
-        if ((m_open.seen & bit) == 0 && startsWith(text, kFieldTags[f])) {
-            m_open.seen |= bit;
-            const QByteArrayView element = elementText(text);
-            m_open.fieldAt[f] = qint32(m_fieldBytes.size());
-            m_open.fieldLength[f] = element.isNull() ? -1 : qint32(element.size());
-            m_fieldBytes.append(element);
-            break;
-        }
+    const unsigned bit = 1u << tag;
+    if ((m_open.seen & bit) == 0) {
+        m_open.seen |= bit;
+        const QByteArrayView element = elementText(text);
+        m_open.fieldAt[tag] = qint32(m_fieldBytes.size());
+        m_open.fieldLength[tag] = element.isNull() ? -1 : qint32(element.size());
+        m_fieldBytes.append(element.data(), size_t(element.size()));
     }
     // An export writes the state last of the fields; the descriptions after it need not be walked.
     m_open.fieldsDone = m_open.seen == kAllFields;
@@ -250,7 +397,8 @@ qint32 CacheLines::storeOpen()
     for (const int f : {Code, Name}) {
         const QByteArrayView bytes = field(f);
         const qsizetype length = known(f) ? std::min<qsizetype>(bytes.size(), kLongestText) : kUnknownText;
-        m_texts.append(char(length >> 8)).append(char(length & 0xFF));
+        const char prefix[2] = {char(length >> 8), char(length & 0xFF)};
+        m_texts.append(prefix, 2);
         if (known(f))
             m_texts.append(bytes.constData(), length);
     }
@@ -313,7 +461,7 @@ void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
         f.day = date.isValid() ? qint32(date.toJulianDay()) : 0;
     }
     resetOpen();
-    m_fieldBytes = QByteArray();
+    m_fieldBytes = std::string();
     m_pending.clear();
     m_pending.shrink_to_fit();
     for (Texts *t : {&m_types, &m_containers, &m_countries, &m_states, &m_owners}) {

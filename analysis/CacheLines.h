@@ -6,10 +6,13 @@
 #include <QString>        // for QString
 #include <QtGlobal>       // for qsizetype
 
+#include "platform/LineRules.h"
 #include "platform/TextFile.h"
 
 #include <array>
 #include <deque>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +30,21 @@ public:
     static constexpr std::string_view kWptStart = "<wpt ";
     static constexpr std::string_view kWptEnd = "</wpt>";
     static constexpr qint8 kUnknown = -1;
+
+    // The fields of a cache, as they stand in its lines.
+    enum Field {
+        Code,
+        Name,
+        Type,
+        Container,
+        Difficulty,
+        Terrain,
+        Country,
+        State,
+        Hidden,
+        Owner,
+        FieldCount
+    };
 
     struct Cache
     {
@@ -65,6 +83,11 @@ public:
     // Any line handed over: `<wpt ` and `</wpt>` lines, the field lines. `start` and `end` are where the
     // line's first `<wpt ` and first `</wpt>` stand, or null.
     void takeLine(qsizetype line, QByteArrayView text, const char *start, const char *end);
+    // The field lines of the open cache straight from the bytes, as LineRules::takeLines() takes them: up to
+    // the first line that holds one of `stops`, or that is not whole before `end`, or once the fields are
+    // complete.
+    LineRules::Taken takeFieldLines(const char *begin, const char *end,
+                                    std::span<const LineRules::Needle> stops);
     // A log start on `line`; `rest` is its line from the start tag on.
     void logStart(qsizetype line, QByteArrayView rest);
     // The log that starts on `line` is a counted find, the next in the order of the finds; `date` is its
@@ -93,23 +116,10 @@ private:
         std::vector<QByteArray> bytes;
         QHash<QByteArray, qint32> index;
         std::vector<QString> texts;
+        qint32 last = -1; // caches near each other in a file mostly share their country, state, type
         qint32 intern(QByteArrayView text);
     };
 
-    // The fields of the cache whose lines are being read, as they stand in the lines.
-    enum Field {
-        Code,
-        Name,
-        Type,
-        Container,
-        Difficulty,
-        Terrain,
-        Country,
-        State,
-        Hidden,
-        Owner,
-        FieldCount
-    };
     struct Open
     {
         qsizetype line = -1; // of its `<wpt ` line, -1 outside any element
@@ -134,7 +144,7 @@ private:
     QString textAt(qint32 cache, int which) const;
 
     Open m_open;
-    QByteArray m_fieldBytes; // the open cache's field texts, one after another
+    std::string m_fieldBytes; // the open cache's field texts, one after another
     // Log starts whose type line is still to come, with their cache.
     struct Pending
     {

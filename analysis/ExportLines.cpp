@@ -214,6 +214,14 @@ void ExportLines::takeLine(qsizetype line, QByteArrayView text)
     }
 }
 
+LineRules::Taken ExportLines::takeLines(qsizetype line, const char *begin, const char *end)
+{
+    // Only a cache's field lines, and only while no log waits for the lines after its start.
+    if (!m_open.empty() || line < kFirstBodyLine || !m_caches.wantsLine(line))
+        return {begin, 0, false};
+    return m_caches.takeFieldLines(begin, end, needles());
+}
+
 // In an export the same texts follow each other (every log's finder line is the same): the last one is
 // compared first, and only a new one is copied.
 qint32 ExportLines::intern(std::vector<QByteArray> &distinct, QHash<QByteArray, qint32> &index, qint32 &last,

@@ -12,6 +12,8 @@ namespace {
 
 // From this length on the portable path builds a Boyer-Moore-Horspool table.
 constexpr qsizetype kLongHaystack = 1024;
+// The most needles the vector paths look for at once.
+constexpr size_t kMostNeedles = 4;
 
 // The vectorised search steps over [p, end) in blocks of 16 or 32 positions, keeping those where the
 // needle's first byte and two of its last three match. Lines of export text begin with "<groundspeak:", so
@@ -59,6 +61,83 @@ const char *findSse2(const char *&p, const char *end, std::string_view needle)
             const char *at = p + std::countr_zero(candidates);
             if (std::memcmp(at + 1, needle.data() + 1, size_t(m - 2)) == 0)
                 return at;
+        }
+    }
+    return nullptr;
+}
+#endif
+
+// Several needles in one pass: the candidates of each, filtered as above, are joined per block, and the first
+// position where one of them holds is the hit. `longest` bounds the blocks so that every needle's bytes lie
+// in the text.
+#if defined(FUNDTAGE_AVX2)
+FUNDTAGE_TARGET_AVX2 const char *findFirstAvx2(const char *&p, const char *end,
+                                               std::span<const std::string_view> needles, qsizetype longest)
+{
+    const size_t k = needles.size();
+    __m256i first[kMostNeedles], last[kMostNeedles], third[kMostNeedles];
+    for (size_t i = 0; i < k; ++i) {
+        first[i] = _mm256_set1_epi8(needles[i].front());
+        last[i] = _mm256_set1_epi8(needles[i].back());
+        third[i] = _mm256_set1_epi8(needles[i][needles[i].size() - 3]);
+    }
+    for (; p + 32 <= end - longest + 1; p += 32) {
+        const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        unsigned per[kMostNeedles];
+        unsigned any = 0;
+        for (size_t i = 0; i < k; ++i) {
+            const auto m = qsizetype(needles[i].size());
+            const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m - 1));
+            const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m - 3));
+            per[i] = unsigned(_mm256_movemask_epi8(_mm256_and_si256(
+                _mm256_and_si256(_mm256_cmpeq_epi8(head, first[i]), _mm256_cmpeq_epi8(tail, last[i])),
+                _mm256_cmpeq_epi8(before, third[i]))));
+            any |= per[i];
+        }
+        for (; any != 0; any &= any - 1) {
+            const int bit = std::countr_zero(any);
+            for (size_t i = 0; i < k; ++i) {
+                if ((per[i] >> bit & 1) != 0 &&
+                    std::memcmp(p + bit + 1, needles[i].data() + 1, needles[i].size() - 2) == 0)
+                    return p + bit;
+            }
+        }
+    }
+    return nullptr;
+}
+#endif
+
+#if defined(FUNDTAGE_SSE2)
+const char *findFirstSse2(const char *&p, const char *end, std::span<const std::string_view> needles,
+                          qsizetype longest)
+{
+    const size_t k = needles.size();
+    __m128i first[kMostNeedles], last[kMostNeedles], third[kMostNeedles];
+    for (size_t i = 0; i < k; ++i) {
+        first[i] = _mm_set1_epi8(needles[i].front());
+        last[i] = _mm_set1_epi8(needles[i].back());
+        third[i] = _mm_set1_epi8(needles[i][needles[i].size() - 3]);
+    }
+    for (; p + 16 <= end - longest + 1; p += 16) {
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        unsigned per[kMostNeedles];
+        unsigned any = 0;
+        for (size_t i = 0; i < k; ++i) {
+            const auto m = qsizetype(needles[i].size());
+            const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 1));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 3));
+            per[i] = unsigned(_mm_movemask_epi8(
+                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(head, first[i]), _mm_cmpeq_epi8(tail, last[i])),
+                              _mm_cmpeq_epi8(before, third[i]))));
+            any |= per[i];
+        }
+        for (; any != 0; any &= any - 1) {
+            const int bit = std::countr_zero(any);
+            for (size_t i = 0; i < k; ++i) {
+                if ((per[i] >> bit & 1) != 0 &&
+                    std::memcmp(p + bit + 1, needles[i].data() + 1, needles[i].size() - 2) == 0)
+                    return p + bit;
+            }
         }
     }
     return nullptr;
@@ -151,7 +230,91 @@ const char *findBreakSse2(const char *&p, const char *e)
 }
 #endif
 
+#if defined(FUNDTAGE_AVX2)
+FUNDTAGE_TARGET_AVX2 TextSearch::Marks marksAvx2(const char *p)
+{
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i lt = _mm256_set1_epi8('<');
+    const __m256i space = _mm256_set1_epi8(' ');
+    const __m256i tab = _mm256_set1_epi8('\t');
+    TextSearch::Marks m{0, 0, 0, 0};
+    for (int half = 0; half < 2; ++half) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * half));
+        const auto shift = unsigned(32 * half);
+        m.breaks |= quint64(unsigned(_mm256_movemask_epi8(
+                        _mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf)))))
+                    << shift;
+        m.tags |= quint64(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lt)))) << shift;
+        m.nonAscii |= quint64(unsigned(_mm256_movemask_epi8(v))) << shift;
+        m.blanks |= quint64(unsigned(_mm256_movemask_epi8(
+                        _mm256_or_si256(_mm256_cmpeq_epi8(v, space), _mm256_cmpeq_epi8(v, tab)))))
+                    << shift;
+    }
+    return m;
+}
+#endif
+
+#if defined(FUNDTAGE_SSE2)
+TextSearch::Marks marksSse2(const char *p)
+{
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    TextSearch::Marks m{0, 0, 0, 0};
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * quarter));
+        const auto shift = unsigned(16 * quarter);
+        m.breaks |=
+            quint64(unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))))
+            << shift;
+        m.tags |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)))) << shift;
+        m.nonAscii |= quint64(unsigned(_mm_movemask_epi8(v))) << shift;
+        m.blanks |= quint64(unsigned(
+                        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab)))))
+                    << shift;
+    }
+    return m;
+}
+#endif
+
 } // namespace
+
+namespace {
+
+TextSearch::Marks marksPortable(const char *p)
+{
+    TextSearch::Marks m{0, 0, 0, 0};
+    for (unsigned i = 0; i < 64; ++i) {
+        const quint64 bit = quint64(1) << i;
+        if (TextSearch::isBreak(p[i]))
+            m.breaks |= bit;
+        if (p[i] == '<')
+            m.tags |= bit;
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            m.nonAscii |= bit;
+        if (p[i] == ' ' || p[i] == '\t')
+            m.blanks |= bit;
+    }
+    return m;
+}
+
+} // namespace
+
+TextSearch::MarksFunction TextSearch::marksFunction()
+{
+#if defined(FUNDTAGE_AVX2)
+    if (useAvx2())
+        return marksAvx2;
+#endif
+#if defined(FUNDTAGE_SSE2)
+    if (useSse2())
+        return marksSse2;
+#endif
+    return marksPortable;
+}
 
 const char *TextSearch::findBytes(const char *begin, const char *end, std::string_view needle)
 {
@@ -182,6 +345,41 @@ bool TextSearch::contains(QByteArrayView bytes, std::string_view needle)
 {
     const char *end = bytes.data() + bytes.size();
     return findBytes(bytes.data(), end, needle) != end;
+}
+
+const char *TextSearch::findFirst(const char *begin, const char *end,
+                                  std::span<const std::string_view> needles)
+{
+    qsizetype longest = 0;
+    bool vectorised = needles.size() <= kMostNeedles;
+    for (const std::string_view needle : needles) {
+        longest = std::max(longest, qsizetype(needle.size()));
+        vectorised = vectorised && needle.size() >= 3;
+    }
+    const char *p = begin;
+    if (vectorised && !needles.empty()) {
+#if defined(FUNDTAGE_AVX2)
+        if (useAvx2()) {
+            if (const char *hit = findFirstAvx2(p, end, needles, longest))
+                return hit;
+        }
+#endif
+#if defined(FUNDTAGE_SSE2)
+        if (useSse2()) {
+            if (const char *hit = findFirstSse2(p, end, needles, longest))
+                return hit;
+        }
+#endif
+    }
+    // Each needle in turn, each only up to where the best hit so far begins.
+    const char *best = end;
+    for (const std::string_view needle : needles) {
+        const char *until = end - best > qsizetype(needle.size()) ? best + needle.size() - 1 : end;
+        const char *hit = findBytes(p, until, needle);
+        if (hit != until)
+            best = std::min(best, hit);
+    }
+    return best;
 }
 
 qsizetype TextSearch::countBreaks(const char *p, const char *e)

@@ -3,6 +3,7 @@
 #include <QByteArrayView> // for QByteArrayView
 #include <QtGlobal>       // for qsizetype
 
+#include <span>
 #include <string_view>
 
 // The byte searches of the line pass and the UTF-8 check. Each takes the widest vector path the processor has
@@ -15,12 +16,28 @@ void force(Path path);
 // The first occurrence of `needle` in [begin, end), or end.
 const char *findBytes(const char *begin, const char *end, std::string_view needle);
 bool contains(QByteArrayView bytes, std::string_view needle);
+// The first place in [begin, end) where any of `needles` begins, or end: one pass over the bytes for all of
+// them, where a search for each in turn would read the bytes once per needle.
+const char *findFirst(const char *begin, const char *end, std::span<const std::string_view> needles);
 
 // The number of line breaks in [p, e): every CR and every LF, a CR directly followed by an LF once. The
 // caller sees to it that [p, e) does not start with the LF of a pair whose CR lies before it.
 qsizetype countBreaks(const char *p, const char *e);
 // The first CR or LF in [p, e), or e.
 const char *findBreak(const char *p, const char *e);
+
+// What 64 bytes hold, a bit per byte (bit i for p[i]): for a scan that looks at many short lines in a row,
+// where a search per line would cost more than the line. `p` must have 64 bytes to read.
+struct Marks
+{
+    quint64 breaks;   // CR or LF
+    quint64 tags;     // '<'
+    quint64 nonAscii; // 0x80 and above
+    quint64 blanks;   // space or tab
+};
+using MarksFunction = Marks (*)(const char *p);
+// The widest path's function, to be asked once for a run of blocks.
+MarksFunction marksFunction();
 
 inline bool isBreak(char c)
 {

@@ -35,4 +35,23 @@ public:
     // A wanted line or one holding a needle; `text` is valid during the call only. A line handed over for a
     // needle whose wholeLine is false may lack what stands before the needle.
     virtual void takeLine(qsizetype line, QByteArrayView text) = 0;
+
+    // Lines the rules read straight from the bytes, where a run of short wanted lines would cost more handed
+    // over one by one. Asked where wanted line `line` (from the first searched line on) begins; [begin, end)
+    // is the rest of the read, without a NUL. The rules may take whole lines from `begin` on that they would
+    // have been handed, each ended by CR, LF or CR LF before `end`, if none holds a needle; they say where
+    // the lines they took end (after the last one's break), how many they took, and whether a byte of them
+    // is 0x80 or above.
+    struct Taken
+    {
+        const char *end;
+        qsizetype lines;
+        bool nonAscii;
+    };
+    virtual Taken takeLines(qsizetype line, const char *begin, const char *end)
+    {
+        Q_UNUSED(line);
+        Q_UNUSED(end);
+        return {begin, 0, false};
+    }
 };

@@ -11,13 +11,19 @@
 
 using TextSearch::countBreaks;
 using TextSearch::findBreak;
-using TextSearch::findBytes;
 using TextSearch::isBreak;
 
 namespace {
 
 // LineCount is 32-bit: a file with more lines cannot be shown, and its count must not wrap.
 constexpr qsizetype kMostLines = std::numeric_limits<qint32>::max();
+
+// Emptied, keeping its memory for the next line; resizing an array that was never filled allocates.
+void empty(QByteArray &bytes)
+{
+    if (!bytes.isEmpty())
+        bytes.resize(0);
+}
 
 bool hasNonAscii(QByteArrayView text)
 {
@@ -52,7 +58,6 @@ void EightBitLines::feed(const char *data, qsizetype size)
         if (*p == '\n')
             ++p;
     }
-    std::fill(m_next.begin(), m_next.end(), nullptr);
     // A walked line that begins with this read lies in it until the read ends.
     m_lineBegin = m_slow && !m_lineHasBytes ? p : nullptr;
     while (p < e)
@@ -100,10 +105,11 @@ void EightBitLines::refreshNeedles()
         return;
     m_needlesSeen = needles.data();
     m_needleCount = needles.size();
-    m_next.assign(needles.size(), nullptr);
+    m_needleTexts.clear();
     m_seamLength = 0;
     m_wholeLines = false;
     for (const LineRules::Needle &n : needles) {
+        m_needleTexts.push_back(n.text);
         m_seamLength = std::max(m_seamLength, qsizetype(n.text.size()) - 1);
         m_wholeLines = m_wholeLines || n.wholeLine;
     }
@@ -123,13 +129,23 @@ void EightBitLines::startWalk(const char *from, const char *to)
         if (from != to)
             m_current.append(from, to - from);
     }
-    m_partial.clear();
+    m_partial.clear(); // shared with m_current now
 }
 
 // A line that lies whole in this read is looked at where it stands; only one that a read boundary cuts is
 // gathered, and only if its bytes are needed.
 const char *EightBitLines::walkLine(const char *p, const char *e)
 {
+    if (m_gather && m_lineBegin == p && !m_lineHasBytes && m_line >= m_rules.firstSearchedLine()) {
+        const LineRules::Taken taken = m_rules.takeLines(m_line, p, e);
+        if (taken.lines > 0) {
+            m_handedNonAscii = m_handedNonAscii || taken.nonAscii;
+            countLines(taken.lines);
+            beginLine();
+            m_lineBegin = taken.end;
+            return taken.end;
+        }
+    }
     const char *b = findBreak(p, e);
     if (b > p)
         m_lineHasBytes = true;
@@ -162,9 +178,8 @@ void EightBitLines::endLine(QByteArrayView text)
         m_handedNonAscii = m_handedNonAscii || hasNonAscii(text);
         m_rules.takeLine(m_line, text);
     }
-    // Emptied, not released: the next walked line reuses the memory.
-    m_current.resize(0);
-    m_partial.resize(0);
+    empty(m_current);
+    empty(m_partial);
     m_lineHasBytes = false;
     m_seam = false;
     countLines(1);
@@ -191,13 +206,7 @@ const char *EightBitLines::skipLines(const char *p, const char *e)
             }
         }
     }
-    // A hit found earlier in this read stays good until the walk has passed it.
-    const char *hit = e;
-    for (size_t k = 0; k < needles.size(); ++k) {
-        if (!m_next[k] || m_next[k] < p)
-            m_next[k] = findBytes(p, e, needles[k].text);
-        hit = std::min(hit, m_next[k]);
-    }
+    const char *hit = TextSearch::findFirst(p, e, m_needleTexts);
 
     const qsizetype breaks = countBreaks(p, hit);
     const char *lineStart = hit;
@@ -205,7 +214,7 @@ const char *EightBitLines::skipLines(const char *p, const char *e)
         --lineStart;
     if (breaks > 0) {
         countLines(breaks);
-        m_partial.clear();
+        empty(m_partial);
         m_lineHasBytes = false;
     }
     if (hit != e) {

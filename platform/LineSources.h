@@ -3,6 +3,7 @@
 #include <QByteArray> // for QByteArray
 #include <QString>    // for QString
 
+#include <string_view>
 #include <vector>
 
 class LineRules;
@@ -59,10 +60,10 @@ private:
     QByteArray m_current;              // the walked line's bytes, when a read boundary cut it
     const char *m_lineBegin = nullptr; // where the walked line begins in this read, if it does
     QByteArray m_partial;              // the skipped line's bytes from earlier reads, or their end
-    // The needles as last asked for, and where each is found next in this read.
+    // The needles as last asked for.
     const void *m_needlesSeen = nullptr;
     size_t m_needleCount = size_t(-1);
-    std::vector<const char *> m_next;
+    std::vector<std::string_view> m_needleTexts;
     qsizetype m_seamLength = 0; // the longest needle's length less one
     bool m_wholeLines = false;  // whether a needle asks for whole lines
 };

@@ -1,6 +1,8 @@
 #include "GpxFixture.h"
 #include "analysis/CacheStatistics.h"
+#include "analysis/ExportLines.h"
 #include "analysis/Statistics.h"
+#include "platform/ByteSearch.h"
 #include "report/Figures.h"
 #include "report/HtmlReport.h"
 
@@ -322,6 +324,58 @@ TEST(CacheReferenceTest, GridsMatchAnXmlReader)
         for (auto it = expected.begin(); it != expected.end(); ++it)
             EXPECT_EQ(compact(actual.value(it.key())), compact(it.value()))
                 << "key " << it.key().toStdString();
+    }
+}
+
+// Each found cache as one line of text, for comparing two reads of one file.
+QStringList cacheFields(const ExportLines &lines)
+{
+    const CacheLines &caches = lines.caches();
+    const auto text = [](const std::vector<QString> &texts, qint32 i) {
+        return i < 0 ? u"?"_qs : texts[size_t(i)];
+    };
+    QStringList out;
+    for (const CacheLines::FoundCache &find : caches.finds()) {
+        QStringList parts{QString::number(find.cache), QString::number(find.logId)};
+        if (find.cache >= 0) {
+            const CacheLines::Cache &c = caches.cache(find.cache);
+            parts << caches.code(find.cache) << caches.name(find.cache) << text(caches.types(), c.type)
+                  << text(caches.containers(), c.container) << text(caches.countries(), c.country)
+                  << text(caches.states(), c.state) << text(caches.owners(), c.owner)
+                  << QString::number(c.hidden) << QString::number(c.difficulty) << QString::number(c.terrain)
+                  << QString::number(c.archived);
+        }
+        out << parts.join(u'|');
+    }
+    for (const CacheLines::Position &p : caches.extremes())
+        out << u"%1 %2 %3"_qs.arg(p.cache).arg(p.lat).arg(p.lon);
+    return out;
+}
+
+// The field lines are read 64 bytes at a time where a read holds them whole: a read that ends anywhere in
+// them, a line break of any kind and each search path must give what one read gives.
+TEST(CacheReadBoundaries, GiveWhatOneReadGives)
+{
+    const QByteArray lf = generatedExport(3, 6);
+    QByteArray crlf = lf;
+    crlf.replace("\n", "\r\n");
+    QByteArray cr = lf;
+    cr.replace('\n', '\r');
+    const QList<std::pair<const char *, QByteArray>> exports = {
+        {"lf", lf}, {"crlf", crlf}, {"cr", cr}, {"finds.gpx", realFixture().left(12000)}};
+    for (const auto &[name, bytes] : exports) {
+        const QStringList expected = cacheFields(ExportLines::fromBytes(bytes));
+        ASSERT_FALSE(expected.isEmpty()) << name;
+        for (const auto path : {TextSearch::Path::Best, TextSearch::Path::Sse2, TextSearch::Path::Portable}) {
+            TextSearch::force(path);
+            for (qsizetype readSize = 1; readSize <= bytes.size(); readSize += readSize < 200 ? 1 : 97) {
+                ReadOptions options;
+                options.readSize = readSize;
+                ASSERT_EQ(cacheFields(ExportLines::fromBytes(bytes, options)), expected)
+                    << name << ", read size " << readSize << ", search path " << int(path);
+            }
+        }
+        TextSearch::force(TextSearch::Path::Best);
     }
 }
 
