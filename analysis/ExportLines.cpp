@@ -23,6 +23,7 @@ constexpr std::array<std::string_view, 3> kCountedTypes = {
 // finder line is found; that line is kept whole, of the others only what follows the needle is looked at.
 constexpr std::array<LineRules::Needle, 4> kNeedles = {
     {{kLogStart, false}, {CacheLines::kWptStart, false}, {CacheLines::kWptEnd, false}, {kFinderTag, true}}};
+constexpr std::array<LineRules::Needle, 2> kNeedlesWithoutCaches = {{{kLogStart, false}, {kFinderTag, true}}};
 
 bool contains(QByteArrayView text, std::string_view needle)
 {
@@ -102,11 +103,11 @@ bool isCountedType(QByteArrayView line)
 
 } // namespace
 
-ExportLines::ExportLines() = default;
+ExportLines::ExportLines(CacheRule caches) : m_readCaches(caches == CacheRule::Read) {}
 
-ExportLines ExportLines::load(const QString &path, const ReadOptions &options)
+ExportLines ExportLines::load(const QString &path, const ReadOptions &options, CacheRule caches)
 {
-    ExportLines lines;
+    ExportLines lines(caches);
     lines.finishLoad(TextFile::load(path, lines, options));
     return lines;
 }
@@ -159,12 +160,15 @@ qsizetype ExportLines::typeLineBeyondEnd() const
 
 std::span<const LineRules::Needle> ExportLines::needles() const
 {
-    return std::span<const Needle>(kNeedles).first(m_finderLine < 0 ? kNeedles.size() : kNeedles.size() - 1);
+    // The finder comes last: once the first finder line is found, it is no longer looked for.
+    const std::span<const Needle> all =
+        m_readCaches ? std::span<const Needle>(kNeedles) : std::span<const Needle>(kNeedlesWithoutCaches);
+    return all.first(m_finderLine < 0 ? all.size() : all.size() - 1);
 }
 
 bool ExportLines::wantsLine(qsizetype line) const
 {
-    if (line == 2 || m_caches.wantsLine(line))
+    if (line == 2 || (m_readCaches && m_caches.wantsLine(line)))
         return true;
     return std::any_of(m_open.begin(), m_open.end(), [line](const Open &log) {
         return line == log.start + 1 || line == log.start + 2 || (line == log.start + 3 && log.find >= 0);
@@ -174,7 +178,8 @@ bool ExportLines::wantsLine(qsizetype line) const
 void ExportLines::takeLine(qsizetype line, QByteArrayView text)
 {
     const LineTags tags = findTags(text);
-    m_caches.takeLine(line, text, tags.wptStart, tags.wptEnd);
+    if (m_readCaches)
+        m_caches.takeLine(line, text, tags.wptStart, tags.wptEnd);
     // Of the header only the third line counts here: from the body on, needles count.
     if (line < kFirstBodyLine) {
         if (line == 2)
@@ -191,7 +196,8 @@ void ExportLines::takeLine(qsizetype line, QByteArrayView text)
             if (log.date >= 0 && isCountedType(text)) {
                 log.find = qint64(m_finds.size());
                 m_finds.push_back({log.date, -1});
-                m_caches.countFind(log.start, log.date);
+                if (m_readCaches)
+                    m_caches.countFind(log.start, log.date);
             }
         } else if (line == log.start + 3 && log.find >= 0 && tags.finder) {
             m_finds[size_t(log.find)].finder = intern(m_finderLines, m_finderIndex, m_lastFinder, text);
@@ -208,7 +214,8 @@ void ExportLines::takeLine(qsizetype line, QByteArrayView text)
         if (onlyStartTagFollows(QByteArrayView(tags.logStart, end)))
             ++m_ownLineLogStarts;
         m_open.push_back({line});
-        m_caches.logStart(line, QByteArrayView(tags.logStart, end));
+        if (m_readCaches)
+            m_caches.logStart(line, QByteArrayView(tags.logStart, end));
         m_lastStarts[0] = m_lastStarts[1];
         m_lastStarts[1] = line;
     }
@@ -217,7 +224,7 @@ void ExportLines::takeLine(qsizetype line, QByteArrayView text)
 LineRules::Taken ExportLines::takeLines(qsizetype line, const char *begin, const char *end)
 {
     // Only a cache's field lines, and only while no log waits for the lines after its start.
-    if (!m_open.empty() || line < kFirstBodyLine || !m_caches.wantsLine(line))
+    if (!m_readCaches || !m_open.empty() || line < kFirstBodyLine || !m_caches.wantsLine(line))
         return {begin, 0, false};
     return m_caches.takeFieldLines(begin, end, needles());
 }

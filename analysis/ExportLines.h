@@ -22,9 +22,13 @@ public:
     // The first line that can hold the finder or a log; the lines before it are the file's header.
     static constexpr qsizetype kFirstBodyLine = 10;
 
-    ExportLines();
+    // Whether the cache of each find is read: always for a run; skipped only to weigh what it costs.
+    enum class CacheRule { Read, Skipped };
 
-    static ExportLines load(const QString &path, const ReadOptions &options = {});
+    explicit ExportLines(CacheRule caches = CacheRule::Read);
+
+    static ExportLines load(const QString &path, const ReadOptions &options = {},
+                            CacheRule caches = CacheRule::Read);
     static ExportLines fromBytes(const QByteArray &bytes, const ReadOptions &options = {});
     static ExportLines fromSource(ByteSource &source, const QString &path, const ReadOptions &options = {});
 
@@ -73,6 +77,7 @@ private:
     qint32 intern(std::vector<QByteArray> &distinct, QHash<QByteArray, qint32> &index, qint32 &last,
                   QByteArrayView bytes);
 
+    bool m_readCaches;
     TextFile m_file;
     QByteArray m_third;
     qsizetype m_finderLine = -1;

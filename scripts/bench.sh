@@ -3,10 +3,12 @@
 # wall time against `grep -c` over the same file and against the window's whole run (fundtage-window-bench),
 # measured in one hyperfine run per size, the CLI's processor time against grep's (user + system: on a shared
 # machine the wall times also wait for a core), and the CLI's peak memory (GNU time). Prints one table and the
-# targets: on 100,000 finds the CLI at most 1.5x grep and the window at most 1.5x the CLI, and a peak memory of
-# at most 96 MB at every size. A second hyperfine run per size weighs the statistics (--stats against the plain
-# text run: at most 5 % more) and the report page (--html: under 1 s more, the page under 2 MB). Not part of
-# CI: it needs a quiet machine and about 1.6 GB of disk.
+# targets: on 100,000 and 300,000 finds the CLI's processor time at most 1.5x grep's and its wall time at most
+# grep's, the window at most 1.1x the CLI, a peak memory of at most 48 MB at 300,000 finds. A second hyperfine
+# run per size weighs the statistics (--stats against the plain text run: at most 5 % more) and the report page
+# (--html: under 1 s more, the page under 2 MB); fundtage-cache-cost weighs the cache rule (the one pass with it
+# at most 1.1x the processor time without, at most 16 MB more at 300,000 finds). Not part of CI: it needs a
+# quiet machine and about 1.6 GB of disk.
 #
 #   scripts/bench.sh            all four sizes
 #   BENCH_SIZES="1000 10000" scripts/bench.sh
@@ -26,7 +28,7 @@ export LC_ALL=C.UTF-8
 
 # shellcheck disable=SC2086 # BENCH_CMAKE_ARGS is a list of arguments
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${BENCH_CMAKE_ARGS:-} >/dev/null
-targets=(fundtage-cli fundtage-make-export fundtage-report-cost)
+targets=(fundtage-cli fundtage-make-export fundtage-report-cost fundtage-cache-cost)
 # The window's benchmark program is measured beside the CLI when the build knows it.
 if ninja -C "$build" -t targets all | grep -q '^fundtage-window-bench:'; then
     targets+=(fundtage-window-bench)
@@ -38,10 +40,12 @@ cli=$(find_binary fundtage-cli)
 generator=$(find_binary fundtage-make-export)
 cost=$(find_binary fundtage-report-cost)
 window=""
-[ ${#targets[@]} -gt 3 ] && window=$(find_binary fundtage-window-bench)
+cache_cost=$(find_binary fundtage-cache-cost)
+[ ${#targets[@]} -gt 4 ] && window=$(find_binary fundtage-window-bench)
 
 mkdir -p "$out"
-declare -A bytes cli_median grep_median win_median cli_cpu grep_cpu rss report_fastest report_cpu page in_process
+declare -A bytes cli_median grep_median win_median cli_cpu grep_cpu rss report_fastest report_cpu page in_process \
+    caches caches_with_kib caches_without_kib
 for n in "${sizes[@]}"; do
     file="$out/finds-$n.gpx"
     "$generator" "$n" "$file" >"$out/finds-$n.summary"
@@ -90,6 +94,11 @@ for n in "${sizes[@]}"; do
         [ "$kib" -gt "$peak" ] && peak=$kib
     done
     rss[$n]=$peak
+
+    # The pass with the cache rule and without it, side by side in one process, and the peak memory of each.
+    caches[$n]=$("$cache_cost" "$file" 5)
+    caches_with_kib[$n]=$(/usr/bin/time -f %M "$cache_cost" "$file" with 2>&1 >/dev/null | tail -n 1)
+    caches_without_kib[$n]=$(/usr/bin/time -f %M "$cache_cost" "$file" without 2>&1 >/dev/null | tail -n 1)
 done
 
 echo
@@ -106,20 +115,19 @@ for n in "${sizes[@]}"; do
         }'
 done
 
-peak=0
-for n in "${sizes[@]}"; do
-    [ "${rss[$n]}" -gt "$peak" ] && peak=${rss[$n]}
-done
 echo
-awk -v p="$peak" 'BEGIN { m = p * 1024 / 1e6; printf "peak memory at any size: %.1f MB (at most 96: %s)\n", m, m <= 96 ? "met" : "MISSED" }'
-if [ -n "${bytes[100000]:-}" ]; then
-    awk -v c="${cli_median[100000]}" -v g="${grep_median[100000]}" -v w="${win_median[100000]:-}" 'BEGIN {
-        t = c / g
-        printf "on 100,000 finds: cli/grep %.2f (at most 1.5: %s)", t, t <= 1.5 ? "met" : "MISSED"
-        if (w != "") printf ", window/cli %.2f (at most 1.5: %s)", w / c, w / c <= 1.5 ? "met" : "MISSED"
-        printf "\n"
-    }'
-fi
+# The targets: on 100,000 and 300,000 finds the CLI's processor time at most 1.5 times grep's and its wall time
+# at most grep's, the window's run at most 1.1 times the CLI's, and at 300,000 finds a peak of at most 48 MB.
+for n in 100000 300000; do
+    [ -n "${bytes[$n]:-}" ] || continue
+    awk -v n="$n" -v c="${cli_median[$n]}" -v g="${grep_median[$n]}" -v cc="${cli_cpu[$n]}" -v gc="${grep_cpu[$n]}" \
+        -v w="${win_median[$n]:-}" -v r="${rss[$n]}" 'BEGIN {
+            printf "on %d finds: processor time cli/grep %.2f (at most 1.5: %s), wall cli/grep %.2f (at most 1.0: %s)", n, cc / gc, cc / gc <= 1.5 ? "met" : "MISSED", c / g, c / g <= 1.0 ? "met" : "MISSED"
+            if (w != "") printf ", window/cli %.2f (at most 1.1: %s)", w / c, w / c <= 1.1 ? "met" : "MISSED"
+            if (n == 300000) { m = r * 1024 / 1e6; printf ", peak %.1f MB (at most 48: %s)", m, m <= 48 ? "met" : "MISSED" }
+            printf "\n"
+        }'
+done
 
 echo
 echo "Statistics and report page: fastest run (s) and processor time (s) of the CLI without them, with --stats"
@@ -144,4 +152,25 @@ if [ -n "${page[100000]:-}" ]; then
             printf "targets on 100,000 finds: statistics %.2f %% of the fastest plain run (processor time %+.1f %%; at most 5: %s),", c, k, c <= 5 ? "met" : "MISSED"
             printf " html %+.3f s (under 1: %s), page %.2f MB (under 2: %s)\n", d, d < 1 ? "met" : "MISSED", b / 1e6, b < 2e6 ? "met" : "MISSED"
         }'
+fi
+
+echo
+echo "Cache figures: the one pass with and without the cache rule (medians of 5, seconds), its peak memory (MB),"
+echo "and the figures over the finds (ms)"
+printf '%9s %9s %9s %9s %9s %9s %9s %9s %9s\n' finds "with" without "cpu with" "cpu w/o" "cpu ratio" "peak w" "peak w/o" \
+    "figures"
+# fields of fundtage-cache-cost's line: with, its processor time, without, its processor time, the figures
+cache_fields() { awk '{ gsub(/[(),]/, ""); print $2, $5, $8, $11, $17 }' <<<"$1"; }
+for n in "${sizes[@]}"; do
+    read -r w wc wo woc fig < <(cache_fields "${caches[$n]}")
+    awk -v n="$n" -v w="$w" -v wc="$wc" -v wo="$wo" -v woc="$woc" -v fig="$fig" \
+        -v pw="${caches_with_kib[$n]}" -v pwo="${caches_without_kib[$n]}" \
+        'BEGIN { printf "%9d %9.3f %9.3f %9.3f %9.3f %9.2f %9.1f %9.1f %9.2f\n", n, w, wo, wc, woc, wc / woc, pw * 1024 / 1e6, pwo * 1024 / 1e6, fig }'
+done
+if [ -n "${caches[100000]:-}" ]; then
+    read -r _ wc _ woc _ < <(cache_fields "${caches[100000]}")
+    awk -v wc="$wc" -v woc="$woc" 'BEGIN { r = wc / woc; printf "on 100,000 finds: the pass with the cache rule %.2f times the processor time without (at most 1.1: %s)\n", r, r <= 1.1 ? "met" : "MISSED" }'
+fi
+if [ -n "${caches[300000]:-}" ]; then
+    awk -v pw="${caches_with_kib[300000]}" -v pwo="${caches_without_kib[300000]}" 'BEGIN { d = (pw - pwo) * 1024 / 1e6; printf "on 300,000 finds: the cache rule adds %.1f MB to the pass'"'"'s peak memory (at most 16: %s)\n", d, d <= 16 ? "met" : "MISSED" }'
 fi
