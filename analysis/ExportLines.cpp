@@ -132,6 +132,7 @@ void ExportLines::finishLoad(TextFile file)
     m_open.clear();
     m_open.shrink_to_fit();
     m_dateIndex.clear();
+    m_dateSlots = {};
     m_finderIndex.clear();
     // The encoding is known now: each distinct date becomes its text once, shared by its finds.
     m_dateTexts.reserve(m_dates.size());
@@ -191,7 +192,7 @@ void ExportLines::takeLine(qsizetype line, QByteArrayView text)
             bool found = false;
             const QByteArrayView date = dateOf(text, found);
             if (found)
-                log.date = intern(m_dates, m_dateIndex, m_lastDate, date);
+                log.date = internDate(date);
         } else if (line == log.start + 2) {
             if (log.date >= 0 && isCountedType(text)) {
                 log.find = qint64(m_finds.size());
@@ -227,6 +228,48 @@ LineRules::Taken ExportLines::takeLines(qsizetype line, const char *begin, const
     if (!m_readCaches || !m_open.empty() || line < kFirstBodyLine || !m_caches.wantsLine(line))
         return {begin, 0, false};
     return m_caches.takeFieldLines(begin, end, needles());
+}
+
+// A date as exports write it, YYYY-MM-DD, looked up by its digits as one number in a flat table: a text's
+// hash and the nodes of a hash map cost several times as much, per counted find. Any other text goes by its
+// bytes; the two never hold the same text.
+qint32 ExportLines::internDate(QByteArrayView date)
+{
+    bool plain = date.size() == 10 && date[4] == '-' && date[7] == '-';
+    quint32 key = 0;
+    for (qsizetype i = 0; i < date.size() && plain; ++i) {
+        if (i == 4 || i == 7)
+            continue;
+        plain = date[i] >= '0' && date[i] <= '9';
+        key = key * 10 + quint32(date[i] - '0');
+    }
+    if (!plain)
+        return intern(m_dates, m_dateIndex, m_lastDate, date);
+    // Where a number's probe begins: bits from the middle of a multiplicative hash.
+    const auto home = [](quint32 k, size_t size) {
+        return size_t(quint64(k) * 0x9E3779B97F4A7C15ull >> 32) & (size - 1);
+    };
+    if (2 * (m_dateKeys + 1) > qsizetype(m_dateSlots.size())) {
+        std::vector<DateSlot> table(std::max<size_t>(64, 2 * m_dateSlots.size()));
+        for (const DateSlot &slot : m_dateSlots) {
+            if (slot.key == DateSlot::kEmpty)
+                continue;
+            size_t at = home(slot.key, table.size());
+            while (table[at].key != DateSlot::kEmpty)
+                at = (at + 1) & (table.size() - 1);
+            table[at] = slot;
+        }
+        m_dateSlots = std::move(table);
+    }
+    size_t at = home(key, m_dateSlots.size());
+    while (m_dateSlots[at].key != DateSlot::kEmpty && m_dateSlots[at].key != key)
+        at = (at + 1) & (m_dateSlots.size() - 1);
+    if (m_dateSlots[at].key == DateSlot::kEmpty) {
+        m_dateSlots[at] = {key, qint32(m_dates.size())};
+        ++m_dateKeys;
+        m_dates.push_back(date.toByteArray());
+    }
+    return m_lastDate = m_dateSlots[at].date;
 }
 
 // In an export the same texts follow each other (every log's finder line is the same): the last one is

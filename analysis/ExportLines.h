@@ -76,6 +76,7 @@ private:
     void finishLoad(TextFile file);
     qint32 intern(std::vector<QByteArray> &distinct, QHash<QByteArray, qint32> &index, qint32 &last,
                   QByteArrayView bytes);
+    qint32 internDate(QByteArrayView date);
 
     bool m_readCaches;
     TextFile m_file;
@@ -96,6 +97,17 @@ private:
     std::deque<Find> m_finds;
     std::vector<QByteArray> m_dates;
     QHash<QByteArray, qint32> m_dateIndex;
+    // The dates written YYYY-MM-DD, by their digits as one number: a table of open addressing, a power of two
+    // of slots at least twice the dates, each the number and its date. Eight bytes a slot keep the table of
+    // thousands of dates small enough to stay in the processor's cache while the file streams through it.
+    struct DateSlot
+    {
+        static constexpr quint32 kEmpty = 0xFFFFFFFF; // above every number of eight digits
+        quint32 key = kEmpty;
+        qint32 date = -1;
+    };
+    std::vector<DateSlot> m_dateSlots;
+    qsizetype m_dateKeys = 0;
     qint32 m_lastDate = -1;
     std::vector<QString> m_dateTexts;
     std::vector<QByteArray> m_finderLines;
