@@ -134,10 +134,10 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
     open->trigger();
     stress.stop();
 
-    QVERIFY(points >= 2); // after the finder and after the find count, at least
-    // The point after the finder is one. The scan itself now takes the 100,000 dates from what the load kept,
-    // and can be done within the 16 ms between two dispatches (it was, in a run of this test): a second point
-    // within it is not to be counted on.
+    // The point after the finder is one. What follows it, the scan of the 100,000 dates the load kept and the
+    // rest of the run, can be done within the 16 ms between two dispatches (it was, in runs of this test):
+    // a second point is not to be counted on.
+    QVERIFY2(points >= 1, qPrintable(QString::number(points)));
     QVERIFY2(duringScan >= 1, qPrintable(QString::number(duringScan)));
     QVERIFY(resizes.duringRun > 0);
     QVERIFY(!listsMissingDuringRun);
