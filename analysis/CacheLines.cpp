@@ -321,14 +321,10 @@ LineRules::Taken CacheLines::takeFieldLines(const char *begin, const char *end,
             else
                 q += 64;
         }
+        // A CR that ends the read: the pass passes over an LF that begins the next.
         const char *next = lineEnd + 1;
-        if (*lineEnd == '\r') {
-            // Whether an LF follows is for the next read to tell.
-            if (next == end)
-                return taken;
-            if (*next == '\n')
-                ++next;
-        }
+        if (*lineEnd == '\r' && next < end && *next == '\n')
+            ++next;
         takeField(QByteArrayView(std::min(text, lineEnd), lineEnd));
         p = next;
         taken = {p, taken.lines + 1, taken.nonAscii || nonAscii};

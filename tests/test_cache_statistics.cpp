@@ -327,7 +327,7 @@ TEST(CacheReferenceTest, GridsMatchAnXmlReader)
     }
 }
 
-// Each found cache as one line of text, for comparing two reads of one file.
+// Each found cache as one line of text, and the file's line count, for comparing two reads of one file.
 QStringList cacheFields(const ExportLines &lines)
 {
     const CacheLines &caches = lines.caches();
@@ -349,6 +349,8 @@ QStringList cacheFields(const ExportLines &lines)
     }
     for (const CacheLines::Position &p : caches.extremes())
         out << u"%1 %2 %3"_qs.arg(p.cache).arg(p.lat).arg(p.lon);
+    // A line taken wrongly from the bytes shows in the count even where no field changes.
+    out << QString::number(lines.lineCount());
     return out;
 }
 
@@ -361,8 +363,11 @@ TEST(CacheReadBoundaries, GiveWhatOneReadGives)
     crlf.replace("\n", "\r\n");
     QByteArray cr = lf;
     cr.replace('\n', '\r');
+    const QString text = QString::fromUtf8(crlf);
+    const QByteArray utf16 =
+        QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     const QList<std::pair<const char *, QByteArray>> exports = {
-        {"lf", lf}, {"crlf", crlf}, {"cr", cr}, {"finds.gpx", realFixture().left(12000)}};
+        {"lf", lf}, {"crlf", crlf}, {"cr", cr}, {"utf16le", utf16}, {"finds.gpx", realFixture().left(12000)}};
     for (const auto &[name, bytes] : exports) {
         const QStringList expected = cacheFields(ExportLines::fromBytes(bytes));
         ASSERT_FALSE(expected.isEmpty()) << name;
@@ -377,6 +382,22 @@ TEST(CacheReadBoundaries, GiveWhatOneReadGives)
         }
         TextSearch::force(TextSearch::Path::Best);
     }
+}
+
+// The first NUL ends the text, but while the encoding is open a kept line's non-ASCII bytes make the pass
+// read on: a field line taken straight from the bytes counts as kept.
+TEST(CacheFieldBytes, KeepTheEncodingOpenPastANul)
+{
+    const QByteArray text = exportOf({wpt(
+        u"lat=\"50\" lon=\"8\""_qs, {field("name", u"GCX"_qs), field("groundspeak:name", u"M\u00fchle"_qs)},
+        {logOf(u"2024-04-01"_qs, 1, u"Found it"_qs)})});
+    // The byte that decides comes in a read after the NUL.
+    ReadOptions options;
+    options.readSize = text.size() + 1;
+    const ExportLines lines = ExportLines::fromBytes(text + QByteArray("\0\xFF", 2), options);
+    EXPECT_EQ(lines.file().encoding(), TextFile::Encoding::Windows1252);
+    ASSERT_EQ(lines.caches().finds().size(), 1u);
+    EXPECT_EQ(lines.caches().name(lines.caches().finds().front().cache), u"M\u00c3\u00bchle"_qs);
 }
 
 TEST(CacheSectionsTest, ThePageShowsTheCacheSectionsWithTextsEscaped)
