@@ -68,9 +68,9 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     // The dated finds as (day, log id, position), for the milestones' order.
     struct Dated
     {
-        qint64 day;
         quint64 logId; // an unknown id after every number
-        size_t find;
+        qint32 day;
+        quint32 find; // a run has fewer finds than lines, which a 32-bit count holds
     };
     std::vector<Dated> dated;
     dated.reserve(found.size());
@@ -78,7 +78,7 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     for (size_t i = 0; i < found.size(); ++i) {
         if (found[i].day != 0) {
             const QDate date = QDate::fromJulianDay(found[i].day);
-            dated.push_back({found[i].day, quint64(found[i].logId), i});
+            dated.push_back({quint64(found[i].logId), found[i].day, quint32(i)});
             latestMonth = std::max(latestMonth, date.year() * 12 + date.month() - 1);
         }
         const qint32 index = found[i].cache;

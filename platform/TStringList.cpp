@@ -14,7 +14,10 @@ namespace {
 // entry: a finder's dates are hundreds of thousands of entries over a few thousand days, and a collator's
 // comparison costs far more than a hash lookup. Texts that compare equal get the same rank, so entries
 // keep their order among equals.
-template <typename Less> std::vector<QString> sortedStably(std::vector<QString> all, Less less)
+//
+// Sorted where they stand: each entry's place is worked out first, then the entries are swapped into their
+// places, so that no second array of the entries is needed beside the first.
+template <typename Less> void sortStably(std::vector<QString> &all, Less less)
 {
     QHash<QString, qint32> slotOf;
     std::vector<QString> distinct;
@@ -41,10 +44,17 @@ template <typename Less> std::vector<QString> sortedStably(std::vector<QString> 
     for (const qint32 slot : entrySlot)
         ++start[size_t(rankOf[size_t(slot)]) + 1];
     std::partial_sum(start.begin(), start.end(), start.begin());
-    std::vector<QString> sorted(all.size());
+    std::vector<size_t> place(all.size());
     for (size_t i = 0; i < all.size(); ++i)
-        sorted[start[size_t(rankOf[size_t(entrySlot[i])])]++] = std::move(all[i]);
-    return sorted;
+        place[i] = start[size_t(rankOf[size_t(entrySlot[i])])]++;
+    // Each swap puts one entry where it belongs.
+    for (size_t i = 0; i < all.size(); ++i) {
+        while (place[i] != i) {
+            const size_t j = place[i];
+            std::swap(all[i], all[j]);
+            std::swap(place[i], place[j]);
+        }
+    }
 }
 
 } // namespace
@@ -106,12 +116,13 @@ void TStringList::place() const
         m_pending.clear();
         return;
     }
-    // Newest first among equals: the new entries in reverse order of arrival, ahead of the list's own.
+    // Newest first among equals: the new entries in reverse order of arrival, ahead of the list's own. The
+    // new entries' array becomes the list's: hundreds of thousands of entries are not copied.
     std::vector<QString> all;
-    all.reserve(m_items.size() + m_pending.size());
-    all.insert(all.end(), std::make_move_iterator(m_pending.rbegin()),
-               std::make_move_iterator(m_pending.rend()));
+    all.swap(m_pending);
+    std::reverse(all.begin(), all.end());
     all.insert(all.end(), std::make_move_iterator(m_items.begin()), std::make_move_iterator(m_items.end()));
-    m_pending.clear();
-    m_items = sortedStably(std::move(all), less);
+    std::vector<QString>().swap(m_items);
+    sortStably(all, less);
+    m_items = std::move(all);
 }
