@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <tuple>
 
 namespace {
@@ -65,21 +66,28 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     int latestMonth = -1;
     qint32 oldest = -1;
 
-    // The dated finds as (day, log id, position), for the milestones' order.
-    struct Dated
-    {
-        quint64 logId; // an unknown id after every number
-        qint32 day;
-        quint32 find; // a run has fewer finds than lines, which a 32-bit count holds
-    };
-    std::vector<Dated> dated;
-    dated.reserve(found.size());
+    // A milestone is the n-th dated find in the order of day, log id and position in the file, and its day is
+    // known from the dates: only the finds of the milestones' days are kept and sorted, of all others only
+    // how many lie before each of those days. Per milestone day: the finds before it, its finds as (log id,
+    // an unknown one after every number; position).
+    std::vector<qint32> milestoneDays;
+    for (const Milestone &m : finds.milestones)
+        milestoneDays.push_back(qint32(m.date.toJulianDay()));
+    std::sort(milestoneDays.begin(), milestoneDays.end());
+    milestoneDays.erase(std::unique(milestoneDays.begin(), milestoneDays.end()), milestoneDays.end());
+    std::vector<qint64> findsBefore(milestoneDays.size() + 1, 0);
+    std::vector<std::vector<std::pair<quint64, size_t>>> onDay(milestoneDays.size());
 
     for (size_t i = 0; i < found.size(); ++i) {
         if (found[i].day != 0) {
             const QDate date = QDate::fromJulianDay(found[i].day);
-            dated.push_back({quint64(found[i].logId), found[i].day, quint32(i)});
             latestMonth = std::max(latestMonth, date.year() * 12 + date.month() - 1);
+            const auto after =
+                size_t(std::upper_bound(milestoneDays.begin(), milestoneDays.end(), found[i].day) -
+                       milestoneDays.begin());
+            ++findsBefore[after]; // before every milestone day from `after` on: summed below
+            if (after > 0 && milestoneDays[after - 1] == found[i].day)
+                onDay[after - 1].push_back({quint64(found[i].logId), i});
         }
         const qint32 index = found[i].cache;
         if (index < 0) {
@@ -149,12 +157,17 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
         int(std::count_if(hiddenMonths.begin(), hiddenMonths.end(), [](qint64 n) { return n > 0; }));
     s.hiddenMonths = std::move(hiddenMonths);
 
-    std::sort(dated.begin(), dated.end(), [](const Dated &a, const Dated &b) {
-        return std::tie(a.day, a.logId, a.find) < std::tie(b.day, b.logId, b.find);
-    });
+    std::partial_sum(findsBefore.begin(), findsBefore.end(), findsBefore.begin());
+    for (auto &day : onDay)
+        std::sort(day.begin(), day.end());
     for (const Milestone &m : finds.milestones) {
-        const auto at = size_t(m.find - 1);
-        s.milestones.push_back(at < dated.size() ? ref(found[dated[at].find].cache) : CacheRef());
+        const auto k = size_t(
+            std::lower_bound(milestoneDays.begin(), milestoneDays.end(), qint32(m.date.toJulianDay())) -
+            milestoneDays.begin());
+        const qint64 at = m.find - 1 - findsBefore[k];
+        s.milestones.push_back(at >= 0 && at < qint64(onDay[k].size())
+                                   ? ref(found[onDay[k][size_t(at)].second].cache)
+                                   : CacheRef());
     }
 
     s.bestMonths = bestOf(finds.perMonth, finds.firstYear * 12 + finds.firstMonth - 1, s.bestMonthFinds);
