@@ -71,8 +71,48 @@ struct Shown
     bool archiveError = false;
 };
 
+// The entries' names as the central directory lists them, read here byte by byte from the end record on
+// (libarchive's readers give the local headers' names); nullopt when the central directory does not hold
+// together (its entries do not fill it, or their number is not the end record's), an empty optional list
+// never. Zip64 archives, whose numbers stand elsewhere, and archives with a comment leave the question open:
+// `open` is set and nothing is judged.
+std::optional<QStringList> centralNames(const QByteArray &zip, bool &open)
+{
+    open = false;
+    const auto u16 = [&zip](qsizetype at) {
+        return unsigned(quint8(zip[at])) | unsigned(quint8(zip[at + 1])) << 8;
+    };
+    const auto u32 = [&](qsizetype at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    const qsizetype end = zip.size() - 22;
+    if (end < 0 || !zip.mid(end).startsWith("PK\x05\x06") || u16(end + 20) != 0) {
+        open = true;
+        return std::nullopt;
+    }
+    const unsigned count = u16(end + 10);
+    const quint32 size = u32(end + 12), offset = u32(end + 16);
+    if (count == 0xFFFF || size == 0xFFFFFFFF || offset == 0xFFFFFFFF) {
+        open = true;
+        return std::nullopt;
+    }
+    if (qint64(offset) + size > end)
+        return std::nullopt;
+    QStringList names;
+    qsizetype at = offset;
+    while (at < qsizetype(offset + size)) {
+        if (at + 46 > qsizetype(offset + size) || !zip.mid(at, 4).startsWith("PK\x01\x02"))
+            return std::nullopt;
+        const qsizetype nameLength = u16(at + 28), extra = u16(at + 30), comment = u16(at + 32);
+        names.append(QString::fromUtf8(zip.mid(at + 46, nameLength)));
+        at += 46 + nameLength + extra + comment;
+    }
+    if (at != qsizetype(offset + size) || names.size() != qsizetype(count))
+        return std::nullopt;
+    return names;
+}
+
 // The member an archive is analysed by, unpacked whole in memory with libarchive's plain calls, and the rules
-// for choosing it applied to the list of names; nullopt when the run must end with an archive error.
+// for choosing it applied to the list of names; nullopt when the run must end with an archive error. An
+// archive whose central directory names other entries than its local headers do is damaged.
 std::optional<QByteArray> memberOf(const QByteArray &zip)
 {
     // From a file, which the run's file is: the members from the central directory, the data through the
@@ -80,6 +120,7 @@ std::optional<QByteArray> memberOf(const QByteArray &zip)
     archive *a = archive_read_new();
     archive_read_support_format_zip_seekable(a);
     std::optional<QByteArray> member;
+    QStringList entryNames;
     int members = 0;
     bool broken = archive_read_open_memory(a, zip.constData(), size_t(zip.size())) != ARCHIVE_OK;
     archive_entry *entry = nullptr;
@@ -93,6 +134,7 @@ std::optional<QByteArray> memberOf(const QByteArray &zip)
         }
         const char *raw = archive_entry_pathname_utf8(entry);
         const QString name = QString::fromUtf8(raw ? raw : archive_entry_pathname(entry));
+        entryNames.append(name);
         if (archive_entry_filetype(entry) != AE_IFREG || !name.endsWith(u".gpx", Qt::CaseInsensitive) ||
             name.endsWith(u"-wpts.gpx", Qt::CaseInsensitive))
             continue;
@@ -110,6 +152,11 @@ std::optional<QByteArray> memberOf(const QByteArray &zip)
     }
     archive_read_free(a);
     if (broken || members != 1)
+        return std::nullopt;
+    // libarchive's names are the local headers': each must be its central directory entry's.
+    bool open = false;
+    const std::optional<QStringList> central = centralNames(zip, open);
+    if (!open && central != entryNames)
         return std::nullopt;
     return member;
 }
