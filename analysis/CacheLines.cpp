@@ -249,19 +249,6 @@ private:
 
 } // namespace
 
-qint32 CacheLines::Texts::intern(QByteArrayView text)
-{
-    if (last >= 0 && QByteArrayView(bytes[size_t(last)]) == text)
-        return last;
-    const auto known = index.constFind(QByteArray::fromRawData(text.data(), text.size()));
-    if (known != index.cend())
-        return last = *known;
-    last = qint32(bytes.size());
-    bytes.push_back(text.toByteArray());
-    index.insert(bytes.back(), last);
-    return last;
-}
-
 bool CacheLines::wantsLine(qsizetype line) const
 {
     // The header's lines are walked anyway; a `<wpt ` among them is seen only when they are handed over.
@@ -461,12 +448,10 @@ void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
     m_pending.clear();
     m_pending.shrink_to_fit();
     for (Texts *t : {&m_types, &m_containers, &m_countries, &m_states, &m_owners}) {
-        t->index.clear();
-        t->texts.reserve(t->bytes.size());
-        for (const QByteArray &bytes : t->bytes)
+        t->texts.reserve(t->distinct.bytes.size());
+        for (const QByteArray &bytes : t->distinct.bytes)
             t->texts.push_back(decodeCharacterReferences(file.decode(bytes)));
-        t->bytes.clear();
-        t->bytes.shrink_to_fit();
+        t->distinct = {};
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QString>        // for QString
 #include <QtGlobal>       // for qsizetype
 
+#include "DistinctBytes.h"
 #include "platform/LineRules.h"
 #include "platform/TextFile.h"
 
@@ -113,11 +114,9 @@ private:
     // Distinct texts: their bytes while the pass runs, their decoded texts after it.
     struct Texts
     {
-        std::vector<QByteArray> bytes;
-        QHash<QByteArray, qint32> index;
+        DistinctBytes distinct;
         std::vector<QString> texts;
-        qint32 last = -1; // caches near each other in a file mostly share their country, state, type
-        qint32 intern(QByteArrayView text);
+        qint32 intern(QByteArrayView text) { return distinct.intern(text); }
     };
 
     struct Open

@@ -131,16 +131,14 @@ void ExportLines::finishLoad(TextFile file)
     m_file = std::move(file);
     m_open.clear();
     m_open.shrink_to_fit();
-    m_dateIndex.clear();
     m_dateSlots = {};
-    m_finderIndex.clear();
+    m_finderLines.index.clear();
     // The encoding is known now: each distinct date becomes its text once, shared by its finds.
-    m_dateTexts.reserve(m_dates.size());
-    for (const QByteArray &date : m_dates)
+    m_dateTexts.reserve(m_dates.bytes.size());
+    for (const QByteArray &date : m_dates.bytes)
         m_dateTexts.push_back(date.isEmpty() ? QString() : m_file.decode(date));
     m_caches.finish(m_file, m_dateTexts);
-    m_dates.clear();
-    m_dates.shrink_to_fit();
+    m_dates = {};
 }
 
 QString ExportLines::thirdLine() const
@@ -201,7 +199,7 @@ void ExportLines::takeLine(qsizetype line, QByteArrayView text)
                     m_caches.countFind(log.start, log.date);
             }
         } else if (line == log.start + 3 && log.find >= 0 && tags.finder) {
-            m_finds[size_t(log.find)].finder = intern(m_finderLines, m_finderIndex, m_lastFinder, text);
+            m_finds[size_t(log.find)].finder = m_finderLines.intern(text);
         }
     }
     std::erase_if(m_open, [line](const Open &log) { return line >= log.start + 3; });
@@ -244,7 +242,7 @@ qint32 ExportLines::internDate(QByteArrayView date)
         key = key * 10 + quint32(date[i] - '0');
     }
     if (!plain)
-        return intern(m_dates, m_dateIndex, m_lastDate, date);
+        return m_dates.intern(date);
     // Where a number's probe begins: bits from the middle of a multiplicative hash.
     const auto home = [](quint32 k, size_t size) {
         return size_t(quint64(k) * 0x9E3779B97F4A7C15ull >> 32) & (size - 1);
@@ -265,25 +263,9 @@ qint32 ExportLines::internDate(QByteArrayView date)
     while (m_dateSlots[at].key != DateSlot::kEmpty && m_dateSlots[at].key != key)
         at = (at + 1) & (m_dateSlots.size() - 1);
     if (m_dateSlots[at].key == DateSlot::kEmpty) {
-        m_dateSlots[at] = {key, qint32(m_dates.size())};
+        m_dateSlots[at] = {key, qint32(m_dates.bytes.size())};
         ++m_dateKeys;
-        m_dates.push_back(date.toByteArray());
+        m_dates.bytes.push_back(date.toByteArray());
     }
-    return m_lastDate = m_dateSlots[at].date;
-}
-
-// In an export the same texts follow each other (every log's finder line is the same): the last one is
-// compared first, and only a new one is copied.
-qint32 ExportLines::intern(std::vector<QByteArray> &distinct, QHash<QByteArray, qint32> &index, qint32 &last,
-                           QByteArrayView bytes)
-{
-    if (last >= 0 && QByteArrayView(distinct[size_t(last)]) == bytes)
-        return last;
-    const auto known = index.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
-    if (known != index.cend())
-        return last = *known;
-    last = qint32(distinct.size());
-    distinct.push_back(bytes.toByteArray());
-    index.insert(distinct.back(), last);
-    return last;
+    return m_dates.last = m_dateSlots[at].date;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CacheLines.h"
+#include "DistinctBytes.h"
 #include "platform/LineRules.h"
 #include "platform/TextFile.h"
 
@@ -63,8 +64,8 @@ public:
     const CacheLines &caches() const { return m_caches; }
     CacheLines takeCaches() { return std::move(m_caches); }
 
-    qsizetype logFinderCount() const { return qsizetype(m_finderLines.size()); }
-    QString logFinderLine(qint32 finder) const { return m_file.decode(m_finderLines[size_t(finder)]); }
+    qsizetype logFinderCount() const { return qsizetype(m_finderLines.bytes.size()); }
+    QString logFinderLine(qint32 finder) const { return m_file.decode(m_finderLines.bytes[size_t(finder)]); }
 
     qsizetype firstSearchedLine() const override { return kFirstBodyLine; }
     std::span<const Needle> needles() const override;
@@ -74,8 +75,6 @@ public:
 
 private:
     void finishLoad(TextFile file);
-    qint32 intern(std::vector<QByteArray> &distinct, QHash<QByteArray, qint32> &index, qint32 &last,
-                  QByteArrayView bytes);
     qint32 internDate(QByteArrayView date);
 
     bool m_readCaches;
@@ -95,8 +94,7 @@ private:
     qsizetype m_lastStarts[2] = {-1, -1}; // the last two log starts, the only ones that can lie near the end
 
     std::deque<Find> m_finds;
-    std::vector<QByteArray> m_dates;
-    QHash<QByteArray, qint32> m_dateIndex;
+    DistinctBytes m_dates; // the date texts, until the encoding is known
     // The dates written YYYY-MM-DD, by their digits as one number: a table of open addressing, a power of two
     // of slots at least twice the dates, each the number and its date. Eight bytes a slot keep the table of
     // thousands of dates small enough to stay in the processor's cache while the file streams through it.
@@ -108,11 +106,8 @@ private:
     };
     std::vector<DateSlot> m_dateSlots;
     qsizetype m_dateKeys = 0;
-    qint32 m_lastDate = -1;
     std::vector<QString> m_dateTexts;
-    std::vector<QByteArray> m_finderLines;
-    QHash<QByteArray, qint32> m_finderIndex;
-    qint32 m_lastFinder = -1;
+    DistinctBytes m_finderLines;
 
     qsizetype m_logStarts = 0;
     qsizetype m_ownLineLogStarts = 0;
