@@ -6,7 +6,6 @@
 #include "text/hfunctions.h"
 
 #include <QDate>           // for QDate
-#include <QVarLengthArray> // for QVarLengthArray
 
 #include <algorithm>
 #include <array>
@@ -215,38 +214,6 @@ int lineTag(QByteArrayView text)
     return startsWith(text, kLineTags[size_t(tag)]) ? tag : NoTag;
 }
 
-// The needles a run of field lines stops at, each told first by its second and last byte; every needle
-// begins with '<'.
-class Stops
-{
-public:
-    explicit Stops(std::span<const LineRules::Needle> needles)
-    {
-        for (const LineRules::Needle &n : needles)
-            m_stops.push_back({n.text, n.text[1], n.text.back()});
-    }
-    // Whether one of them begins at `at`, which holds a '<'.
-    bool at(const char *at, const char *end) const
-    {
-        for (const Stop &s : m_stops) {
-            const auto size = qsizetype(s.text.size());
-            if (end - at >= size && at[1] == s.second && at[size - 1] == s.last &&
-                std::memcmp(at, s.text.data(), size_t(size)) == 0)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    struct Stop
-    {
-        std::string_view text;
-        char second;
-        char last;
-    };
-    QVarLengthArray<Stop, 4> m_stops;
-};
-
 } // namespace
 
 bool CacheLines::wantsLine(qsizetype line) const
@@ -275,46 +242,49 @@ void CacheLines::takeLine(qsizetype line, QByteArrayView text, const char *start
     takeField(text.sliced(blanks));
 }
 
-// A cache's field lines stand one after another, short and dense with tags: 64 bytes at a time tell where
-// each ends and where its tags begin, for less than a search for each would cost.
-LineRules::Taken CacheLines::takeFieldLines(const char *begin, const char *end,
-                                            std::span<const LineRules::Needle> stops)
+// A cache's field lines stand one after another, short and dense with tags: the marks of 64 bytes at a time
+// tell where each line ends and where its text begins, for less than a search for each would cost. No line
+// before the needle holds one, so their tags need not be looked at here.
+LineRules::Taken CacheLines::takeFieldLines(const char *begin, const char *end, const char *needle)
 {
     LineRules::Taken taken{begin, 0, false};
-    const Stops needles(stops);
     const TextSearch::MarksFunction marksOf = TextSearch::marksFunction();
-    const char *p = begin;
-    while (m_open.line >= 0 && !m_open.fieldsDone) {
-        const char *q = p;
-        const char *lineEnd = nullptr;
-        const char *text = nullptr;
-        bool nonAscii = false;
-        while (!lineEnd) {
-            if (end - q < 64)
-                return taken;
-            const TextSearch::Marks marks = marksOf(q);
-            // The line's text begins after its blanks.
-            if (!text && marks.blanks != ~quint64(0))
-                text = q + std::countr_one(marks.blanks);
-            const int stop = marks.breaks != 0 ? std::countr_zero(marks.breaks) : 64;
-            const quint64 inLine = stop == 64 ? ~quint64(0) : (quint64(1) << stop) - 1;
-            nonAscii = nonAscii || (marks.nonAscii & inLine) != 0;
-            for (quint64 tags = marks.tags & inLine; tags != 0; tags &= tags - 1) {
-                if (needles.at(q + std::countr_zero(tags), end))
-                    return taken;
+    // The line being read: where its text begins once known, whether a byte of it so far is above 0x7F.
+    const char *text = nullptr;
+    bool nonAscii = false;
+    for (const char *block = begin; end - block >= 64; block += 64) {
+        if (m_open.line < 0 || m_open.fieldsDone)
+            break;
+        const TextSearch::Marks marks = marksOf(block);
+        // The line's bytes in this block begin here: after the break of the line before, which may have
+        // ended in the block before with the CR of a CR LF.
+        auto at = int(std::max<qsizetype>(taken.end - block, 0));
+        while (at < 64) {
+            const quint64 ahead = ~quint64(0) << at;
+            if (!text && (~marks.blanks & ahead) != 0)
+                text = block + std::countr_zero(~marks.blanks & ahead);
+            const quint64 breaks = marks.breaks & ahead;
+            if (breaks == 0) {
+                nonAscii = nonAscii || (marks.nonAscii & ahead) != 0;
+                break;
             }
-            if (stop < 64)
-                lineEnd = q + stop;
-            else
-                q += 64;
+            const int stop = std::countr_zero(breaks);
+            nonAscii = nonAscii || (marks.nonAscii & ahead & ((quint64(1) << stop) - 1)) != 0;
+            const char *lineEnd = block + stop;
+            if (lineEnd >= needle)
+                return taken;
+            // A CR that ends the read: the pass passes over an LF that begins the next.
+            const char *next = lineEnd + 1;
+            if (*lineEnd == '\r' && next < end && *next == '\n')
+                ++next;
+            takeField(QByteArrayView(text, lineEnd));
+            taken = {next, taken.lines + 1, taken.nonAscii || nonAscii};
+            text = nullptr;
+            nonAscii = false;
+            if (m_open.fieldsDone)
+                return taken;
+            at = int(next - block);
         }
-        // A CR that ends the read: the pass passes over an LF that begins the next.
-        const char *next = lineEnd + 1;
-        if (*lineEnd == '\r' && next < end && *next == '\n')
-            ++next;
-        takeField(QByteArrayView(std::min(text, lineEnd), lineEnd));
-        p = next;
-        taken = {p, taken.lines + 1, taken.nonAscii || nonAscii};
     }
     return taken;
 }

@@ -85,10 +85,8 @@ public:
     // line's first `<wpt ` and first `</wpt>` stand, or null.
     void takeLine(qsizetype line, QByteArrayView text, const char *start, const char *end);
     // The field lines of the open cache straight from the bytes, as LineRules::takeLines() takes them: up to
-    // the first line that holds one of `stops`, or that is not whole before `end`, or once the fields are
-    // complete.
-    LineRules::Taken takeFieldLines(const char *begin, const char *end,
-                                    std::span<const LineRules::Needle> stops);
+    // the first line that is not whole before `needle` or `end`, or once the fields are complete.
+    LineRules::Taken takeFieldLines(const char *begin, const char *end, const char *needle);
     // A log start on `line`; `rest` is its line from the start tag on.
     void logStart(qsizetype line, QByteArrayView rest);
     // The log that starts on `line` is a counted find, the next in the order of the finds; `date` is its

@@ -220,12 +220,12 @@ void ExportLines::takeLine(qsizetype line, QByteArrayView text)
     }
 }
 
-LineRules::Taken ExportLines::takeLines(qsizetype line, const char *begin, const char *end)
+LineRules::Taken ExportLines::takeLines(qsizetype line, const char *begin, const char *end, const char *needle)
 {
     // Only a cache's field lines, and only while no log waits for the lines after its start.
     if (!m_readCaches || !m_open.empty() || line < kFirstBodyLine || !m_caches.wantsLine(line))
         return {begin, 0, false};
-    return m_caches.takeFieldLines(begin, end, needles());
+    return m_caches.takeFieldLines(begin, end, needle);
 }
 
 // A date as exports write it, YYYY-MM-DD, looked up by its digits as one number in a flat table: a text's

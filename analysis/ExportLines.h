@@ -71,7 +71,7 @@ public:
     std::span<const Needle> needles() const override;
     bool wantsLine(qsizetype line) const override;
     void takeLine(qsizetype line, QByteArrayView text) override;
-    Taken takeLines(qsizetype line, const char *begin, const char *end) override;
+    Taken takeLines(qsizetype line, const char *begin, const char *end, const char *needle) override;
 
 private:
     void finishLoad(TextFile file);

@@ -69,34 +69,38 @@ const char *findSse2(const char *&p, const char *end, std::string_view needle)
 
 // Several needles in one pass: the candidates of each, filtered as above, are joined per block, and the first
 // position where one of them holds is the hit. `longest` bounds the blocks so that every needle's bytes lie
-// in the text.
+// in the text. The count of needles is a template argument, so that each needle's bytes stay in registers
+// and its tests are unrolled; needles that begin with the same byte (the pass's all begin with '<') share
+// the test of it.
 #if defined(FUNDTAGE_AVX2)
+template <size_t K, bool SharedFirst>
 FUNDTAGE_TARGET_AVX2 const char *findFirstAvx2(const char *&p, const char *end,
                                                std::span<const std::string_view> needles, qsizetype longest)
 {
-    const size_t k = needles.size();
-    __m256i first[kMostNeedles], last[kMostNeedles], third[kMostNeedles];
-    for (size_t i = 0; i < k; ++i) {
+    __m256i first[K], last[K], third[K];
+    qsizetype size[K];
+    for (size_t i = 0; i < K; ++i) {
+        size[i] = qsizetype(needles[i].size());
         first[i] = _mm256_set1_epi8(needles[i].front());
         last[i] = _mm256_set1_epi8(needles[i].back());
         third[i] = _mm256_set1_epi8(needles[i][needles[i].size() - 3]);
     }
     for (; p + 32 <= end - longest + 1; p += 32) {
         const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-        unsigned per[kMostNeedles];
+        const __m256i sharedHead = _mm256_cmpeq_epi8(head, first[0]);
+        unsigned per[K];
         unsigned any = 0;
-        for (size_t i = 0; i < k; ++i) {
-            const auto m = qsizetype(needles[i].size());
-            const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m - 1));
-            const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m - 3));
+        for (size_t i = 0; i < K; ++i) {
+            const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + size[i] - 1));
+            const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + size[i] - 3));
+            const __m256i atHead = SharedFirst ? sharedHead : _mm256_cmpeq_epi8(head, first[i]);
             per[i] = unsigned(_mm256_movemask_epi8(_mm256_and_si256(
-                _mm256_and_si256(_mm256_cmpeq_epi8(head, first[i]), _mm256_cmpeq_epi8(tail, last[i])),
-                _mm256_cmpeq_epi8(before, third[i]))));
+                _mm256_and_si256(atHead, _mm256_cmpeq_epi8(tail, last[i])), _mm256_cmpeq_epi8(before, third[i]))));
             any |= per[i];
         }
         for (; any != 0; any &= any - 1) {
             const int bit = std::countr_zero(any);
-            for (size_t i = 0; i < k; ++i) {
+            for (size_t i = 0; i < K; ++i) {
                 if ((per[i] >> bit & 1) != 0 &&
                     std::memcmp(p + bit + 1, needles[i].data() + 1, needles[i].size() - 2) == 0)
                     return p + bit;
@@ -104,6 +108,32 @@ FUNDTAGE_TARGET_AVX2 const char *findFirstAvx2(const char *&p, const char *end,
         }
     }
     return nullptr;
+}
+
+template <size_t K>
+const char *findFirstAvx2(const char *&p, const char *end, std::span<const std::string_view> needles,
+                          qsizetype longest)
+{
+    const bool shared = std::all_of(needles.begin(), needles.end(),
+                                    [&](std::string_view n) { return n.front() == needles[0].front(); });
+    return shared ? findFirstAvx2<K, true>(p, end, needles, longest)
+                  : findFirstAvx2<K, false>(p, end, needles, longest);
+}
+
+const char *findFirstAvx2(const char *&p, const char *end, std::span<const std::string_view> needles,
+                          qsizetype longest)
+{
+    static_assert(kMostNeedles == 4);
+    switch (needles.size()) {
+    case 1:
+        return findFirstAvx2<1>(p, end, needles, longest);
+    case 2:
+        return findFirstAvx2<2>(p, end, needles, longest);
+    case 3:
+        return findFirstAvx2<3>(p, end, needles, longest);
+    default:
+        return findFirstAvx2<4>(p, end, needles, longest);
+    }
 }
 #endif
 

@@ -38,20 +38,22 @@ public:
 
     // Lines the rules read straight from the bytes, where a run of short wanted lines would cost more handed
     // over one by one. Asked where wanted line `line` (from the first searched line on) begins; [begin, end)
-    // is the rest of the read, without a NUL. The rules may take whole lines from `begin` on that they would
-    // have been handed, each ended by CR, LF or CR LF before `end`, if none holds a needle; they say where
-    // the lines they took end (after the last one's break), how many they took, and whether a byte of them
-    // is 0x80 or above.
+    // is the rest of the read, without a NUL, and `needle` where the first needle at or after `begin` stands
+    // in it (`end` when none does). The rules may take whole lines from `begin` on that they would have been
+    // handed, each ended by CR, LF or CR LF before `needle`, so that none holds a needle; they say where the
+    // lines they took end (after the last one's break), how many they took, and whether a byte of them is
+    // 0x80 or above.
     struct Taken
     {
         const char *end;
         qsizetype lines;
         bool nonAscii;
     };
-    virtual Taken takeLines(qsizetype line, const char *begin, const char *end)
+    virtual Taken takeLines(qsizetype line, const char *begin, const char *end, const char *needle)
     {
         Q_UNUSED(line);
         Q_UNUSED(end);
+        Q_UNUSED(needle);
         return {begin, 0, false};
     }
 };

@@ -47,6 +47,7 @@ void EightBitLines::feed(const char *data, qsizetype size)
         m_check->add(data, size);
     if (m_ended)
         return;
+    m_needleFrom = nullptr;
     const char *p = data;
     const char *e = data + size;
     if (const void *nul = std::memchr(data, 0, size_t(size))) {
@@ -105,6 +106,7 @@ void EightBitLines::refreshNeedles()
         return;
     m_needlesSeen = needles.data();
     m_needleCount = needles.size();
+    m_needleFrom = nullptr;
     m_needleTexts.clear();
     m_seamLength = 0;
     m_wholeLines = false;
@@ -113,6 +115,18 @@ void EightBitLines::refreshNeedles()
         m_seamLength = std::max(m_seamLength, qsizetype(n.text.size()) - 1);
         m_wholeLines = m_wholeLines || n.wholeLine;
     }
+}
+
+// The first needle at or after `p` in this read, or `e`. The lines that the rules take and the skip after them
+// ask for the same needle: its search is remembered, so that the bytes between are searched once.
+const char *EightBitLines::nextNeedle(const char *p, const char *e)
+{
+    refreshNeedles();
+    if (!m_needleFrom || p < m_needleFrom || p > m_needleAt) {
+        m_needleFrom = p;
+        m_needleAt = TextSearch::findFirst(p, e, m_needleTexts);
+    }
+    return m_needleAt;
 }
 
 // Switches to walking the current line from a hit on; its bytes before the hit are those carried from earlier
@@ -137,7 +151,7 @@ void EightBitLines::startWalk(const char *from, const char *to)
 const char *EightBitLines::walkLine(const char *p, const char *e)
 {
     if (m_gather && m_lineBegin == p && !m_lineHasBytes && m_line >= m_rules.firstSearchedLine()) {
-        const LineRules::Taken taken = m_rules.takeLines(m_line, p, e);
+        const LineRules::Taken taken = m_rules.takeLines(m_line, p, e, nextNeedle(p, e));
         if (taken.lines > 0) {
             m_handedNonAscii = m_handedNonAscii || taken.nonAscii;
             countLines(taken.lines);
@@ -206,7 +220,7 @@ const char *EightBitLines::skipLines(const char *p, const char *e)
             }
         }
     }
-    const char *hit = TextSearch::findFirst(p, e, m_needleTexts);
+    const char *hit = nextNeedle(p, e);
 
     const qsizetype breaks = countBreaks(p, hit);
     const char *lineStart = hit;

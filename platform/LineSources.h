@@ -45,6 +45,7 @@ private:
     const char *skipLines(const char *p, const char *e);
     void countLines(qsizetype lines);
     void refreshNeedles();
+    const char *nextNeedle(const char *p, const char *e);
 
     LineRules &m_rules;
     Utf8Check *m_check;
@@ -66,6 +67,10 @@ private:
     std::vector<std::string_view> m_needleTexts;
     qsizetype m_seamLength = 0; // the longest needle's length less one
     bool m_wholeLines = false;  // whether a needle asks for whole lines
+    // The first needle at or after m_needleFrom in this read, as last searched; m_needleFrom null when the
+    // read or the needles changed since.
+    const char *m_needleFrom = nullptr;
+    const char *m_needleAt = nullptr;
 };
 
 // UTF-16, little- or big-endian: each read converted to UTF-8 and handed to an 8-bit source, so that UTF-16
