@@ -5,7 +5,7 @@
 #include "platform/ByteSearch.h"
 #include "text/hfunctions.h"
 
-#include <QDate>           // for QDate
+#include <QDate> // for QDate
 
 #include <algorithm>
 #include <array>
@@ -47,9 +47,19 @@ const char *findIn(QByteArrayView text, std::string_view needle)
     return at == end ? nullptr : at;
 }
 
-bool startsWith(QByteArrayView text, std::string_view tag)
+// The bits set, without the instruction that not every processor of the target has.
+int bitCount(quint64 x)
 {
-    return size_t(text.size()) >= tag.size() && std::memcmp(text.data(), tag.data(), tag.size()) == 0;
+    x = x - ((x >> 1) & 0x5555555555555555);
+    x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return int((x * 0x0101010101010101) >> 56);
+}
+
+bool hasNonAscii(QByteArrayView text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; });
 }
 
 // The element's text: from the end of the start tag to its end tag on the same line; null when the element
@@ -103,29 +113,54 @@ qint32 hiddenDay(QByteArrayView text)
     return qint32(QDate(parts[0], parts[1], parts[2]).toJulianDay());
 }
 
-// A number as Qt reads it. Plain decimals, the way exports write coordinates, go to the standard library,
-// which rounds them as Qt does at a fraction of the cost; every other form, and a plain one that the standard
-// library cannot hold, to Qt.
+// A number as Qt reads it. Plain decimals, the way exports write coordinates, are read here: with at most 15
+// digits their digits as an integer and the power of ten that divides it are exact doubles, and one division
+// rounds as reading the decimal does. Longer plain ones go to the standard library, which rounds them as Qt
+// does at a fraction of the cost; every other form, and a plain one that the standard library cannot hold,
+// to Qt.
 bool toNumber(QByteArrayView text, double &value)
 {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char *p = text.data();
     const char *e = p + text.size();
-    const char *q = p < e && *p == '-' ? p + 1 : p;
-    const auto digits = [&q, e] {
+    const bool negative = p < e && *p == '-';
+    const char *q = negative ? p + 1 : p;
+    quint64 digitsValue = 0;
+    int digitCount = 0;
+    int fractionDigits = 0;
+    const auto digits = [&](bool fraction) {
         const char *from = q;
-        while (q < e && *q >= '0' && *q <= '9')
-            ++q;
+        for (; q < e && *q >= '0' && *q <= '9'; ++q) {
+            digitsValue = digitsValue * 10 + quint64(*q - '0');
+            ++digitCount;
+            fractionDigits += fraction ? 1 : 0;
+            if (digitCount > 15)
+                return false;
+        }
         return q > from;
     };
-    bool plain = digits();
+    bool plain = digits(false);
     if (plain && q < e && *q == '.') {
         ++q;
-        plain = digits();
+        plain = digits(true);
     }
     if (plain && q == e) {
-        const auto read = std::from_chars(p, e, value);
-        if (read.ec == std::errc() && read.ptr == e)
-            return true;
+        value = double(digitsValue) / kPowersOfTen[fractionDigits];
+        if (negative)
+            value = -value;
+        return true;
+    }
+    // Too many digits for the exact reading, or no plain decimal.
+    if (digitCount > 15) {
+        q = negative ? p + 1 : p;
+        while (q < e && ((*q >= '0' && *q <= '9') || *q == '.'))
+            ++q;
+        if (q == e) {
+            const auto read = std::from_chars(p, e, value);
+            if (read.ec == std::errc() && read.ptr == e)
+                return true;
+        }
     }
     bool ok = false;
     value = text.toDouble(&ok);
@@ -136,14 +171,16 @@ bool toNumber(QByteArrayView text, double &value)
 // number.
 bool coordinate(QByteArrayView tag, std::string_view pattern, double limit, double &value)
 {
-    const char *at = findIn(tag, pattern);
-    if (!at)
+    const std::string_view text(tag.data(), size_t(tag.size()));
+    const size_t at = text.find(pattern);
+    if (at == std::string_view::npos)
         return false;
-    const QByteArrayView rest(at + pattern.size(), tag.data() + tag.size());
-    const qsizetype quote = rest.indexOf('"');
-    if (quote <= 0)
+    const std::string_view rest = text.substr(at + pattern.size());
+    const size_t quote = rest.find('"');
+    if (quote == 0 || quote == std::string_view::npos)
         return false;
-    return toNumber(rest.first(quote), value) && std::isfinite(value) && std::abs(value) <= limit;
+    return toNumber(QByteArrayView(rest.data(), qsizetype(quote)), value) && std::isfinite(value) &&
+           std::abs(value) <= limit;
 }
 
 qint64 logIdOf(QByteArrayView rest)
@@ -161,6 +198,49 @@ qint64 logIdOf(QByteArrayView rest)
     return i > quote + 1 && i < rest.size() && rest[i] == '"' ? id : -1;
 }
 
+// The tag of "<groundspeak:" by its 14th and 16th byte, which differ for every one of them: the low five
+// bits of each index a table, so that no branch on the bytes is taken.
+constexpr int tagSlot(char fourteenth, char sixteenth)
+{
+    return (fourteenth & 0x1F) << 5 | (sixteenth & 0x1F);
+}
+
+constexpr std::array<qint8, 1024> kTagByBytes = [] {
+    std::array<qint8, 1024> table{};
+    table.fill(qint8(NoTag));
+    for (int tag = 0; tag < int(kLineTags.size()); ++tag) {
+        const std::string_view t = kLineTags[size_t(tag)];
+        if (t.size() >= 16 && t[1] == 'g')
+            table[size_t(tagSlot(t[13], t[15]))] = qint8(tag);
+    }
+    return table;
+}();
+
+// Whether the bytes at `p`, of which at least tag.size() may be read, begin with `tag` (six bytes or more):
+// compared eight bytes at a time, the last eight overlapping.
+bool beginsWithTag(const char *p, std::string_view tag)
+{
+    const auto word = [](const char *at) {
+        quint64 w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    };
+    const size_t n = tag.size();
+    if (n < 8) {
+        quint32 a, b, c, d;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, tag.data(), 4);
+        std::memcpy(&c, p + n - 4, 4);
+        std::memcpy(&d, tag.data() + n - 4, 4);
+        return a == b && c == d;
+    }
+    for (size_t i = 0; i + 8 < n; i += 8) {
+        if (word(p + i) != word(tag.data() + i))
+            return false;
+    }
+    return word(p + n - 8) == word(tag.data() + n - 8);
+}
+
 // Which of kLineTags a line begins with. No tag is a prefix of another, so a line begins with one at most:
 // the bytes where they differ ("<groundspeak:" is shared) tell which one to compare. Most lines walked begin
 // with none of them (the waypoint's description and links, the attributes).
@@ -169,49 +249,19 @@ int lineTag(QByteArrayView text)
     if (text.size() < 6 || text[0] != '<')
         return NoTag;
     int tag = NoTag;
-    switch (text[1]) {
-    case 'n':
-        tag = CacheLines::Code;
-        break;
-    case 't':
-        tag = CacheLines::Hidden;
-        break;
-    case 'g':
+    if (text[1] == 'g') {
         if (text.size() < 18)
             return NoTag;
-        switch (text[13]) {
-        case 'n':
-            tag = CacheLines::Name;
-            break;
-        case 't':
-            tag = text[14] == 'y' ? CacheLines::Type : CacheLines::Terrain;
-            break;
-        case 'c':
-            if (text[14] == 'a')
-                tag = CacheTag;
-            else
-                tag = text[15] == 'n' ? CacheLines::Container : CacheLines::Country;
-            break;
-        case 'd':
-            tag = CacheLines::Difficulty;
-            break;
-        case 's':
-            tag = CacheLines::State;
-            break;
-        case 'o':
-            tag = CacheLines::Owner;
-            break;
-        case 'l':
-            tag = LogsTag;
-            break;
-        default:
-            return NoTag;
-        }
-        break;
-    default:
-        return NoTag;
+        tag = kTagByBytes[size_t(tagSlot(text[13], text[15]))];
+    } else if (text[1] == 'n') {
+        tag = CacheLines::Code;
+    } else if (text[1] == 't') {
+        tag = CacheLines::Hidden;
     }
-    return startsWith(text, kLineTags[size_t(tag)]) ? tag : NoTag;
+    if (tag == NoTag)
+        return NoTag;
+    const std::string_view t = kLineTags[size_t(tag)];
+    return text.size() >= qsizetype(t.size()) && beginsWithTag(text.data(), t) ? tag : NoTag;
 }
 
 } // namespace
@@ -239,54 +289,114 @@ void CacheLines::takeLine(qsizetype line, QByteArrayView text, const char *start
     qsizetype blanks = 0;
     while (blanks < text.size() && (text[blanks] == ' ' || text[blanks] == '\t'))
         ++blanks;
-    takeField(text.sliced(blanks));
+    const QByteArrayView field = text.sliced(blanks);
+    takeField(field, lineTag(field));
 }
 
-// A cache's field lines stand one after another, short and dense with tags: the marks of 64 bytes at a time
-// tell where each line ends and where its text begins, for less than a search for each would cost. No line
-// before the needle holds one, so their tags need not be looked at here.
+// A cache's field lines stand one after another, short and dense with tags. The marks of 64 bytes at a time
+// tell where each line's text begins: a line's start carries through its blanks by an addition, so that only
+// the lines whose text begins with a tag are looked at, and only those with a field's tag are read to their
+// end. No line before the needle holds one, so the tags within the lines need not be looked at.
 LineRules::Taken CacheLines::takeFieldLines(const char *begin, const char *end, const char *needle)
 {
-    LineRules::Taken taken{begin, 0, false};
     const TextSearch::MarksFunction marksOf = TextSearch::marksFunction();
-    // The line being read: where its text begins once known, whether a byte of it so far is above 0x7F.
-    const char *text = nullptr;
+    // What the lines taken hold, block by block: their lines, each ended by an LF or by a CR that no LF
+    // follows in the block (a CR LF across two blocks skips the LF), and whether a byte is above 0x7F.
+    qsizetype lines = 0;
     bool nonAscii = false;
-    for (const char *block = begin; end - block >= 64; block += 64) {
-        if (m_open.line < 0 || m_open.fieldsDone)
-            break;
+    const auto account = [&](const TextSearch::Marks &marks, quint64 taken) {
+        const quint64 lineFeeds = marks.breaks & ~marks.returns;
+        lines += bitCount(lineFeeds & taken) + bitCount(marks.returns & ~(lineFeeds >> 1) & taken);
+        nonAscii = nonAscii || (marks.nonAscii & taken) != 0;
+    };
+    const auto taken = [&](const char *at) {
+        return at == begin ? LineRules::Taken{begin, 0, false} : LineRules::Taken{at, lines, nonAscii};
+    };
+    // The bits of a block below `offset`.
+    const auto below = [](qsizetype offset) {
+        return offset >= 64 ? ~quint64(0) : (quint64(1) << offset) - 1;
+    };
+    // The start of the line that the next block's first byte lies in, and whether that byte begins a line
+    // or lies in the blanks that begin one.
+    const char *lineStart = begin;
+    bool startCarry = true;
+    const char *block = begin;
+    while (m_open.line >= 0 && !m_open.fieldsDone) {
+        if (end - block < 64)
+            return taken(lineStart);
         const TextSearch::Marks marks = marksOf(block);
-        // The line's bytes in this block begin here: after the break of the line before, which may have
-        // ended in the block before with the CR of a CR LF.
-        auto at = int(std::max<qsizetype>(taken.end - block, 0));
-        while (at < 64) {
-            const quint64 ahead = ~quint64(0) << at;
-            if (!text && (~marks.blanks & ahead) != 0)
-                text = block + std::countr_zero(~marks.blanks & ahead);
-            const quint64 breaks = marks.breaks & ahead;
-            if (breaks == 0) {
-                nonAscii = nonAscii || (marks.nonAscii & ahead) != 0;
-                break;
+        const quint64 starts = marks.breaks << 1 | quint64(startCarry);
+        const quint64 carried = marks.blanks + (starts & marks.blanks);
+        const bool overflow = carried < marks.blanks;
+        // Of a block that holds the needle, only what stands before it.
+        const qsizetype beforeNeedle = needle - block;
+        quint64 leadingTags = (carried | starts) & ~marks.blanks & marks.tags & below(beforeNeedle);
+        // The bits of the lines before the one that the byte at `offset` lies in.
+        const auto linesBefore = [&](int offset) {
+            const quint64 breaksBefore = marks.breaks & below(offset);
+            return breaksBefore == 0 ? 0 : below(64 - std::countl_zero(breaksBefore));
+        };
+        const auto startOfLine = [&](int offset) {
+            const quint64 breaksBefore = marks.breaks & below(offset);
+            return breaksBefore == 0 ? lineStart : block + (64 - std::countl_zero(breaksBefore));
+        };
+        bool restarted = false;
+        for (; leadingTags != 0; leadingTags &= leadingTags - 1) {
+            const int at = std::countr_zero(leadingTags);
+            const char *text = block + at;
+            const int tag = lineTag(QByteArrayView(text, end));
+            if (tag == NoTag)
+                continue;
+            const quint64 after = marks.breaks & (~quint64(1) << at);
+            const char *lineEnd =
+                after != 0 ? block + std::countr_zero(after) : TextSearch::findBreak(block + 64, end);
+            if (lineEnd >= needle || lineEnd == end) {
+                account(marks, linesBefore(at));
+                return taken(startOfLine(at));
             }
-            const int stop = std::countr_zero(breaks);
-            nonAscii = nonAscii || (marks.nonAscii & ahead & ((quint64(1) << stop) - 1)) != 0;
-            const char *lineEnd = block + stop;
-            if (lineEnd >= needle)
-                return taken;
             // A CR that ends the read: the pass passes over an LF that begins the next.
             const char *next = lineEnd + 1;
             if (*lineEnd == '\r' && next < end && *next == '\n')
                 ++next;
-            takeField(QByteArrayView(text, lineEnd));
-            taken = {next, taken.lines + 1, taken.nonAscii || nonAscii};
-            text = nullptr;
-            nonAscii = false;
-            if (m_open.fieldsDone)
-                return taken;
-            at = int(next - block);
+            takeField(QByteArrayView(text, lineEnd), tag);
+            if (after == 0) {
+                // The line went on past the block: the next block begins with the next line.
+                account(marks, ~quint64(0));
+                ++lines;
+                nonAscii = nonAscii || hasNonAscii(QByteArrayView(block + 64, lineEnd));
+                lineStart = next;
+                startCarry = true;
+                block = next;
+                restarted = true;
+                break;
+            }
+            if (m_open.fieldsDone) {
+                account(marks, below(next - block));
+                return taken(next);
+            }
         }
+        if (restarted)
+            continue;
+        if (beforeNeedle < 64) {
+            account(marks, linesBefore(int(beforeNeedle)));
+            return taken(startOfLine(int(beforeNeedle)));
+        }
+        account(marks, ~quint64(0));
+        if (marks.breaks != 0) {
+            const int last = 63 - std::countl_zero(marks.breaks);
+            lineStart = block + last + 1;
+            if (block[last] == '\r' && lineStart < end && *lineStart == '\n') {
+                ++lineStart;
+                // The LF of the CR LF is the next block's first byte: counted with this one.
+                startCarry = true;
+                block += 65;
+                continue;
+            }
+        }
+        startCarry = overflow || (marks.breaks >> 63) != 0;
+        block += 64;
     }
-    return taken;
+    return taken(lineStart);
 }
 
 void CacheLines::resetOpen()
@@ -309,15 +419,14 @@ void CacheLines::openCache(qsizetype line, QByteArrayView rest)
     resetOpen();
     m_open.line = line;
     m_open.fieldsDone = false;
-    const qsizetype close = rest.indexOf('>');
-    const QByteArrayView tag = close >= 0 ? rest.first(close) : rest;
+    const auto *close = static_cast<const char *>(std::memchr(rest.data(), '>', size_t(rest.size())));
+    const QByteArrayView tag = close ? QByteArrayView(rest.data(), close) : rest;
     m_open.hasPosition =
         coordinate(tag, " lat=\"", 90, m_open.lat) && coordinate(tag, " lon=\"", 180, m_open.lon);
 }
 
-void CacheLines::takeField(QByteArrayView text)
+void CacheLines::takeField(QByteArrayView text, int tag)
 {
-    const int tag = lineTag(text);
     if (tag == NoTag)
         return;
     if (tag == LogsTag) {

@@ -136,7 +136,8 @@ private:
     void resetOpen();
     QByteArrayView field(int f) const;
     void openCache(qsizetype line, QByteArrayView rest);
-    void takeField(QByteArrayView text);
+    // A line's text from its first tag on, and which of the line tags that is.
+    void takeField(QByteArrayView text, int tag);
     qint32 storeOpen();
     QString textAt(qint32 cache, int which) const;
 

@@ -220,7 +220,8 @@ void ExportLines::takeLine(qsizetype line, QByteArrayView text)
     }
 }
 
-LineRules::Taken ExportLines::takeLines(qsizetype line, const char *begin, const char *end, const char *needle)
+LineRules::Taken ExportLines::takeLines(qsizetype line, const char *begin, const char *end,
+                                        const char *needle)
 {
     // Only a cache's field lines, and only while no log waits for the lines after its start.
     if (!m_readCaches || !m_open.empty() || line < kFirstBodyLine || !m_caches.wantsLine(line))

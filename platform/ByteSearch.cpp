@@ -94,8 +94,9 @@ FUNDTAGE_TARGET_AVX2 const char *findFirstAvx2(const char *&p, const char *end,
             const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + size[i] - 1));
             const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + size[i] - 3));
             const __m256i atHead = SharedFirst ? sharedHead : _mm256_cmpeq_epi8(head, first[i]);
-            per[i] = unsigned(_mm256_movemask_epi8(_mm256_and_si256(
-                _mm256_and_si256(atHead, _mm256_cmpeq_epi8(tail, last[i])), _mm256_cmpeq_epi8(before, third[i]))));
+            per[i] = unsigned(_mm256_movemask_epi8(
+                _mm256_and_si256(_mm256_and_si256(atHead, _mm256_cmpeq_epi8(tail, last[i])),
+                                 _mm256_cmpeq_epi8(before, third[i]))));
             any |= per[i];
         }
         for (; any != 0; any &= any - 1) {
@@ -268,13 +269,14 @@ FUNDTAGE_TARGET_AVX2 TextSearch::Marks marksAvx2(const char *p)
     const __m256i lt = _mm256_set1_epi8('<');
     const __m256i space = _mm256_set1_epi8(' ');
     const __m256i tab = _mm256_set1_epi8('\t');
-    TextSearch::Marks m{0, 0, 0, 0};
+    TextSearch::Marks m{};
     for (int half = 0; half < 2; ++half) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * half));
         const auto shift = unsigned(32 * half);
-        m.breaks |= quint64(unsigned(_mm256_movemask_epi8(
-                        _mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf)))))
+        const __m256i isCr = _mm256_cmpeq_epi8(v, cr);
+        m.breaks |= quint64(unsigned(_mm256_movemask_epi8(_mm256_or_si256(isCr, _mm256_cmpeq_epi8(v, lf)))))
                     << shift;
+        m.returns |= quint64(unsigned(_mm256_movemask_epi8(isCr))) << shift;
         m.tags |= quint64(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lt)))) << shift;
         m.nonAscii |= quint64(unsigned(_mm256_movemask_epi8(v))) << shift;
         m.blanks |= quint64(unsigned(_mm256_movemask_epi8(
@@ -293,13 +295,13 @@ TextSearch::Marks marksSse2(const char *p)
     const __m128i lt = _mm_set1_epi8('<');
     const __m128i space = _mm_set1_epi8(' ');
     const __m128i tab = _mm_set1_epi8('\t');
-    TextSearch::Marks m{0, 0, 0, 0};
+    TextSearch::Marks m{};
     for (int quarter = 0; quarter < 4; ++quarter) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * quarter));
         const auto shift = unsigned(16 * quarter);
-        m.breaks |=
-            quint64(unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))))
-            << shift;
+        const __m128i isCr = _mm_cmpeq_epi8(v, cr);
+        m.breaks |= quint64(unsigned(_mm_movemask_epi8(_mm_or_si128(isCr, _mm_cmpeq_epi8(v, lf))))) << shift;
+        m.returns |= quint64(unsigned(_mm_movemask_epi8(isCr))) << shift;
         m.tags |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)))) << shift;
         m.nonAscii |= quint64(unsigned(_mm_movemask_epi8(v))) << shift;
         m.blanks |= quint64(unsigned(
@@ -316,11 +318,13 @@ namespace {
 
 TextSearch::Marks marksPortable(const char *p)
 {
-    TextSearch::Marks m{0, 0, 0, 0};
+    TextSearch::Marks m{};
     for (unsigned i = 0; i < 64; ++i) {
         const quint64 bit = quint64(1) << i;
         if (TextSearch::isBreak(p[i]))
             m.breaks |= bit;
+        if (p[i] == '\r')
+            m.returns |= bit;
         if (p[i] == '<')
             m.tags |= bit;
         if (static_cast<unsigned char>(p[i]) >= 0x80)

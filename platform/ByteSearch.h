@@ -31,6 +31,7 @@ const char *findBreak(const char *p, const char *e);
 struct Marks
 {
     quint64 breaks;   // CR or LF
+    quint64 returns;  // CR
     quint64 tags;     // '<'
     quint64 nonAscii; // 0x80 and above
     quint64 blanks;   // space or tab

@@ -117,8 +117,8 @@ void EightBitLines::refreshNeedles()
     }
 }
 
-// The first needle at or after `p` in this read, or `e`. The lines that the rules take and the skip after them
-// ask for the same needle: its search is remembered, so that the bytes between are searched once.
+// The first needle at or after `p` in this read, or `e`. The lines that the rules take and the skip after
+// them ask for the same needle: its search is remembered, so that the bytes between are searched once.
 const char *EightBitLines::nextNeedle(const char *p, const char *e)
 {
     refreshNeedles();
