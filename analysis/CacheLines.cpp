@@ -306,7 +306,7 @@ LineRules::Taken CacheLines::takeFieldLines(const char *begin, const char *end, 
     bool nonAscii = false;
     const auto account = [&](const TextSearch::Marks &marks, quint64 taken) {
         const quint64 lineFeeds = marks.breaks & ~marks.returns;
-        lines += bitCount(lineFeeds & taken) + bitCount(marks.returns & ~(lineFeeds >> 1) & taken);
+        lines += bitCount((lineFeeds | (marks.returns & ~(lineFeeds >> 1))) & taken);
         nonAscii = nonAscii || (marks.nonAscii & taken) != 0;
     };
     const auto taken = [&](const char *at) {

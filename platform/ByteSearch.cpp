@@ -88,6 +88,9 @@ FUNDTAGE_TARGET_AVX2 const char *findFirstAvx2(const char *&p, const char *end,
     for (; p + 32 <= end - longest + 1; p += 32) {
         const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
         const __m256i sharedHead = _mm256_cmpeq_epi8(head, first[0]);
+        // Text between the tags holds no '<' for long stretches (a description, a log's text escape theirs).
+        if (SharedFirst && _mm256_movemask_epi8(sharedHead) == 0)
+            continue;
         unsigned per[K];
         unsigned any = 0;
         for (size_t i = 0; i < K; ++i) {
@@ -350,11 +353,23 @@ TextSearch::MarksFunction TextSearch::marksFunction()
     return marksPortable;
 }
 
+namespace {
+
+// A search by the needle's first byte: the library's byte search finds each candidate, and the rest is
+// compared there. Where a line is short and its needle long, a compare at every position costs more.
+const char *findByFirstByte(const char *begin, const char *end, std::string_view needle)
+{
+    const size_t at = std::string_view(begin, size_t(end - begin)).find(needle);
+    return at == std::string_view::npos ? end : begin + at;
+}
+
+} // namespace
+
 const char *TextSearch::findBytes(const char *begin, const char *end, std::string_view needle)
 {
     const auto m = qsizetype(needle.size());
     if (m < 3 || end - begin < m)
-        return std::search(begin, end, needle.begin(), needle.end());
+        return findByFirstByte(begin, end, needle);
     const char *p = begin;
 #if defined(FUNDTAGE_AVX2)
     if (useAvx2()) {
@@ -371,7 +386,7 @@ const char *TextSearch::findBytes(const char *begin, const char *end, std::strin
     // After a vector path fewer than a block and the needle are left, and a line looked at is mostly short:
     // too few bytes to pay for a searcher's table.
     if (p != begin || end - p < kLongHaystack)
-        return std::search(p, end, needle.begin(), needle.end());
+        return findByFirstByte(p, end, needle);
     return std::search(p, end, std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
 }
 
