@@ -63,11 +63,13 @@ bool hasNonAscii(QByteArrayView text)
 }
 
 // The element's text: from the end of the start tag to its end tag on the same line; null when the element
-// goes on to another line.
-QByteArrayView elementText(QByteArrayView line)
+// goes on to another line. `line` begins with `tag`; a tag that ends with '>' says where the start tag ends.
+QByteArrayView elementText(QByteArrayView line, std::string_view tag)
 {
     const char *e = line.data() + line.size();
-    const auto *open = static_cast<const char *>(std::memchr(line.data(), '>', size_t(line.size())));
+    const auto *open = tag.back() == '>'
+                           ? line.data() + tag.size() - 1
+                           : static_cast<const char *>(std::memchr(line.data(), '>', size_t(line.size())));
     if (!open)
         return {};
     for (const char *p = open + 1; p < e; ++p) {
@@ -215,6 +217,10 @@ constexpr std::array<qint8, 1024> kTagByBytes = [] {
     }
     return table;
 }();
+static_assert(std::count_if(kTagByBytes.begin(), kTagByBytes.end(), [](qint8 t) { return t != NoTag; }) ==
+                  std::count_if(kLineTags.begin(), kLineTags.end(),
+                                [](std::string_view t) { return t.size() >= 16 && t[1] == 'g'; }),
+              "two tags of \"<groundspeak:\" share a slot");
 
 // Whether the bytes at `p`, of which at least tag.size() may be read, begin with `tag` (six bytes or more):
 // compared eight bytes at a time, the last eight overlapping.
@@ -440,7 +446,7 @@ void CacheLines::takeField(QByteArrayView text, int tag)
     const unsigned bit = 1u << tag;
     if ((m_open.seen & bit) == 0) {
         m_open.seen |= bit;
-        const QByteArrayView element = elementText(text);
+        const QByteArrayView element = elementText(text, kLineTags[size_t(tag)]);
         m_open.fieldAt[tag] = qint32(m_fieldBytes.size());
         m_open.fieldLength[tag] = element.isNull() ? -1 : qint32(element.size());
         m_fieldBytes.append(element.data(), size_t(element.size()));
