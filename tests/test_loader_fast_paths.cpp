@@ -16,6 +16,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace TextSearch {
@@ -154,6 +155,45 @@ TEST_P(SearchPath, FindsTheNeedleWhereverItLies)
                     << "filler " << filler << ", offset " << offset << ", " << after << " bytes after";
             }
         }
+    }
+}
+
+// Several needles at once: sets whose needles share their first byte (as the pass's do) and sets that do
+// not, each needle placed at every offset around two blocks, behind a decoy of another and with text without
+// a '<' before it; the first place where any of them begins is the hit.
+TEST_P(SearchPath, FindsTheFirstOfSeveralNeedles)
+{
+    const std::vector<std::vector<std::string_view>> sets{
+        {"<wpt "},
+        {"<groundspeak:log id", "</wpt>"},
+        {"<groundspeak:log id", "<wpt ", "</wpt>"},
+        {"<groundspeak:log id", "<wpt ", "</wpt>", "<groundspeak:finder"},
+        {"abc", "<wpt "},
+        {"<wpt ", "xyz", "</wpt>", "#tag"},
+    };
+    const auto reference = [](const std::string &text, const std::vector<std::string_view> &needles) {
+        size_t first = text.size();
+        for (const std::string_view n : needles)
+            first = std::min(first, std::min(text.find(n), text.size()));
+        return first;
+    };
+    for (const auto &needles : sets) {
+        for (const std::string_view needle : needles) {
+            for (size_t offset = 0; offset <= 70; ++offset) {
+                // A needle cut short is no hit; the text before holds no '<' for a while, then one.
+                std::string text(offset, 'x');
+                if (offset > 40)
+                    text.replace(20, needles[0].size() - 1, needles[0].substr(0, needles[0].size() - 1));
+                text += needle;
+                text += std::string(40, 'y');
+                const char *hit = TextSearch::findFirst(text.data(), text.data() + text.size(), needles);
+                ASSERT_EQ(size_t(hit - text.data()), reference(text, needles))
+                    << "needle " << needle << ", offset " << offset;
+            }
+        }
+        const std::string none(200, '<');
+        ASSERT_EQ(TextSearch::findFirst(none.data(), none.data() + none.size(), needles),
+                  none.data() + none.size());
     }
 }
 
