@@ -224,7 +224,7 @@ static_assert(std::count_if(kTagByBytes.begin(), kTagByBytes.end(), [](qint8 t) 
 
 // Whether the bytes at `p`, of which at least tag.size() may be read, begin with `tag` (six bytes or more):
 // compared eight bytes at a time, the last eight overlapping.
-bool beginsWithTag(const char *p, std::string_view tag)
+inline bool beginsWithTag(const char *p, std::string_view tag)
 {
     const auto word = [](const char *at) {
         quint64 w;
@@ -250,7 +250,7 @@ bool beginsWithTag(const char *p, std::string_view tag)
 // Which of kLineTags a line begins with. No tag is a prefix of another, so a line begins with one at most:
 // the bytes where they differ ("<groundspeak:" is shared) tell which one to compare. Most lines walked begin
 // with none of them (the waypoint's description and links, the attributes).
-int lineTag(QByteArrayView text)
+inline int lineTag(QByteArrayView text)
 {
     if (text.size() < 6 || text[0] != '<')
         return NoTag;
