@@ -3,11 +3,23 @@
 #include "analysis/CacheStatistics.h"
 #include "analysis/Statistics.h"
 
-#include <QJsonArray>  // for QJsonArray
-#include <QJsonObject> // for QJsonObject
-#include <QStringList> // for QStringList
+#include <QJsonArray>    // for QJsonArray
+#include <QJsonDocument> // for QJsonDocument
+#include <QJsonObject>   // for QJsonObject
+#include <QStringList>   // for QStringList
 
 namespace {
+
+// A value built with Qt's JSON classes, as QJsonDocument writes it.
+QByteArray jsonOf(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    const QByteArray inArray = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return inArray.mid(1, inArray.size() - 2);
+}
 
 QJsonValue textJson(const QString &text)
 {
@@ -28,12 +40,12 @@ QString keyText(const QString &text)
 
 FigureValue count(qint64 n)
 {
-    return {n, numberText(n), {}};
+    return {QByteArray::number(n), numberText(n), {}};
 }
 
 FigureValue ofAll(qint64 n, qint64 all)
 {
-    return {n, QStringLiteral("%1 von %2").arg(numberText(n), numberText(all)), {}};
+    return {QByteArray::number(n), QStringLiteral("%1 von %2").arg(numberText(n), numberText(all)), {}};
 }
 
 FigureValue difficultyTerrain(const CacheStatistics &c)
@@ -49,7 +61,7 @@ FigureValue difficultyTerrain(const CacheStatistics &c)
         }
         v.rows.push_back({ratingText(d), row.join(u' ')});
     }
-    v.json = json;
+    v.json = jsonOf(json);
     return v;
 }
 
@@ -61,7 +73,7 @@ FigureValue textCounts(const TextCounts &counts)
         json.insert(text, n);
         v.rows.push_back({keyText(text), numberText(n)});
     }
-    v.json = json;
+    v.json = jsonOf(json);
     return v;
 }
 
@@ -77,7 +89,7 @@ FigureValue states(const CacheStatistics &c)
         }
         json.insert(country, inner);
     }
-    v.json = json;
+    v.json = jsonOf(json);
     return v;
 }
 
@@ -87,7 +99,7 @@ FigureValue hiddenMonths(const CacheStatistics &c)
     QJsonObject json;
     for (size_t i = 0; i < c.hiddenMonths.size(); ++i)
         json.insert(monthKey(CacheStatistics::kFirstHiddenMonth + int(i)), c.hiddenMonths[i]);
-    v.json = json;
+    v.json = jsonOf(json);
     return v;
 }
 
@@ -95,14 +107,14 @@ FigureValue best(qint64 finds, const std::vector<int> &at, const char16_t *listK
                  QString (*keyOf)(int))
 {
     if (at.empty())
-        return {QJsonValue::Null, QStringLiteral("–"), {}};
+        return {kJsonNull, QStringLiteral("–"), {}};
     QJsonArray json;
     QStringList texts;
     for (const int i : at) {
         json.append(keyOf(i));
         texts.append(keyOf(i));
     }
-    return {QJsonObject{{QStringLiteral("finds"), finds}, {QString::fromUtf16(listKey), json}},
+    return {jsonOf(QJsonObject{{QStringLiteral("finds"), finds}, {QString::fromUtf16(listKey), json}}),
             findsText(finds) + QString::fromUtf16(inWhat) + texts.join(QStringLiteral(", ")),
             {}};
 }
@@ -115,11 +127,11 @@ QString yearKey(int year)
 FigureValue oldestCache(const CacheStatistics &c)
 {
     if (!c.oldestCache)
-        return {QJsonValue::Null, QStringLiteral("–"), {}};
+        return {kJsonNull, QStringLiteral("–"), {}};
     const auto &[cache, hidden] = *c.oldestCache;
-    return {QJsonObject{{QStringLiteral("code"), textJson(cache.code)},
-                        {QStringLiteral("name"), textJson(cache.name)},
-                        {QStringLiteral("hidden"), hidden.toString(Qt::ISODate)}},
+    return {jsonOf(QJsonObject{{QStringLiteral("code"), textJson(cache.code)},
+                               {QStringLiteral("name"), textJson(cache.name)},
+                               {QStringLiteral("hidden"), hidden.toString(Qt::ISODate)}}),
             cacheText(cache) + QStringLiteral(", versteckt am ") + dateText(hidden),
             {}};
 }
@@ -132,18 +144,18 @@ FigureValue owners(const CacheStatistics &c)
         json.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("finds"), n}});
         v.rows.push_back({name, numberText(n)});
     }
-    v.json = json;
+    v.json = jsonOf(json);
     return v;
 }
 
 FigureValue extreme(const std::optional<CacheExtreme> &e)
 {
     if (!e)
-        return {QJsonValue::Null, QStringLiteral("–"), {}};
-    return {QJsonObject{{QStringLiteral("code"), textJson(e->cache.code)},
-                        {QStringLiteral("name"), textJson(e->cache.name)},
-                        {QStringLiteral("lat"), e->lat},
-                        {QStringLiteral("lon"), e->lon}},
+        return {kJsonNull, QStringLiteral("–"), {}};
+    return {jsonOf(QJsonObject{{QStringLiteral("code"), textJson(e->cache.code)},
+                               {QStringLiteral("name"), textJson(e->cache.name)},
+                               {QStringLiteral("lat"), e->lat},
+                               {QStringLiteral("lon"), e->lon}}),
             cacheText(e->cache) + QStringLiteral(" (%1, %2)").arg(e->lat, 0, 'g', 10).arg(e->lon, 0, 'g', 10),
             {}};
 }
@@ -164,7 +176,7 @@ FigureValue milestones(const FindStatistics &s, const CacheStatistics &c)
                         {QStringLiteral("name"), textJson(cache.name)}});
         v.rows.push_back({numberText(m.find), dateText(m.date) + u' ' + cacheText(cache)});
     }
-    v.json = json;
+    v.json = jsonOf(json);
     return v;
 }
 

@@ -1,0 +1,158 @@
+#include "JsonBytes.h"
+
+#include <QJsonArray>    // for QJsonArray
+#include <QJsonDocument> // for QJsonDocument
+
+namespace {
+
+// A value as Qt's writer gives it, without the brackets of the array it is written in.
+void appendAsQtWritesIt(QByteArray &out, const QJsonValue &value)
+{
+    const QByteArray inArray = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    out.append(inArray.constData() + 1, inArray.size() - 2);
+}
+
+// The bytes of an escaped code unit: a backslash and a letter, or \u00 and two hexadecimal digits.
+qsizetype escapeLength(char16_t c)
+{
+    switch (c) {
+    case u'"':
+    case u'\\':
+    case u'\b':
+    case u'\f':
+    case u'\n':
+    case u'\r':
+    case u'\t':
+        return 2;
+    default:
+        return 6;
+    }
+}
+
+} // namespace
+
+void appendJsonText(QByteArray &out, QStringView text)
+{
+    // ASCII is escaped here as Qt escapes it; anything beyond goes to Qt's writer whole, so that the UTF-8 of
+    // surrogates, lone ones included, stays Qt's.
+    qsizetype size = text.size() + 2;
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c >= 0x80) {
+            appendAsQtWritesIt(out, text.toString());
+            return;
+        }
+        if (c < 0x20 || c == u'"' || c == u'\\')
+            size += escapeLength(c) - 1;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    const qsizetype start = out.size();
+    out.resize(start + size);
+    char *d = out.data() + start;
+    *d++ = '"';
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c >= 0x20 && c != u'"' && c != u'\\') {
+            *d++ = char(c);
+            continue;
+        }
+        *d++ = '\\';
+        switch (c) {
+        case u'"':
+            *d++ = '"';
+            break;
+        case u'\\':
+            *d++ = '\\';
+            break;
+        case u'\b':
+            *d++ = 'b';
+            break;
+        case u'\f':
+            *d++ = 'f';
+            break;
+        case u'\n':
+            *d++ = 'n';
+            break;
+        case u'\r':
+            *d++ = 'r';
+            break;
+        case u'\t':
+            *d++ = 't';
+            break;
+        default:
+            *d++ = 'u';
+            *d++ = '0';
+            *d++ = '0';
+            *d++ = kHex[c >> 4];
+            *d++ = kHex[c & 0xF];
+        }
+    }
+    *d = '"';
+}
+
+void JsonBytes::separate()
+{
+    if (m_out.isEmpty())
+        return;
+    const char last = m_out.back();
+    if (last != '{' && last != '[' && last != ':')
+        m_out += ',';
+}
+
+void JsonBytes::openObject()
+{
+    separate();
+    m_out += '{';
+}
+
+void JsonBytes::openArray()
+{
+    separate();
+    m_out += '[';
+}
+
+void JsonBytes::key(const char *name)
+{
+    separate();
+    m_out += '"';
+    m_out += name;
+    m_out += "\":";
+}
+
+void JsonBytes::key(QStringView name)
+{
+    separate();
+    appendJsonText(m_out, name);
+    m_out += ':';
+}
+
+void JsonBytes::text(QStringView text)
+{
+    separate();
+    appendJsonText(m_out, text);
+}
+
+void JsonBytes::number(qint64 n)
+{
+    separate();
+    m_out += QByteArray::number(n);
+}
+
+void JsonBytes::decimal(double value)
+{
+    // The shortest form that reads back the same, and null for what JSON has no number for: Qt's.
+    separate();
+    appendAsQtWritesIt(m_out, value);
+}
+
+void JsonBytes::null()
+{
+    separate();
+    m_out += "null";
+}
+
+void JsonBytes::raw(QByteArrayView json)
+{
+    separate();
+    m_out += json;
+}
