@@ -63,8 +63,15 @@ FindStatistics computeStatistics(const TStringList &dates)
     const qsizetype n = dates.Count();
     std::vector<qint64> days; // Julian day of every dated find
     days.reserve(size_t(n));
+    // The finds of a day stand together in a sorted list: an entry equal to the one before is that day again.
+    QString previousText;
+    QDate date;
     for (qsizetype i = 0; i < n; ++i) {
-        const QDate date = findDate(dates.Strings(i));
+        const QString &text = dates.Strings(i);
+        if (i == 0 || text != previousText) {
+            date = findDate(text);
+            previousText = text;
+        }
         if (date.isValid())
             days.push_back(date.toJulianDay());
         else

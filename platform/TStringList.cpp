@@ -81,7 +81,7 @@ qsizetype TStringList::Count() const
     return qsizetype(m_items.size() + m_pending.size());
 }
 
-QString TStringList::Strings(qsizetype index) const
+const QString &TStringList::Strings(qsizetype index) const
 {
     place();
     const auto count = qsizetype(m_items.size());

@@ -21,7 +21,8 @@ public:
     void Clear();
 
     qsizetype Count() const;
-    QString Strings(qsizetype index) const;
+    // Valid until the list next changes.
+    const QString &Strings(qsizetype index) const;
 
     // Off by default, as is sorting; an unsorted list keeps its entries in the order added.
     void SetDuplicates(Duplicates duplicates) { m_duplicates = duplicates; }

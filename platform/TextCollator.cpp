@@ -23,6 +23,53 @@ QLocale collationLocaleFromEnvironment(const QByteArray &lcAll, const QByteArray
     return QLocale(QString::fromLatin1(name));
 }
 
+namespace {
+
+constexpr qsizetype kDateSize = 10;
+
+// YYYY-MM-DD in ASCII digits, as an export writes its dates.
+bool isDateShaped(const QString &text)
+{
+    if (text.size() != kDateSize)
+        return false;
+    const QChar *c = text.constData();
+    for (qsizetype i = 0; i < kDateSize; ++i) {
+        const char16_t u = c[i].unicode();
+        if (i == 4 || i == 7 ? u != u'-' : u < u'0' || u > u'9')
+            return false;
+    }
+    return true;
+}
+
+// Whether `collator` orders dates of that shape as their code units do. ICU gives each digit one primary
+// weight, ascending from 0 to 9, and compares the weights place by place; this confirms it for the collator
+// at hand instead of assuming it of every locale's tailoring: each place's digits in turn, and each place
+// ahead of the places after it.
+bool collatesDatesByCodeUnit(const QCollator &collator)
+{
+    const QString zero = QStringLiteral("0000-00-00");
+    for (const qsizetype place : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        for (char16_t digit = u'0'; digit < u'9'; ++digit) {
+            QString lower = zero, higher = zero;
+            lower[place] = QChar(digit);
+            higher[place] = QChar(char16_t(digit + 1));
+            if (collator.compare(lower, higher) >= 0 || collator.compare(higher, lower) <= 0)
+                return false;
+        }
+        QString lower = zero, higher = zero;
+        higher[place] = u'1';
+        for (qsizetype after = place + 1; after < kDateSize; ++after) {
+            if (after != 4 && after != 7)
+                lower[after] = u'9';
+        }
+        if (collator.compare(lower, higher) >= 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TextCollator::TextCollator(const QLocale &locale)
 {
     if (locale.language() != QLocale::C) {
@@ -30,11 +77,23 @@ TextCollator::TextCollator(const QLocale &locale)
         m_collator->setCaseSensitivity(Qt::CaseInsensitive);
         m_collator->setNumericMode(false);
         m_collator->setIgnorePunctuation(false);
+        m_datesByCodeUnit = collatesDatesByCodeUnit(*m_collator);
     }
 }
 
 int TextCollator::compare(const QString &a, const QString &b) const
 {
+    // Two dates are compared by their code units where that gives the collation's order, the list of an
+    // export's dates being mostly nothing else: the case-folding comparison does for them what a comparison
+    // of code units does, digits and hyphens having no other case.
+    if (m_datesByCodeUnit && isDateShaped(a) && isDateShaped(b)) {
+        const QChar *x = a.constData(), *y = b.constData();
+        for (qsizetype i = 0; i < kDateSize; ++i) {
+            if (x[i] != y[i])
+                return x[i].unicode() < y[i].unicode() ? -1 : 1;
+        }
+        return 0;
+    }
     if (m_collator)
         return m_collator->compare(a, b);
     return QString::compare(a, b, Qt::CaseInsensitive);

@@ -32,4 +32,6 @@ public:
 
 private:
     std::optional<QCollator> m_collator;
+    // Dates of the form YYYY-MM-DD in ASCII digits compare as their code units do.
+    bool m_datesByCodeUnit = true;
 };
