@@ -10,14 +10,14 @@
 
 namespace {
 
-// What std::stable_sort by `less` gives, with the collator asked about each distinct text instead of each
-// entry: a finder's dates are hundreds of thousands of entries over a few thousand days, and a collator's
-// comparison costs far more than a hash lookup. Texts that compare equal get the same rank, so entries
-// keep their order among equals.
+// What std::stable_sort by the collator gives, with the collator asked about each distinct text instead of
+// each entry: a finder's dates are hundreds of thousands of entries over a few thousand days, and a
+// collator's comparison costs far more than a hash lookup. Texts that compare equal get the same rank, so
+// entries keep their order among equals.
 //
 // Sorted where they stand: each entry's place is worked out first, then the entries are swapped into their
 // places, so that no second array of the entries is needed beside the first.
-template <typename Less> void sortStably(std::vector<QString> &all, Less less)
+void sortStably(std::vector<QString> &all, const TextCollator &collator)
 {
     QHash<QString, qint32> slotOf;
     std::vector<QString> distinct;
@@ -30,13 +30,23 @@ template <typename Less> void sortStably(std::vector<QString> &all, Less less)
         }
         entrySlot[i] = *at;
     }
+    // Two dates are ordered by their keys, which the collator gives where they order as it does; any other
+    // pair by the collator. The keys are worked out once per text, not once per comparison.
+    std::vector<qint64> keys(distinct.size());
+    for (size_t k = 0; k < distinct.size(); ++k)
+        keys[k] = collator.dateKey(distinct[k]);
+    const auto less = [&](qint32 a, qint32 b) {
+        const qint64 x = keys[size_t(a)], y = keys[size_t(b)];
+        if (x >= 0 && y >= 0)
+            return x < y;
+        return collator.compare(distinct[size_t(a)], distinct[size_t(b)]) < 0;
+    };
     std::vector<qint32> order(distinct.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
-              [&](qint32 a, qint32 b) { return less(distinct[size_t(a)], distinct[size_t(b)]); });
+    std::sort(order.begin(), order.end(), less);
     std::vector<qint32> rankOf(distinct.size());
     for (size_t k = 0; k < order.size(); ++k) {
-        const bool tie = k > 0 && !less(distinct[size_t(order[k - 1])], distinct[size_t(order[k])]);
+        const bool tie = k > 0 && !less(order[k - 1], order[k]);
         rankOf[size_t(order[k])] = tie ? rankOf[size_t(order[k - 1])] : qint32(k);
     }
     // A counting sort by rank: stable, and linear in the entries.
@@ -123,6 +133,6 @@ void TStringList::place() const
     std::reverse(all.begin(), all.end());
     all.insert(all.end(), std::make_move_iterator(m_items.begin()), std::make_move_iterator(m_items.end()));
     std::vector<QString>().swap(m_items);
-    sortStably(all, less);
+    sortStably(all, m_collator);
     m_items = std::move(all);
 }

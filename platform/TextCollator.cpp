@@ -27,18 +27,26 @@ namespace {
 
 constexpr qsizetype kDateSize = 10;
 
-// YYYY-MM-DD in ASCII digits, as an export writes its dates.
-bool isDateShaped(const QString &text)
+// The digits of a date YYYY-MM-DD in ASCII digits as one number, YYYYMMDD, which orders two of them as their
+// code units do; -1 for any other text.
+qint64 dateDigits(const QString &text)
 {
     if (text.size() != kDateSize)
-        return false;
+        return -1;
     const QChar *c = text.constData();
+    qint64 digits = 0;
     for (qsizetype i = 0; i < kDateSize; ++i) {
         const char16_t u = c[i].unicode();
-        if (i == 4 || i == 7 ? u != u'-' : u < u'0' || u > u'9')
-            return false;
+        if (i == 4 || i == 7) {
+            if (u != u'-')
+                return -1;
+            continue;
+        }
+        if (u < u'0' || u > u'9')
+            return -1;
+        digits = digits * 10 + (u - u'0');
     }
-    return true;
+    return digits;
 }
 
 // Whether `collator` orders dates of that shape as their code units do. ICU gives each digit one primary
@@ -83,18 +91,17 @@ TextCollator::TextCollator(const QLocale &locale)
 
 int TextCollator::compare(const QString &a, const QString &b) const
 {
-    // Two dates are compared by their code units where that gives the collation's order, the list of an
-    // export's dates being mostly nothing else: the case-folding comparison does for them what a comparison
-    // of code units does, digits and hyphens having no other case.
-    if (m_datesByCodeUnit && isDateShaped(a) && isDateShaped(b)) {
-        const QChar *x = a.constData(), *y = b.constData();
-        for (qsizetype i = 0; i < kDateSize; ++i) {
-            if (x[i] != y[i])
-                return x[i].unicode() < y[i].unicode() ? -1 : 1;
-        }
-        return 0;
-    }
+    // An export's dates are compared by their keys, the list of them being mostly nothing else.
+    if (const qint64 x = dateKey(a), y = dateKey(b); x >= 0 && y >= 0)
+        return x < y ? -1 : x > y ? 1 : 0;
     if (m_collator)
         return m_collator->compare(a, b);
     return QString::compare(a, b, Qt::CaseInsensitive);
+}
+
+qint64 TextCollator::dateKey(const QString &text) const
+{
+    // The case-folding comparison does for such dates what a comparison of code units does, digits and
+    // hyphens having no other case; for ICU's collation the constructor has checked it.
+    return m_datesByCodeUnit ? dateDigits(text) : -1;
 }

@@ -180,13 +180,21 @@ FigureValue perWeekday(const FindStatistics &s)
     return v;
 }
 
+// Only the JSON carries it, as an object of a count under each date: no rows.
 FigureValue perDay(const FindStatistics &s)
 {
-    std::vector<std::pair<QString, qint64>> counts;
-    counts.reserve(s.perDay.size());
-    for (const DayFinds &d : s.perDay)
-        counts.push_back({dateText(d.date), d.finds});
-    return countsByKey(counts);
+    JsonBytes json;
+    json.openObject();
+    for (const DayFinds &d : s.perDay) {
+        char key[13] = {};
+        if (!writeIsoDate(d.date, key))
+            json.key(dateText(d.date));
+        else
+            json.key(key);
+        json.number(d.finds);
+    }
+    json.closeObject();
+    return {json.take(), QString(), {}};
 }
 
 FigureValue milestones(const FindStatistics &s)
