@@ -3,6 +3,10 @@
 #include <QJsonArray>    // for QJsonArray
 #include <QJsonDocument> // for QJsonDocument
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
 namespace {
 
 // A value as Qt's writer gives it, without the brackets of the array it is written in.
@@ -45,11 +49,14 @@ void appendJsonText(QByteArray &out, QStringView text)
         if (c < 0x20 || c == u'"' || c == u'\\')
             size += escapeLength(c) - 1;
     }
-    static constexpr char kHex[] = "0123456789abcdef";
+    // Written where it goes, in the array's room at its end: a line per find is a short text each.
     const qsizetype start = out.size();
+    if (out.capacity() < start + size)
+        out.reserve(std::max(start + size, 2 * out.capacity()));
     out.resize(start + size);
     char *d = out.data() + start;
     *d++ = '"';
+    static constexpr char kHex[] = "0123456789abcdef";
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         if (c >= 0x20 && c != u'"' && c != u'\\') {
@@ -90,6 +97,15 @@ void appendJsonText(QByteArray &out, QStringView text)
     *d = '"';
 }
 
+char *JsonBytes::room(qsizetype size)
+{
+    const qsizetype start = m_out.size();
+    if (m_out.capacity() < start + size)
+        m_out.reserve(std::max(start + size, 2 * m_out.capacity()));
+    m_out.resize(start + size);
+    return m_out.data() + start;
+}
+
 void JsonBytes::separate()
 {
     if (m_out.isEmpty())
@@ -114,9 +130,12 @@ void JsonBytes::openArray()
 void JsonBytes::key(const char *name)
 {
     separate();
-    m_out += '"';
-    m_out += name;
-    m_out += "\":";
+    const auto size = qsizetype(std::strlen(name));
+    char *d = room(size + 3);
+    *d++ = '"';
+    std::memcpy(d, name, size_t(size));
+    d[size] = '"';
+    d[size + 1] = ':';
 }
 
 void JsonBytes::key(QStringView name)
@@ -135,7 +154,9 @@ void JsonBytes::text(QStringView text)
 void JsonBytes::number(qint64 n)
 {
     separate();
-    m_out += QByteArray::number(n);
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    m_out.append(digits, end - digits);
 }
 
 void JsonBytes::decimal(double value)

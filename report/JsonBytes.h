@@ -32,6 +32,8 @@ public:
 
 private:
     void separate();
+    // `size` more bytes at the end, to be written.
+    char *room(qsizetype size);
 
     QByteArray m_out;
 };
