@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <new>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -17,16 +20,21 @@ namespace {
 //
 // Sorted where they stand: each entry's place is worked out first, then the entries are swapped into their
 // places, so that no second array of the entries is needed beside the first.
-void sortStably(std::vector<QString> &all, const TextCollator &collator)
+void sortStably(QList<QString> &all, const TextCollator &collator)
 {
+    // Entries and places are counted in 32 bits: a list of more entries would not fit in memory anyway.
+    if (quint64(all.size()) > quint64(std::numeric_limits<quint32>::max()))
+        throw std::bad_alloc();
+    QString *entries = all.data();
+    const auto count = size_t(all.size());
     QHash<QString, qint32> slotOf;
     std::vector<QString> distinct;
-    std::vector<qint32> entrySlot(all.size());
-    for (size_t i = 0; i < all.size(); ++i) {
-        auto at = slotOf.constFind(all[i]);
+    std::vector<qint32> entrySlot(count);
+    for (size_t i = 0; i < count; ++i) {
+        auto at = slotOf.constFind(entries[i]);
         if (at == slotOf.cend()) {
-            at = slotOf.insert(all[i], qint32(distinct.size()));
-            distinct.push_back(all[i]);
+            at = slotOf.insert(entries[i], qint32(distinct.size()));
+            distinct.push_back(entries[i]);
         }
         entrySlot[i] = *at;
     }
@@ -50,18 +58,18 @@ void sortStably(std::vector<QString> &all, const TextCollator &collator)
         rankOf[size_t(order[k])] = tie ? rankOf[size_t(order[k - 1])] : qint32(k);
     }
     // A counting sort by rank: stable, and linear in the entries.
-    std::vector<size_t> start(distinct.size() + 1, 0);
+    std::vector<quint32> start(distinct.size() + 1, 0);
     for (const qint32 slot : entrySlot)
         ++start[size_t(rankOf[size_t(slot)]) + 1];
     std::partial_sum(start.begin(), start.end(), start.begin());
-    std::vector<size_t> place(all.size());
-    for (size_t i = 0; i < all.size(); ++i)
+    std::vector<quint32> place(count);
+    for (size_t i = 0; i < count; ++i)
         place[i] = start[size_t(rankOf[size_t(entrySlot[i])])]++;
     // Each swap puts one entry where it belongs.
-    for (size_t i = 0; i < all.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         while (place[i] != i) {
             const size_t j = place[i];
-            std::swap(all[i], all[j]);
+            std::swap(entries[i], entries[j]);
             std::swap(place[i], place[j]);
         }
     }
@@ -83,12 +91,24 @@ void TStringList::Clear()
     m_pending.clear();
 }
 
+const QList<QString> &TStringList::Entries() const
+{
+    place();
+    return m_items;
+}
+
 qsizetype TStringList::Count() const
 {
-    // Without duplicates the count depends on which of the new entries find an equal one.
-    if (m_duplicates == Duplicates::Ignore)
-        place();
-    return qsizetype(m_items.size() + m_pending.size());
+    // Without duplicates the count depends on which of the new entries find an equal one. With them it does
+    // not, but the count is read before the entries (to make room for them elsewhere): placed now, the sort's
+    // working memory is given back before that room is taken.
+    place();
+    return qsizetype(m_items.size());
+}
+
+void TStringList::SetCapacity(qsizetype capacity)
+{
+    (m_sorted ? m_pending : m_items).reserve(std::max<qsizetype>(capacity, 0));
 }
 
 const QString &TStringList::Strings(qsizetype index) const
@@ -97,7 +117,7 @@ const QString &TStringList::Strings(qsizetype index) const
     const auto count = qsizetype(m_items.size());
     if (index < 0 || index >= count)
         throw RunError::index(index, count, QString());
-    return m_items[size_t(index)];
+    return m_items.at(index);
 }
 
 void TStringList::SetSorted(bool sorted)
@@ -113,7 +133,7 @@ void TStringList::SetSorted(bool sorted)
 
 void TStringList::place() const
 {
-    if (m_pending.empty())
+    if (m_pending.isEmpty())
         return;
     const auto less = [this](const QString &a, const QString &b) { return m_collator.compare(a, b) < 0; };
     if (m_duplicates == Duplicates::Ignore) {
@@ -128,11 +148,11 @@ void TStringList::place() const
     }
     // Newest first among equals: the new entries in reverse order of arrival, ahead of the list's own. The
     // new entries' array becomes the list's: hundreds of thousands of entries are not copied.
-    std::vector<QString> all;
+    QList<QString> all;
     all.swap(m_pending);
     std::reverse(all.begin(), all.end());
-    all.insert(all.end(), std::make_move_iterator(m_items.begin()), std::make_move_iterator(m_items.end()));
-    std::vector<QString>().swap(m_items);
+    all.append(std::move(m_items));
+    m_items = QList<QString>();
     sortStably(all, m_collator);
     m_items = std::move(all);
 }
