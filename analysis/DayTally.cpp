@@ -3,6 +3,8 @@
 #include "Global_Unit.h"
 #include "platform/Conversions.h"
 
+#include <QStringBuilder> // for operator%
+
 void tallyPerDay(SharedState &state)
 {
     const TStringList &dates = *state.DateList;
@@ -18,7 +20,7 @@ void tallyPerDay(SharedState &state)
         const QString &current = dates.Strings(i);
         if (i + 1 == n || dates.Strings(i + 1) != current) {
             const QString count = IntToStr(run);
-            state.LineList->Add(current + u'\t' + count);
+            state.LineList->Add(QString(current % u'\t' % count));
             state.DayCountList->Add(count);
             run = 0;
         }

@@ -1,12 +1,14 @@
 #include "CacheFigures.h"
 
+#include "JsonBytes.h"
 #include "analysis/CacheStatistics.h"
 #include "analysis/Statistics.h"
 
-#include <QJsonArray>    // for QJsonArray
-#include <QJsonDocument> // for QJsonDocument
-#include <QJsonObject>   // for QJsonObject
-#include <QStringList>   // for QStringList
+#include <QJsonArray>     // for QJsonArray
+#include <QJsonDocument>  // for QJsonDocument
+#include <QJsonObject>    // for QJsonObject
+#include <QStringBuilder> // for operator%
+#include <QStringList>    // for QStringList
 
 namespace {
 
@@ -96,10 +98,23 @@ FigureValue states(const CacheStatistics &c)
 FigureValue hiddenMonths(const CacheStatistics &c)
 {
     FigureValue v;
-    QJsonObject json;
-    for (size_t i = 0; i < c.hiddenMonths.size(); ++i)
-        json.insert(monthKey(CacheStatistics::kFirstHiddenMonth + int(i)), c.hiddenMonths[i]);
-    v.json = jsonOf(json);
+    const int last = CacheStatistics::kFirstHiddenMonth + int(c.hiddenMonths.size()) - 1;
+    if (last / 12 > 9999) {
+        // Beyond four digits of year the keys no longer ascend as texts: QJsonObject orders them.
+        QJsonObject json;
+        for (size_t i = 0; i < c.hiddenMonths.size(); ++i)
+            json.insert(monthKey(CacheStatistics::kFirstHiddenMonth + int(i)), c.hiddenMonths[i]);
+        v.json = jsonOf(json);
+        return v;
+    }
+    JsonBytes json;
+    json.openObject();
+    for (size_t i = 0; i < c.hiddenMonths.size(); ++i) {
+        json.key(monthKey(CacheStatistics::kFirstHiddenMonth + int(i)));
+        json.number(c.hiddenMonths[i]);
+    }
+    json.closeObject();
+    v.json = json.take();
     return v;
 }
 
@@ -121,7 +136,9 @@ FigureValue best(qint64 finds, const std::vector<int> &at, const char16_t *listK
 
 QString yearKey(int year)
 {
-    return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+    if (year < 1000)
+        return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+    return QString::number(year);
 }
 
 FigureValue oldestCache(const CacheStatistics &c)
@@ -184,7 +201,10 @@ FigureValue milestones(const FindStatistics &s, const CacheStatistics &c)
 
 QString monthKey(int index)
 {
-    return QStringLiteral("%1-%2").arg(yearKey(index / 12)).arg(index % 12 + 1, 2, 10, QLatin1Char('0'));
+    if (index < 0)
+        return QStringLiteral("%1-%2").arg(yearKey(index / 12)).arg(index % 12 + 1, 2, 10, QLatin1Char('0'));
+    const int month = index % 12 + 1;
+    return yearKey(index / 12) % u'-' % QChar(u'0' + month / 10) % QChar(u'0' + month % 10);
 }
 
 void appendCacheFigures(std::vector<Figure> &figures, const FindStatistics &s)

@@ -39,15 +39,24 @@ void appendJsonText(QByteArray &out, QStringView text)
 {
     // ASCII is escaped here as Qt escapes it; anything beyond goes to Qt's writer whole, so that the UTF-8 of
     // surrogates, lone ones included, stays Qt's.
-    qsizetype size = text.size() + 2;
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
-        if (c >= 0x80) {
-            appendAsQtWritesIt(out, text.toString());
-            return;
+    const char16_t *s = text.utf16();
+    const qsizetype n = text.size();
+    char16_t bits = 0;
+    qsizetype escaped = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        bits |= s[i];
+        escaped += s[i] < 0x20 || s[i] == u'"' || s[i] == u'\\';
+    }
+    if (bits >= 0x80) {
+        appendAsQtWritesIt(out, text.toString());
+        return;
+    }
+    qsizetype size = n + 2;
+    if (escaped > 0) {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (s[i] < 0x20 || s[i] == u'"' || s[i] == u'\\')
+                size += escapeLength(s[i]) - 1;
         }
-        if (c < 0x20 || c == u'"' || c == u'\\')
-            size += escapeLength(c) - 1;
     }
     // Written where it goes, in the array's room at its end: a line per find is a short text each.
     const qsizetype start = out.size();
@@ -56,9 +65,15 @@ void appendJsonText(QByteArray &out, QStringView text)
     out.resize(start + size);
     char *d = out.data() + start;
     *d++ = '"';
+    if (escaped == 0) {
+        for (qsizetype i = 0; i < n; ++i)
+            d[i] = char(s[i]);
+        d[n] = '"';
+        return;
+    }
     static constexpr char kHex[] = "0123456789abcdef";
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
         if (c >= 0x20 && c != u'"' && c != u'\\') {
             *d++ = char(c);
             continue;
