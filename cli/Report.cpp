@@ -59,21 +59,6 @@ QByteArray textReport(const QString &file, const ReportView &view, const QString
     return out.toUtf8();
 }
 
-namespace {
-
-void appendJsonLines(QByteArray &out, const QStringList &lines)
-{
-    out += '[';
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        appendJsonText(out, lines[i]);
-    }
-    out += ']';
-}
-
-} // namespace
-
 FinderParts finderParts(const SharedState &state, const ReportView &view)
 {
     if (view.label(Label::lblFinder).isEmpty())
@@ -99,7 +84,7 @@ QByteArray jsonReport(const QString &file, const ReportView &view, const FinderP
     };
     const auto lines = [&](const char *name, Pane pane) {
         key(name);
-        appendJsonLines(out, view.pane(pane));
+        appendJsonTexts(out, view.pane(pane));
     };
     lines("dates", Pane::RichEdit1);
     lines("distribution", Pane::RichEdit3);
@@ -125,7 +110,7 @@ QByteArray jsonReport(const QString &file, const ReportView &view, const FinderP
     else
         out += "null";
     key("warnings");
-    appendJsonLines(out, warnings);
+    appendJsonTexts(out, warnings);
     out += "}\n";
     return out;
 }

@@ -33,47 +33,28 @@ qsizetype escapeLength(char16_t c)
     }
 }
 
-} // namespace
-
-void appendJsonText(QByteArray &out, QStringView text)
+// The bytes a text takes in JSON, quotes included, when it is ASCII; -1 when it holds anything beyond.
+qsizetype asciiJsonSize(QStringView text)
 {
-    // ASCII is escaped here as Qt escapes it; anything beyond goes to Qt's writer whole, so that the UTF-8 of
-    // surrogates, lone ones included, stays Qt's.
     const char16_t *s = text.utf16();
     const qsizetype n = text.size();
     char16_t bits = 0;
-    qsizetype escaped = 0;
+    qsizetype size = n + 2;
     for (qsizetype i = 0; i < n; ++i) {
         bits |= s[i];
-        escaped += s[i] < 0x20 || s[i] == u'"' || s[i] == u'\\';
+        if (s[i] < 0x20 || s[i] == u'"' || s[i] == u'\\')
+            size += escapeLength(s[i]) - 1;
     }
-    if (bits >= 0x80) {
-        appendAsQtWritesIt(out, text.toString());
-        return;
-    }
-    qsizetype size = n + 2;
-    if (escaped > 0) {
-        for (qsizetype i = 0; i < n; ++i) {
-            if (s[i] < 0x20 || s[i] == u'"' || s[i] == u'\\')
-                size += escapeLength(s[i]) - 1;
-        }
-    }
-    // Written where it goes, in the array's room at its end: a line per find is a short text each.
-    const qsizetype start = out.size();
-    if (out.capacity() < start + size)
-        out.reserve(std::max(start + size, 2 * out.capacity()));
-    out.resize(start + size);
-    char *d = out.data() + start;
-    *d++ = '"';
-    if (escaped == 0) {
-        for (qsizetype i = 0; i < n; ++i)
-            d[i] = char(s[i]);
-        d[n] = '"';
-        return;
-    }
+    return bits >= 0x80 ? -1 : size;
+}
+
+// An ASCII text as Qt's writer gives it, written at `d`; returns the end of what was written.
+char *writeAsciiJson(char *d, QStringView text)
+{
     static constexpr char kHex[] = "0123456789abcdef";
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = s[i];
+    *d++ = '"';
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
         if (c >= 0x20 && c != u'"' && c != u'\\') {
             *d++ = char(c);
             continue;
@@ -109,16 +90,64 @@ void appendJsonText(QByteArray &out, QStringView text)
             *d++ = kHex[c & 0xF];
         }
     }
-    *d = '"';
+    *d++ = '"';
+    return d;
+}
+
+// `size` more bytes at the end of `out`, to be written; the array grows by doubling.
+char *roomAtEnd(QByteArray &out, qsizetype size)
+{
+    const qsizetype start = out.size();
+    if (out.capacity() < start + size)
+        out.reserve(std::max(start + size, 2 * out.capacity()));
+    out.resize(start + size);
+    return out.data() + start;
+}
+
+} // namespace
+
+void appendJsonText(QByteArray &out, QStringView text)
+{
+    // ASCII is escaped here as Qt escapes it; anything beyond goes to Qt's writer whole, so that the UTF-8 of
+    // surrogates, lone ones included, stays Qt's.
+    const qsizetype size = asciiJsonSize(text);
+    if (size < 0)
+        appendAsQtWritesIt(out, text.toString());
+    else
+        writeAsciiJson(roomAtEnd(out, size), text);
+}
+
+void appendJsonTexts(QByteArray &out, const QStringList &texts)
+{
+    // Measured first and written in one piece: the panes hold a line per find.
+    qsizetype size = 2 + std::max<qsizetype>(texts.size() - 1, 0);
+    for (const QString &text : texts) {
+        const qsizetype one = asciiJsonSize(text);
+        if (one < 0) {
+            out += '[';
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                if (i > 0)
+                    out += ',';
+                appendJsonText(out, texts[i]);
+            }
+            out += ']';
+            return;
+        }
+        size += one;
+    }
+    char *d = roomAtEnd(out, size);
+    *d++ = '[';
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            *d++ = ',';
+        d = writeAsciiJson(d, texts[i]);
+    }
+    *d = ']';
 }
 
 char *JsonBytes::room(qsizetype size)
 {
-    const qsizetype start = m_out.size();
-    if (m_out.capacity() < start + size)
-        m_out.reserve(std::max(start + size, 2 * m_out.capacity()));
-    m_out.resize(start + size);
-    return m_out.data() + start;
+    return roomAtEnd(m_out, size);
 }
 
 void JsonBytes::separate()

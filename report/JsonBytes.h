@@ -2,6 +2,7 @@
 
 #include <QByteArray>     // for QByteArray
 #include <QByteArrayView> // for QByteArrayView
+#include <QStringList>    // for QStringList
 #include <QStringView>    // for QStringView
 
 // Compact JSON written straight into bytes, byte for byte as QJsonDocument::toJson(QJsonDocument::Compact)
@@ -38,5 +39,6 @@ private:
     QByteArray m_out;
 };
 
-// A text as QJsonDocument writes it, quotes included.
+// A text as QJsonDocument writes it, quotes included; an array of texts.
 void appendJsonText(QByteArray &out, QStringView text);
+void appendJsonTexts(QByteArray &out, const QStringList &texts);
