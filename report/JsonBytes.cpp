@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -36,23 +37,42 @@ qsizetype escapeLength(char16_t c)
 // The bytes a text takes in JSON, quotes included, when it is ASCII; -1 when it holds anything beyond.
 qsizetype asciiJsonSize(QStringView text)
 {
+    // Without a branch per code unit, so that the compiler can take several at a time: the lines are short
+    // and many, and most need no escape.
     const char16_t *s = text.utf16();
     const qsizetype n = text.size();
-    char16_t bits = 0;
-    qsizetype size = n + 2;
+    unsigned bits = 0, special = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        bits |= s[i];
-        if (s[i] < 0x20 || s[i] == u'"' || s[i] == u'\\')
-            size += escapeLength(s[i]) - 1;
+        const char16_t c = s[i];
+        bits |= c;
+        special |= unsigned(c < 0x20) | unsigned(c == u'"') | unsigned(c == u'\\');
     }
-    return bits >= 0x80 ? -1 : size;
+    if (bits >= 0x80)
+        return -1;
+    qsizetype size = n + 2;
+    if (special) {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (s[i] < 0x20 || s[i] == u'"' || s[i] == u'\\')
+                size += escapeLength(s[i]) - 1;
+        }
+    }
+    return size;
 }
 
-// An ASCII text as Qt's writer gives it, written at `d`; returns the end of what was written.
-char *writeAsciiJson(char *d, QStringView text)
+// An ASCII text as Qt's writer gives it, written at `d` in the `size` bytes asciiJsonSize() gave; returns
+// the end of what was written.
+char *writeAsciiJson(char *d, QStringView text, qsizetype size)
 {
     static constexpr char kHex[] = "0123456789abcdef";
     *d++ = '"';
+    if (size == text.size() + 2) { // nothing to escape
+        const char16_t *s = text.utf16();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            d[i] = char(s[i]);
+        d += text.size();
+        *d++ = '"';
+        return d;
+    }
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         if (c >= 0x20 && c != u'"' && c != u'\\') {
@@ -114,15 +134,16 @@ void appendJsonText(QByteArray &out, QStringView text)
     if (size < 0)
         appendAsQtWritesIt(out, text.toString());
     else
-        writeAsciiJson(roomAtEnd(out, size), text);
+        writeAsciiJson(roomAtEnd(out, size), text, size);
 }
 
 void appendJsonTexts(QByteArray &out, const QStringList &texts)
 {
     // Measured first and written in one piece: the panes hold a line per find.
     qsizetype size = 2 + std::max<qsizetype>(texts.size() - 1, 0);
-    for (const QString &text : texts) {
-        const qsizetype one = asciiJsonSize(text);
+    std::vector<qsizetype> sizes(size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const qsizetype one = sizes[size_t(i)] = asciiJsonSize(texts[i]);
         if (one < 0) {
             out += '[';
             for (qsizetype i = 0; i < texts.size(); ++i) {
@@ -140,7 +161,7 @@ void appendJsonTexts(QByteArray &out, const QStringList &texts)
     for (qsizetype i = 0; i < texts.size(); ++i) {
         if (i > 0)
             *d++ = ',';
-        d = writeAsciiJson(d, texts[i]);
+        d = writeAsciiJson(d, texts[i], sizes[size_t(i)]);
     }
     *d = ']';
 }
