@@ -3,6 +3,8 @@
 #include "Global_Unit.h"
 #include "platform/Conversions.h"
 
+#include <QStringBuilder> // for operator%
+
 void tallyPerDay(SharedState &state)
 {
     const TStringList &dates = *state.DateList;
@@ -13,16 +15,14 @@ void tallyPerDay(SharedState &state)
 
     const qsizetype n = dates.Count();
     qint64 run = 0;
-    QString current = n > 0 ? dates.Strings(0) : QString();
     for (qsizetype i = 0; i < n; ++i) {
         ++run;
-        const QString next = i + 1 < n ? dates.Strings(i + 1) : QString();
-        if (i + 1 == n || next != current) {
+        const QString &current = dates.Strings(i);
+        if (i + 1 == n || dates.Strings(i + 1) != current) {
             const QString count = IntToStr(run);
-            state.LineList->Add(current + u'\t' + count);
+            state.LineList->Add(QString(current % u'\t' % count));
             state.DayCountList->Add(count);
             run = 0;
         }
-        current = next;
     }
 }

@@ -17,6 +17,11 @@ void ReportView::clearPane(Pane pane)
 void ReportView::appendLines(Pane pane, const TStringList &lines)
 {
     QStringList &target = m_panes[size_t(pane)];
+    // An empty pane shares the list's entries: a line per find is not held twice.
+    if (target.isEmpty()) {
+        target = lines.Entries();
+        return;
+    }
     const qsizetype n = lines.Count();
     target.reserve(target.size() + n);
     for (qsizetype i = 0; i < n; ++i)

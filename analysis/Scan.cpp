@@ -83,6 +83,7 @@ qint32 scanFindLogs(SharedState &state, RunView &view)
     qint32 findCount = 0;
     dates.SetDuplicates(TStringList::Duplicates::Accept);
     dates.SetSorted(true);
+    dates.SetCapacity(qsizetype(lines.finds().size()));
 
     // For the warnings: the counted logs by their finder line.
     std::vector<qsizetype> findsByFinderLine(size_t(lines.logFinderCount()));

@@ -63,8 +63,15 @@ FindStatistics computeStatistics(const TStringList &dates)
     const qsizetype n = dates.Count();
     std::vector<qint64> days; // Julian day of every dated find
     days.reserve(size_t(n));
+    // The finds of a day stand together in a sorted list: an entry equal to the one before is that day again.
+    QString previousText;
+    QDate date;
     for (qsizetype i = 0; i < n; ++i) {
-        const QDate date = findDate(dates.Strings(i));
+        const QString &text = dates.Strings(i);
+        if (i == 0 || text != previousText) {
+            date = findDate(text);
+            previousText = text;
+        }
         if (date.isValid())
             days.push_back(date.toJulianDay());
         else
@@ -116,15 +123,16 @@ FindStatistics computeStatistics(const TStringList &dates)
         if (d.finds == s.bestDayFinds)
             s.bestDays.append(d.date);
 
-        const int year = d.date.year(), month = d.date.month();
+        int year = 0, month = 0, dayOfMonth = 0;
+        d.date.getDate(&year, &month, &dayOfMonth);
         s.perYear[size_t(year - s.firstYear)] += d.finds;
         s.perMonth[size_t(year * 12 + month - 1 - firstMonthIndex)] += d.finds;
         s.perWeekday[size_t(d.date.dayOfWeek() - 1)] += d.finds;
-        qint64 &calendarDay = s.perCalendarDay[size_t(month - 1)][size_t(d.date.day() - 1)];
+        qint64 &calendarDay = s.perCalendarDay[size_t(month - 1)][size_t(dayOfMonth - 1)];
         if (calendarDay == 0)
             ++s.calendarDays;
         calendarDay += d.finds;
-        ++s.calendarDayYears[size_t(month - 1)][size_t(d.date.day() - 1)];
+        ++s.calendarDayYears[size_t(month - 1)][size_t(dayOfMonth - 1)];
     }
     keepLonger(s.longestStreak, streakStart, previous);
 

@@ -6,14 +6,10 @@
 #include "platform/FileName.h"
 #include "report/Figures.h"
 #include "report/HtmlReport.h"
+#include "report/JsonBytes.h"
 
-#include <QJsonArray>    // for QJsonArray
-#include <QJsonDocument> // for QJsonDocument
-#include <QJsonObject>   // for QJsonObject
-#include <QString>       // for QString
-#include <QStringList>   // for QStringList
-
-#include <algorithm>
+#include <QString>     // for QString
+#include <QStringList> // for QStringList
 
 using Label = RunView::Label;
 using Pane = RunView::Pane;
@@ -63,43 +59,6 @@ QByteArray textReport(const QString &file, const ReportView &view, const QString
     return out.toUtf8();
 }
 
-namespace {
-
-// A text as QJsonDocument writes it. Printable ASCII without a quote or a backslash stands as it is; that is
-// what the dates, the counts and most names are, and the panes hold a line per find. Any other text is left
-// to Qt's writer, so that the bytes stay those of QJsonDocument whatever the text holds.
-void appendJsonText(QByteArray &out, const QString &text)
-{
-    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'"' && c != u'\\';
-    });
-    if (plain) {
-        out += '"';
-        const qsizetype at = out.size();
-        out.resize(at + text.size());
-        char *d = out.data() + at;
-        for (const QChar c : text)
-            *d++ = char(c.unicode());
-        out += '"';
-        return;
-    }
-    const QByteArray inArray = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    out.append(inArray.constData() + 1, inArray.size() - 2); // without the array's brackets
-}
-
-void appendJsonLines(QByteArray &out, const QStringList &lines)
-{
-    out += '[';
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        appendJsonText(out, lines[i]);
-    }
-    out += ']';
-}
-
-} // namespace
-
 FinderParts finderParts(const SharedState &state, const ReportView &view)
 {
     if (view.label(Label::lblFinder).isEmpty())
@@ -125,7 +84,7 @@ QByteArray jsonReport(const QString &file, const ReportView &view, const FinderP
     };
     const auto lines = [&](const char *name, Pane pane) {
         key(name);
-        appendJsonLines(out, view.pane(pane));
+        appendJsonTexts(out, view.pane(pane));
     };
     lines("dates", Pane::RichEdit1);
     lines("distribution", Pane::RichEdit3);
@@ -147,11 +106,11 @@ QByteArray jsonReport(const QString &file, const ReportView &view, const FinderP
     text("queryName", view.label(Label::lblPQ));
     key("statistics");
     if (stats)
-        out += QJsonDocument(statisticsJson(*stats).toObject()).toJson(QJsonDocument::Compact);
+        out += statisticsJsonBytes(*stats);
     else
         out += "null";
     key("warnings");
-    appendJsonLines(out, warnings);
+    appendJsonTexts(out, warnings);
     out += "}\n";
     return out;
 }

@@ -115,8 +115,12 @@ int runProgram(int argc, char *argv[])
         // ends up as the file's error.
         try {
             analysisRun(state, view, file);
-            if (options.json || options.stats || (last && html))
+            if (options.json || options.stats || (last && html)) {
                 figures = withCacheStatistics(computeStatistics(*state.DateList), state.caches);
+                // The finds' caches are needed for nothing after their figures; the next run would drop
+                // them. Given back now, they are not held beside the report.
+                state.caches.reset();
+            }
             if (last && html)
                 page = htmlReport(summaryOf(file, view, finderParts(state, view), runWarnings(state.facts)),
                                   *figures);

@@ -2,9 +2,8 @@
 
 #include "TextCollator.h"
 
+#include <QList>   // for QList
 #include <QString> // for QString
-
-#include <vector>
 
 // A list of texts. Positions count from 0; asking for one outside the list throws the run's index error.
 //
@@ -21,7 +20,13 @@ public:
     void Clear();
 
     qsizetype Count() const;
-    QString Strings(qsizetype index) const;
+    // Room for this many entries in all, made before they are added: a list of a known size then takes
+    // no more memory than its entries need.
+    void SetCapacity(qsizetype capacity);
+    // Valid until the list next changes.
+    const QString &Strings(qsizetype index) const;
+    // Every entry in order, as one implicitly shared list: a copy of it costs no copy of the entries.
+    const QList<QString> &Entries() const;
 
     // Off by default, as is sorting; an unsorted list keeps its entries in the order added.
     void SetDuplicates(Duplicates duplicates) { m_duplicates = duplicates; }
@@ -34,8 +39,8 @@ public:
 private:
     void place() const;
 
-    mutable std::vector<QString> m_items;
-    mutable std::vector<QString> m_pending; // sorted list: added, not yet placed
+    mutable QList<QString> m_items;
+    mutable QList<QString> m_pending; // sorted list: added, not yet placed
     Duplicates m_duplicates = Duplicates::Ignore;
     bool m_sorted = false;
     TextCollator m_collator;

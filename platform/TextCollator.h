@@ -30,6 +30,13 @@ public:
     // Negative, zero or positive, as the first text sorts before, with or after the second.
     int compare(const QString &a, const QString &b) const;
 
+    // For a date of the form YYYY-MM-DD in ASCII digits, a number that two such dates compare by as compare()
+    // compares them, where the collation orders them as their code units; -1 for any other text, and for
+    // every text where the collation orders dates otherwise.
+    qint64 dateKey(const QString &text) const;
+
 private:
     std::optional<QCollator> m_collator;
+    // Dates of the form YYYY-MM-DD in ASCII digits compare as their code units do.
+    bool m_datesByCodeUnit = true;
 };

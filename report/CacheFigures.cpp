@@ -1,13 +1,27 @@
 #include "CacheFigures.h"
 
+#include "JsonBytes.h"
 #include "analysis/CacheStatistics.h"
 #include "analysis/Statistics.h"
 
-#include <QJsonArray>  // for QJsonArray
-#include <QJsonObject> // for QJsonObject
-#include <QStringList> // for QStringList
+#include <QJsonArray>     // for QJsonArray
+#include <QJsonDocument>  // for QJsonDocument
+#include <QJsonObject>    // for QJsonObject
+#include <QStringBuilder> // for operator%
+#include <QStringList>    // for QStringList
 
 namespace {
+
+// A value built with Qt's JSON classes, as QJsonDocument writes it.
+QByteArray jsonOf(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    const QByteArray inArray = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return inArray.mid(1, inArray.size() - 2);
+}
 
 QJsonValue textJson(const QString &text)
 {
@@ -28,12 +42,12 @@ QString keyText(const QString &text)
 
 FigureValue count(qint64 n)
 {
-    return {n, numberText(n), {}};
+    return {QByteArray::number(n), numberText(n), {}};
 }
 
 FigureValue ofAll(qint64 n, qint64 all)
 {
-    return {n, QStringLiteral("%1 von %2").arg(numberText(n), numberText(all)), {}};
+    return {QByteArray::number(n), QStringLiteral("%1 von %2").arg(numberText(n), numberText(all)), {}};
 }
 
 FigureValue difficultyTerrain(const CacheStatistics &c)
@@ -49,7 +63,7 @@ FigureValue difficultyTerrain(const CacheStatistics &c)
         }
         v.rows.push_back({ratingText(d), row.join(u' ')});
     }
-    v.json = json;
+    v.json = jsonOf(json);
     return v;
 }
 
@@ -61,7 +75,7 @@ FigureValue textCounts(const TextCounts &counts)
         json.insert(text, n);
         v.rows.push_back({keyText(text), numberText(n)});
     }
-    v.json = json;
+    v.json = jsonOf(json);
     return v;
 }
 
@@ -77,17 +91,30 @@ FigureValue states(const CacheStatistics &c)
         }
         json.insert(country, inner);
     }
-    v.json = json;
+    v.json = jsonOf(json);
     return v;
 }
 
 FigureValue hiddenMonths(const CacheStatistics &c)
 {
     FigureValue v;
-    QJsonObject json;
-    for (size_t i = 0; i < c.hiddenMonths.size(); ++i)
-        json.insert(monthKey(CacheStatistics::kFirstHiddenMonth + int(i)), c.hiddenMonths[i]);
-    v.json = json;
+    const int last = CacheStatistics::kFirstHiddenMonth + int(c.hiddenMonths.size()) - 1;
+    if (last / 12 > 9999) {
+        // Beyond four digits of year the keys no longer ascend as texts: QJsonObject orders them.
+        QJsonObject json;
+        for (size_t i = 0; i < c.hiddenMonths.size(); ++i)
+            json.insert(monthKey(CacheStatistics::kFirstHiddenMonth + int(i)), c.hiddenMonths[i]);
+        v.json = jsonOf(json);
+        return v;
+    }
+    JsonBytes json;
+    json.openObject();
+    for (size_t i = 0; i < c.hiddenMonths.size(); ++i) {
+        json.key(monthKey(CacheStatistics::kFirstHiddenMonth + int(i)));
+        json.number(c.hiddenMonths[i]);
+    }
+    json.closeObject();
+    v.json = json.take();
     return v;
 }
 
@@ -95,31 +122,33 @@ FigureValue best(qint64 finds, const std::vector<int> &at, const char16_t *listK
                  QString (*keyOf)(int))
 {
     if (at.empty())
-        return {QJsonValue::Null, QStringLiteral("–"), {}};
+        return {kJsonNull, QStringLiteral("–"), {}};
     QJsonArray json;
     QStringList texts;
     for (const int i : at) {
         json.append(keyOf(i));
         texts.append(keyOf(i));
     }
-    return {QJsonObject{{QStringLiteral("finds"), finds}, {QString::fromUtf16(listKey), json}},
+    return {jsonOf(QJsonObject{{QStringLiteral("finds"), finds}, {QString::fromUtf16(listKey), json}}),
             findsText(finds) + QString::fromUtf16(inWhat) + texts.join(QStringLiteral(", ")),
             {}};
 }
 
 QString yearKey(int year)
 {
-    return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+    if (year < 1000)
+        return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+    return QString::number(year);
 }
 
 FigureValue oldestCache(const CacheStatistics &c)
 {
     if (!c.oldestCache)
-        return {QJsonValue::Null, QStringLiteral("–"), {}};
+        return {kJsonNull, QStringLiteral("–"), {}};
     const auto &[cache, hidden] = *c.oldestCache;
-    return {QJsonObject{{QStringLiteral("code"), textJson(cache.code)},
-                        {QStringLiteral("name"), textJson(cache.name)},
-                        {QStringLiteral("hidden"), hidden.toString(Qt::ISODate)}},
+    return {jsonOf(QJsonObject{{QStringLiteral("code"), textJson(cache.code)},
+                               {QStringLiteral("name"), textJson(cache.name)},
+                               {QStringLiteral("hidden"), hidden.toString(Qt::ISODate)}}),
             cacheText(cache) + QStringLiteral(", versteckt am ") + dateText(hidden),
             {}};
 }
@@ -132,18 +161,18 @@ FigureValue owners(const CacheStatistics &c)
         json.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("finds"), n}});
         v.rows.push_back({name, numberText(n)});
     }
-    v.json = json;
+    v.json = jsonOf(json);
     return v;
 }
 
 FigureValue extreme(const std::optional<CacheExtreme> &e)
 {
     if (!e)
-        return {QJsonValue::Null, QStringLiteral("–"), {}};
-    return {QJsonObject{{QStringLiteral("code"), textJson(e->cache.code)},
-                        {QStringLiteral("name"), textJson(e->cache.name)},
-                        {QStringLiteral("lat"), e->lat},
-                        {QStringLiteral("lon"), e->lon}},
+        return {kJsonNull, QStringLiteral("–"), {}};
+    return {jsonOf(QJsonObject{{QStringLiteral("code"), textJson(e->cache.code)},
+                               {QStringLiteral("name"), textJson(e->cache.name)},
+                               {QStringLiteral("lat"), e->lat},
+                               {QStringLiteral("lon"), e->lon}}),
             cacheText(e->cache) + QStringLiteral(" (%1, %2)").arg(e->lat, 0, 'g', 10).arg(e->lon, 0, 'g', 10),
             {}};
 }
@@ -164,7 +193,7 @@ FigureValue milestones(const FindStatistics &s, const CacheStatistics &c)
                         {QStringLiteral("name"), textJson(cache.name)}});
         v.rows.push_back({numberText(m.find), dateText(m.date) + u' ' + cacheText(cache)});
     }
-    v.json = json;
+    v.json = jsonOf(json);
     return v;
 }
 
@@ -172,7 +201,10 @@ FigureValue milestones(const FindStatistics &s, const CacheStatistics &c)
 
 QString monthKey(int index)
 {
-    return QStringLiteral("%1-%2").arg(yearKey(index / 12)).arg(index % 12 + 1, 2, 10, QLatin1Char('0'));
+    if (index < 0)
+        return QStringLiteral("%1-%2").arg(yearKey(index / 12)).arg(index % 12 + 1, 2, 10, QLatin1Char('0'));
+    const int month = index % 12 + 1;
+    return yearKey(index / 12) % u'-' % QChar(u'0' + month / 10) % QChar(u'0' + month % 10);
 }
 
 void appendCacheFigures(std::vector<Figure> &figures, const FindStatistics &s)

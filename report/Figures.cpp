@@ -3,42 +3,85 @@
 #include "CacheFigures.h"
 #include "analysis/Statistics.h"
 
-#include <QJsonArray>  // for QJsonArray
-#include <QJsonObject> // for QJsonObject
-#include <QStringList> // for QStringList
+#include "JsonBytes.h"
+
+#include <QJsonDocument> // for QJsonDocument
+#include <QJsonObject>   // for QJsonObject
+#include <QStringList>   // for QStringList
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace {
+
+// "YYYY-MM-DD" of a date of years 1000 to 9999 into `to`, which has room for 11 bytes, what
+// QDate::toString(Qt::ISODate) gives for them; false for any other date, which is left to Qt.
+bool writeIsoDate(const QDate &date, char *to)
+{
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 1000 || year > 9999)
+        return false;
+    const auto two = [](char *at, int n) {
+        at[0] = char('0' + n / 10);
+        at[1] = char('0' + n % 10);
+    };
+    two(to, year / 100);
+    two(to + 2, year % 100);
+    to[4] = '-';
+    two(to + 5, month);
+    to[7] = '-';
+    two(to + 8, day);
+    to[10] = '\0';
+    return true;
+}
 
 // The shapes a figure takes. Each gives the JSON and the German text of one kind of value, so that two
 // figures of one kind read alike everywhere.
 
-QJsonValue dateJson(const QDate &date)
+void writeDate(JsonBytes &json, const QDate &date)
 {
-    return date.isValid() ? QJsonValue(date.toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null);
+    char quoted[13];
+    quoted[0] = '"';
+    if (writeIsoDate(date, quoted + 1)) {
+        quoted[11] = '"';
+        json.raw(QByteArrayView(quoted, 12));
+    } else if (date.isValid())
+        json.text(date.toString(Qt::ISODate));
+    else
+        json.null();
+}
+
+QByteArray dateJson(const QDate &date)
+{
+    JsonBytes json;
+    writeDate(json, date);
+    return json.take();
 }
 
 FigureValue count(qint64 n)
 {
-    return {n, numberText(n), {}};
+    return {QByteArray::number(n), numberText(n), {}};
 }
 
 FigureValue days(qint64 n)
 {
-    return {n, daysText(n), {}};
+    return {QByteArray::number(n), daysText(n), {}};
 }
 
 FigureValue ofAll(qint64 n, qint64 all)
 {
-    return {n, QStringLiteral("%1 von %2").arg(numberText(n), numberText(all)), {}};
+    return {QByteArray::number(n), QStringLiteral("%1 von %2").arg(numberText(n), numberText(all)), {}};
 }
 
 FigureValue decimal(double value)
 {
     const QString fixed = QString::number(value, 'f', 2);
     const qsizetype point = fixed.indexOf(u'.');
-    return {value, numberText(fixed.left(point).toLongLong()) + u',' + fixed.mid(point + 1), {}};
+    JsonBytes json;
+    json.decimal(value);
+    return {json.take(), numberText(fixed.left(point).toLongLong()) + u',' + fixed.mid(point + 1), {}};
 }
 
 FigureValue date(const QDate &d)
@@ -49,10 +92,17 @@ FigureValue date(const QDate &d)
 FigureValue dayRun(const std::optional<DayRun> &run)
 {
     if (!run)
-        return {QJsonValue::Null, QStringLiteral("–"), {}};
-    return {QJsonObject{{QStringLiteral("days"), run->days},
-                        {QStringLiteral("from"), dateJson(run->from)},
-                        {QStringLiteral("to"), dateJson(run->to)}},
+        return {kJsonNull, QStringLiteral("–"), {}};
+    JsonBytes json;
+    json.openObject();
+    json.key("days");
+    json.number(run->days);
+    json.key("from");
+    writeDate(json, run->from);
+    json.key("to");
+    writeDate(json, run->to);
+    json.closeObject();
+    return {json.take(),
             daysText(run->days) + QStringLiteral(", %1 bis %2").arg(dateText(run->from), dateText(run->to)),
             {}};
 }
@@ -60,28 +110,39 @@ FigureValue dayRun(const std::optional<DayRun> &run)
 FigureValue bestDay(qint64 finds, const QList<QDate> &dates)
 {
     if (dates.isEmpty())
-        return {QJsonValue::Null, QStringLiteral("–"), {}};
-    QJsonArray json;
+        return {kJsonNull, QStringLiteral("–"), {}};
+    JsonBytes json;
+    json.openObject();
+    json.key("dates");
+    json.openArray();
     for (const QDate &d : dates)
-        json.append(dateJson(d));
-    return {QJsonObject{{QStringLiteral("finds"), finds}, {QStringLiteral("dates"), json}},
-            findsText(finds) + QStringLiteral(" am ") + datesText(dates),
-            {}};
+        writeDate(json, d);
+    json.closeArray();
+    json.key("finds");
+    json.number(finds);
+    json.closeObject();
+    return {json.take(), findsText(finds) + QStringLiteral(" am ") + datesText(dates), {}};
 }
 
-// Counts under texts, as a JSON object; in the text block, a row each.
+// Counts under texts, as a JSON object; in the text block, a row each. The keys come in ascending order of
+// their code units, distinct, which is the order QJsonObject would keep them in.
 FigureValue countsByKey(const std::vector<std::pair<QString, qint64>> &counts)
 {
     FigureValue v;
-    QJsonObject json;
+    JsonBytes json;
+    json.openObject();
     for (const auto &[key, n] : counts) {
-        json.insert(key, n);
+        json.key(key);
+        json.number(n);
         v.rows.push_back({key, numberText(n)});
     }
-    v.json = json;
+    json.closeObject();
+    v.json = json.take();
     return v;
 }
 
+// The years, months and days below are those of dates from 1000 to 9999: four digits of year each, so that
+// ascending numbers give ascending texts.
 FigureValue perYear(const FindStatistics &s)
 {
     std::vector<std::pair<QString, qint64>> counts;
@@ -94,11 +155,12 @@ FigureValue perYear(const FindStatistics &s)
 FigureValue perMonth(const FindStatistics &s)
 {
     std::vector<std::pair<QString, qint64>> counts;
+    counts.reserve(s.perMonth.size());
     for (size_t i = 0; i < s.perMonth.size(); ++i) {
         const int index = s.firstYear * 12 + s.firstMonth - 1 + int(i);
-        counts.push_back(
-            {QStringLiteral("%1-%2").arg(index / 12).arg(index % 12 + 1, 2, 10, QLatin1Char('0')),
-             s.perMonth[i]});
+        counts.push_back({QString::number(index / 12) + u'-' + QChar(u'0' + (index % 12 + 1) / 10) +
+                              QChar(u'0' + (index % 12 + 1) % 10),
+                          s.perMonth[i]});
     }
     return countsByKey(counts);
 }
@@ -107,34 +169,50 @@ FigureValue perMonth(const FindStatistics &s)
 FigureValue perWeekday(const FindStatistics &s)
 {
     FigureValue v;
-    QJsonArray json;
+    JsonBytes json;
+    json.openArray();
     for (int d = 0; d < 7; ++d) {
-        json.append(s.perWeekday[size_t(d)]);
+        json.number(s.perWeekday[size_t(d)]);
         v.rows.push_back({weekdayShortName(d), numberText(s.perWeekday[size_t(d)])});
     }
-    v.json = json;
+    json.closeArray();
+    v.json = json.take();
     return v;
 }
 
+// Only the JSON carries it, as an object of a count under each date: no rows.
 FigureValue perDay(const FindStatistics &s)
 {
-    std::vector<std::pair<QString, qint64>> counts;
-    counts.reserve(s.perDay.size());
-    for (const DayFinds &d : s.perDay)
-        counts.push_back({dateText(d.date), d.finds});
-    return countsByKey(counts);
+    JsonBytes json;
+    json.openObject();
+    for (const DayFinds &d : s.perDay) {
+        char key[13] = {};
+        if (!writeIsoDate(d.date, key))
+            json.key(dateText(d.date));
+        else
+            json.key(key);
+        json.number(d.finds);
+    }
+    json.closeObject();
+    return {json.take(), QString(), {}};
 }
 
 FigureValue milestones(const FindStatistics &s)
 {
     FigureValue v;
-    QJsonArray json;
+    JsonBytes json;
+    json.openArray();
     for (const Milestone &m : s.milestones) {
-        json.append(
-            QJsonObject{{QStringLiteral("find"), m.find}, {QStringLiteral("date"), dateJson(m.date)}});
+        json.openObject();
+        json.key("date");
+        writeDate(json, m.date);
+        json.key("find");
+        json.number(m.find);
+        json.closeObject();
         v.rows.push_back({numberText(m.find), dateText(m.date)});
     }
-    v.json = json;
+    json.closeArray();
+    v.json = json.take();
     return v;
 }
 
@@ -165,12 +243,25 @@ std::vector<Figure> statisticsFigures(const FindStatistics &s)
     return figures;
 }
 
+QByteArray statisticsJsonBytes(const FindStatistics &stats)
+{
+    // In the order of QJsonObject's keys, which are ASCII here: by their bytes.
+    std::vector<Figure> figures = statisticsFigures(stats);
+    std::sort(figures.begin(), figures.end(),
+              [](const Figure &a, const Figure &b) { return std::strcmp(a.key, b.key) < 0; });
+    JsonBytes json;
+    json.openObject();
+    for (const Figure &f : figures) {
+        json.key(f.key);
+        json.raw(f.value.json);
+    }
+    json.closeObject();
+    return json.take();
+}
+
 QJsonValue statisticsJson(const FindStatistics &stats)
 {
-    QJsonObject json;
-    for (const Figure &f : statisticsFigures(stats))
-        json.insert(QLatin1String(f.key), f.value.json);
-    return json;
+    return QJsonDocument::fromJson(statisticsJsonBytes(stats)).object();
 }
 
 QByteArray statisticsText(const FindStatistics &stats)
@@ -193,10 +284,18 @@ QByteArray statisticsText(const FindStatistics &stats)
 
 QString numberText(qint64 n)
 {
-    QString digits = QString::number(n);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, u'.');
-    return digits;
+    // The decimal digits with a point inserted before every third from the end but the first character.
+    char digits[32];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    const auto size = qsizetype(end - digits);
+    char grouped[48];
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (i > 0 && (size - i) % 3 == 0)
+            grouped[at++] = '.';
+        grouped[at++] = digits[i];
+    }
+    return QString::fromLatin1(grouped, at);
 }
 
 QString findsText(qint64 finds)
@@ -222,6 +321,9 @@ QString datesText(const QList<QDate> &dates)
 
 QString dateText(const QDate &date)
 {
+    char iso[11];
+    if (writeIsoDate(date, iso))
+        return QString::fromLatin1(iso, 10);
     return date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("–");
 }
 

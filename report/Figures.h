@@ -23,7 +23,7 @@ struct FigureRow
 // rows instead, and a null text.
 struct FigureValue
 {
-    QJsonValue json;
+    QByteArray json; // compact, as QJsonDocument writes the value
     QString text;
     std::vector<FigureRow> rows;
 };
@@ -40,7 +40,12 @@ struct Figure
 // Every figure, in the order the text block and the page's summary list them.
 std::vector<Figure> statisticsFigures(const FindStatistics &stats);
 
-// The figures as the CLI's JSON carries them: numbers as JSON numbers, dates as YYYY-MM-DD.
+// The JSON of a figure without a value.
+inline const QByteArray kJsonNull = QByteArrayLiteral("null");
+
+// The figures as the CLI's JSON carries them: numbers as JSON numbers, dates as YYYY-MM-DD; one object in
+// the bytes QJsonDocument writes for it (compact), and the same read back into Qt's values.
+QByteArray statisticsJsonBytes(const FindStatistics &stats);
 QJsonValue statisticsJson(const FindStatistics &stats);
 
 // The figures as a German text block, after a run's text report.

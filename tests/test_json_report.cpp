@@ -41,6 +41,14 @@ QByteArray qtJson(const QString &file, const ReportView &view, const FinderParts
     return QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n';
 }
 
+QString everyAsciiCodeUnit()
+{
+    QString text;
+    for (char16_t c = 0; c < 0x80; ++c)
+        text += QChar(c);
+    return text;
+}
+
 struct TextCase
 {
     const char *name;
@@ -70,16 +78,15 @@ TEST_P(JsonText, IsWrittenAsQtWritesIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, JsonText,
-    ::testing::Values(TextCase{"plain", u"4711 - J"_qs}, TextCase{"null", QString()},
-                      TextCase{"empty", u""_qs}, TextCase{"quote", u"a\"b"_qs},
-                      TextCase{"backslash", u"a\\b"_qs}, TextCase{"slash", u"a/b"_qs},
-                      TextCase{"tab_and_line_breaks", u"a\tb\nc\rd"_qs},
-                      TextCase{"control_characters", QString::fromUtf8("\x01\x08\x0c\x1f", 4)},
-                      TextCase{"delete", u"a\x7f"_qs}, TextCase{"umlaut", u"Jörg & Anna"_qs},
-                      TextCase{"replacement_character", u"a\uFFFDb"_qs},
-                      TextCase{"surrogate_pair", u"\U0001F600"_qs},
-                      TextCase{"lone_surrogate", QString(QChar(0xD800))},
-                      TextCase{"line_separator", u"a\u2028b"_qs}, TextCase{"byte_order_mark", u"\uFEFFx"_qs}),
+    ::testing::Values(
+        TextCase{"plain", u"4711 - J"_qs}, TextCase{"null", QString()}, TextCase{"empty", u""_qs},
+        TextCase{"quote", u"a\"b"_qs}, TextCase{"backslash", u"a\\b"_qs}, TextCase{"slash", u"a/b"_qs},
+        TextCase{"tab_and_line_breaks", u"a\tb\nc\rd"_qs},
+        TextCase{"control_characters", QString::fromUtf8("\x01\x08\x0c\x1f", 4)},
+        TextCase{"delete", u"a\x7f"_qs}, TextCase{"umlaut", u"Jörg & Anna"_qs},
+        TextCase{"replacement_character", u"a\uFFFDb"_qs}, TextCase{"surrogate_pair", u"\U0001F600"_qs},
+        TextCase{"lone_surrogate", QString(QChar(0xD800))}, TextCase{"line_separator", u"a\u2028b"_qs},
+        TextCase{"byte_order_mark", u"\uFEFFx"_qs}, TextCase{"every_ascii_code_unit", everyAsciiCodeUnit()}),
     CaseName());
 
 TEST(JsonReport, EmptyRunAndStatisticsAsQtWritesThem)

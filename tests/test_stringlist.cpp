@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCollator> // for QCollator
+
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -135,6 +138,58 @@ INSTANTIATE_TEST_SUITE_P(
                       CompareCase{"c_empty_first", "C", u"", u"0000-00-00", -1},
                       CompareCase{"c_case_equal", "C", u"x", u"X", 0}),
     CaseName());
+
+// Dates of the form YYYY-MM-DD are compared by their digits where the collation orders them so; the order
+// must be the collation's own, told here by Qt's collator or the case-folding comparison directly.
+class DateOrder : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(DateOrder, IsTheCollationsOwn)
+{
+    const QLocale locale(QString::fromLatin1(GetParam()));
+    QCollator reference(locale);
+    reference.setCaseSensitivity(Qt::CaseInsensitive);
+    reference.setNumericMode(false);
+    reference.setIgnorePunctuation(false);
+    const auto referenceLess = [&](const QString &a, const QString &b) {
+        return locale.language() == QLocale::C ? QString::compare(a, b, Qt::CaseInsensitive) < 0
+                                               : reference.compare(a, b) < 0;
+    };
+    // Dates that differ at one place or at many, real days and others, beside texts that are no such date.
+    std::mt19937 random(7);
+    QStringList pool{QString(), u"2024-01-0a"_qs, u"2024-1-02"_qs, u"x"_qs};
+    for (int k = 0; k < 300; ++k) {
+        QString date = u"2024-06-15"_qs;
+        for (const qsizetype place : {0, 1, 2, 3, 5, 6, 8, 9}) {
+            if (k % 3 == 0 || random() % 4 == 0)
+                date[place] = QChar(char16_t(u'0' + random() % 10));
+        }
+        pool.append(date);
+    }
+    const TextCollator collator{locale};
+    for (const QString &a : pool) {
+        for (const QString &b : pool)
+            ASSERT_EQ(collator.compare(a, b) < 0, referenceLess(a, b))
+                << a.toStdString() << " " << b.toStdString();
+    }
+    TStringList list;
+    list.SetCollator(collator);
+    list.SetDuplicates(TStringList::Duplicates::Accept);
+    list.SetSorted(true);
+    for (const QString &text : pool)
+        list.Add(text);
+    QStringList expected = pool;
+    std::reverse(expected.begin(), expected.end()); // newest first among equals
+    std::stable_sort(expected.begin(), expected.end(), referenceLess);
+    EXPECT_EQ(entriesOf(list), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, DateOrder,
+                         ::testing::Values("de_DE", "sv_SE", "en_US", "ja_JP", "ar_EG", "C"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param);
+                         });
 
 TEST(ListIndex, OutsideTheListIsTheIndexError)
 {
