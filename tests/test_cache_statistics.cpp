@@ -335,10 +335,11 @@ QStringList cacheFields(const ExportLines &lines)
         return i < 0 ? u"?"_qs : texts[size_t(i)];
     };
     QStringList out;
-    for (const CacheLines::FoundCache &find : caches.finds()) {
+    for (qsizetype i = 0; i < caches.findCount(); ++i) {
+        const CacheLines::FoundCache find = caches.find(i);
         QStringList parts{QString::number(find.cache), QString::number(find.logId)};
         if (find.cache >= 0) {
-            const CacheLines::Cache &c = caches.cache(find.cache);
+            const CacheLines::Cache c = caches.cache(find.cache);
             parts << caches.code(find.cache) << caches.name(find.cache) << text(caches.types(), c.type)
                   << text(caches.containers(), c.container) << text(caches.countries(), c.country)
                   << text(caches.states(), c.state) << text(caches.owners(), c.owner)
@@ -396,8 +397,8 @@ TEST(CacheFieldBytes, KeepTheEncodingOpenPastANul)
     options.readSize = text.size() + 1;
     const ExportLines lines = ExportLines::fromBytes(text + QByteArray("\0\xFF", 2), options);
     EXPECT_EQ(lines.file().encoding(), TextFile::Encoding::Windows1252);
-    ASSERT_EQ(lines.caches().finds().size(), 1u);
-    EXPECT_EQ(lines.caches().name(lines.caches().finds().front().cache), u"M\u00c3\u00bchle"_qs);
+    ASSERT_EQ(lines.caches().findCount(), 1);
+    EXPECT_EQ(lines.caches().name(lines.caches().find(0).cache), u"M\u00c3\u00bchle"_qs);
 }
 
 TEST(CacheSectionsTest, ThePageShowsTheCacheSectionsWithTextsEscaped)
