@@ -54,13 +54,14 @@ constexpr int kRatingsShift = 23;
 constexpr int kArchivedShift = 30;
 static_assert(5373484 < (1 << kRatingsShift)); // the Julian day of 9999-12-31
 
-void appendNumber(std::string &to, quint32 n)
+char *putNumber(char *to, quint32 n)
 {
     while (n >= 0x80) {
-        to.push_back(char((n & 0x7F) | 0x80));
+        *to++ = char((n & 0x7F) | 0x80);
         n >>= 7;
     }
-    to.push_back(char(n));
+    *to++ = char(n);
+    return to;
 }
 
 quint32 readNumber(const char *&p)
@@ -75,21 +76,22 @@ quint32 readNumber(const char *&p)
 }
 
 // The text's length before it, or the mark of a missing one.
-void appendText(std::string &to, QByteArrayView text, bool known)
+char *putText(char *to, QByteArrayView text, bool known)
 {
     if (!known) {
-        to.push_back(char(kUnknownLength));
-        return;
+        *to++ = char(kUnknownLength);
+        return to;
     }
     const qsizetype length = std::min(text.size(), kLongestText);
     if (length < kLongLength) {
-        to.push_back(char(length));
+        *to++ = char(length);
     } else {
-        to.push_back(char(kLongLength));
-        to.push_back(char(length >> 8));
-        to.push_back(char(length & 0xFF));
+        *to++ = char(kLongLength);
+        *to++ = char(length >> 8);
+        *to++ = char(length & 0xFF);
     }
-    to.append(text.data(), size_t(length));
+    std::memcpy(to, text.data(), size_t(length));
+    return to + length;
 }
 
 // The text at `p`, null when it is missing; `p` moves past it.
@@ -141,20 +143,21 @@ QByteArrayView elementText(QByteArrayView line)
 // 1, 1.5, ... 5 as 0 to 8; any other text, "1.0" and "01" included, is unknown.
 qint8 halfStep(QByteArrayView text)
 {
-    static constexpr std::array<std::string_view, 9> kValues = {"1",   "1.5", "2",   "2.5", "3",
-                                                                "3.5", "4",   "4.5", "5"};
-    for (size_t i = 0; i < kValues.size(); ++i) {
-        if (text == QByteArrayView(kValues[i].data(), qsizetype(kValues[i].size())))
-            return qint8(i);
-    }
+    if (text.isEmpty() || text[0] < '1' || text[0] > '5')
+        return CacheLines::kUnknown;
+    const int whole = text[0] - '1';
+    if (text.size() == 1)
+        return qint8(2 * whole);
+    if (text.size() == 3 && text[1] == '.' && text[2] == '5' && whole < 4)
+        return qint8(2 * whole + 1);
     return CacheLines::kUnknown;
 }
 
 // The date part of a time text, YYYY-MM-DD before the "T", as a Julian day; 0 when it is not a real date.
 qint32 hiddenDay(QByteArrayView text)
 {
-    const qsizetype t = text.indexOf('T');
-    const QByteArrayView date = t >= 0 ? text.first(t) : text;
+    const auto *t = static_cast<const char *>(std::memchr(text.data(), 'T', size_t(text.size())));
+    const QByteArrayView date = t ? QByteArrayView(text.data(), t) : text;
     if (date.size() != 10 || date[4] != '-' || date[7] != '-')
         return 0;
     int parts[3] = {0, 0, 0};
@@ -463,23 +466,28 @@ qint32 CacheLines::storeOpen()
         m_combination.append(head, 5);
         m_combination.append(text.data(), size_t(text.size()));
     }
-    m_record.clear();
-    appendNumber(m_record, quint32(m_combinations.intern(m_combination)));
-    appendNumber(m_record, known(Owner) ? quint32(m_owners.intern(field(Owner))) + 1 : 0);
+    const qint32 combination = m_combinations.intern(m_combination);
+    const qint32 owner = known(Owner) ? m_owners.intern(field(Owner)) : -1;
+    const QByteArrayView code = field(Code), name = field(Name);
+    char *const record = newRecord(5 + 5 + 4 + 3 + std::min(code.size(), kLongestText) + 3 +
+                                   std::min(name.size(), kLongestText));
+    char *p = putNumber(record, quint32(combination));
+    p = putNumber(p, quint32(owner + 1));
     const quint32 ratings = quint32((halfStep(field(Difficulty)) + 1) * 10 + halfStep(field(Terrain)) + 1);
-    const quint32 packed = quint32(hiddenDay(field(Hidden))) | ratings << kRatingsShift |
-                           quint32(m_open.archived ? 1 : 0) << kArchivedShift;
-    const char day[4] = {char(packed), char(packed >> 8), char(packed >> 16), char(packed >> 24)};
-    m_record.append(day, 4);
-    appendText(m_record, field(Code), known(Code));
-    appendText(m_record, field(Name), known(Name));
-    std::memcpy(newRecord(qsizetype(m_record.size())), m_record.data(), m_record.size());
+    const quint32 packed = qToLittleEndian(quint32(hiddenDay(field(Hidden))) | ratings << kRatingsShift |
+                                           quint32(m_open.archived ? 1 : 0) << kArchivedShift);
+    std::memcpy(p, &packed, 4);
+    p = putText(p + 4, code, known(Code));
+    p = putText(p, name, known(Name));
+    m_blockUsed += p - record;
     return m_open.stored = m_cacheCount++;
 }
 
-char *CacheLines::newRecord(qsizetype size)
+// Room for a record of at most `most` bytes, at the end of the last block or in a new one; the record is
+// counted, its bytes are not.
+char *CacheLines::newRecord(qsizetype most)
 {
-    if (m_blocks.empty() || kBlock - m_blockUsed < size) {
+    if (m_blocks.empty() || kBlock - m_blockUsed < most) {
         // Not made with make_unique, which would clear the block: only the pages written to take memory.
         m_blocks.emplace_back(new char[size_t(kBlock)]);
         m_blockUsed = 0;
@@ -488,9 +496,7 @@ char *CacheLines::newRecord(qsizetype size)
     if (m_cacheCount % kGroup == 0)
         m_groupStart.push_back(at);
     m_recordAt.push_back(quint32(at - m_groupStart.back()));
-    char *record = m_blocks.back().get() + m_blockUsed;
-    m_blockUsed += size;
-    return record;
+    return m_blocks.back().get() + m_blockUsed;
 }
 
 const char *CacheLines::record(qint32 cache) const
@@ -597,7 +603,6 @@ void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
     m_fieldBytes = std::string();
     m_pending.clear();
     m_pending.shrink_to_fit();
-    m_record = std::string();
     m_combination = std::string();
     // A combination's texts in the order they first stand in, as the texts of each field.
     Texts *const parts[4] = {&m_types, &m_containers, &m_countries, &m_states};

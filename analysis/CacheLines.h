@@ -163,7 +163,7 @@ private:
     static constexpr qint32 kGroup = 1024;
     const char *record(qint32 cache) const;
     const char *texts(qint32 cache) const;
-    char *newRecord(qsizetype size);
+    char *newRecord(qsizetype most);
 
     // The records' bytes in blocks of kBlock, each filled up to a record that does not fit and then left as
     // it is: the records grow without being copied. Where a group of kGroup records begins, in all blocks'
@@ -174,7 +174,6 @@ private:
     std::vector<quint64> m_groupStart;
     std::deque<quint32> m_recordAt;
     qint32 m_cacheCount = 0;
-    std::string m_record; // the record being made
 
     // The fields that most caches share with many others, as one combination: their texts' bytes joined while
     // the pass runs, their numbers in the four lists after it.

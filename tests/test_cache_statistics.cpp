@@ -401,6 +401,81 @@ TEST(CacheFieldBytes, KeepTheEncodingOpenPastANul)
     EXPECT_EQ(lines.caches().name(lines.caches().find(0).cache), u"M\u00c3\u00bchle"_qs);
 }
 
+// The kept caches and finds give back what the lines hold, where their storage has its limits: codes and
+// names about the longest a length byte holds and beyond the longest kept, log ids beyond 32 bits and at the
+// marks of a missing one, more combinations and owners than a number byte holds, hidden days around the
+// calendar's leap days, records over several groups and blocks.
+TEST(CacheStorage, GivesBackEveryField)
+{
+    // A name's length by the cache's number; 0 for most. -1 leaves it out.
+    const auto nameLength = [](int c) {
+        static const std::map<int, int> kLengths = {{0, 70000},  {50, 253}, {51, 254}, {52, 255}, {53, 65534},
+                                                    {54, 65535}, {55, -1},  {56, 0},   {57, 1}};
+        const auto at = kLengths.find(c % 100);
+        return at == kLengths.end() ? 12 : at->second;
+    };
+    const QStringList logIds{u"4294967294"_qs, u"4294967295"_qs, u"4294967296"_qs, u"9223372036854775799"_qs,
+                             u"x"_qs,          u"0"_qs,          u"77"_qs};
+    const QStringList ratings{u"1"_qs, u"1.5"_qs, u"2"_qs, u"2.5"_qs, u"3"_qs, u"3.5"_qs,
+                              u"4"_qs, u"4.5"_qs, u"5"_qs, u"5.5"_qs, u"0"_qs, u"1.0"_qs};
+    const QStringList hidden{u"2000-02-29"_qs, u"1900-02-29"_qs, u"2100-02-29"_qs, u"2024-02-29"_qs,
+                             u"2023-02-29"_qs, u"2024-04-31"_qs, u"2024-12-31"_qs, u"1000-01-01"_qs,
+                             u"0999-12-31"_qs, u"9999-12-31"_qs, u"2024-13-01"_qs, u"2024-00-10"_qs};
+    constexpr int kCaches = 2100;
+    const auto code = [](int c) { return c % 100 == 60 ? u"GC"_qs + QString(300, u'C') : u"GC%1"_qs.arg(c); };
+    const auto name = [&](int c) {
+        const QString number = QString::number(c) + u' ';
+        return (number + QString(std::max(nameLength(c), 0), u'n')).left(std::max(nameLength(c), 0));
+    };
+    QList<QStringList> parts;
+    for (int c = 0; c < kCaches; ++c) {
+        QStringList fields{field("time", hidden[c % hidden.size()] + u"T00:00:00"_qs), field("name", code(c)),
+                           u"    <groundspeak:cache id=\"1\" archived=\"%1\">"_qs.arg(
+                               c % 3 == 0 ? u"True"_qs : u"False"_qs)};
+        if (nameLength(c) >= 0)
+            fields.append(field("groundspeak:name", name(c)));
+        fields.append(u"      <groundspeak:owner id=\"1\">Owner %1</groundspeak:owner>"_qs.arg(c % 300));
+        fields.append(field("groundspeak:type", u"Type %1"_qs.arg(c % 150)));
+        fields.append(field("groundspeak:container", u"Container %1"_qs.arg(c % 3)));
+        fields.append(field("groundspeak:difficulty", ratings[c % ratings.size()]));
+        fields.append(field("groundspeak:terrain", ratings[c / ratings.size() % ratings.size()]));
+        fields.append(field("groundspeak:country", u"Country %1"_qs.arg(c % 5)));
+        fields.append(field("groundspeak:state", u"State %1"_qs.arg(c % 7)));
+        QStringList log = logOf(kDay, 1);
+        log[0] = u"        <groundspeak:log id=\"%1\">"_qs.arg(logIds[c % logIds.size()]);
+        parts.append(wpt(u"lat=\"50\" lon=\"8\""_qs, fields, {log}));
+    }
+    const ExportLines lines = ExportLines::fromBytes(exportOf(parts));
+    const CacheLines &caches = lines.caches();
+    ASSERT_EQ(caches.findCount(), kCaches);
+    const auto text = [](const std::vector<QString> &texts, qint32 i) {
+        return i >= 0 && size_t(i) < texts.size() ? texts[size_t(i)] : u"?"_qs;
+    };
+    const auto rating = [](int i) { return i < 9 ? i : -1; };
+    for (int c = 0; c < kCaches; ++c) {
+        SCOPED_TRACE(c);
+        const CacheLines::FoundCache find = caches.find(c);
+        ASSERT_EQ(find.cache, c);
+        const QString id = logIds[c % logIds.size()];
+        EXPECT_EQ(find.logId, id == u"x" ? -1 : id.toLongLong());
+        EXPECT_EQ(caches.code(c), code(c));
+        const QString expectedName = name(c).left(65534);
+        EXPECT_EQ(caches.name(c), nameLength(c) < 0 ? QString() : expectedName);
+        EXPECT_EQ(caches.name(c).isNull(), nameLength(c) < 0);
+        const CacheLines::Cache cache = caches.cache(c);
+        EXPECT_EQ(text(caches.types(), cache.type), u"Type %1"_qs.arg(c % 150));
+        EXPECT_EQ(text(caches.containers(), cache.container), u"Container %1"_qs.arg(c % 3));
+        EXPECT_EQ(text(caches.countries(), cache.country), u"Country %1"_qs.arg(c % 5));
+        EXPECT_EQ(text(caches.states(), cache.state), u"State %1"_qs.arg(c % 7));
+        EXPECT_EQ(text(caches.owners(), cache.owner), u"Owner %1"_qs.arg(c % 300));
+        EXPECT_EQ(cache.difficulty, rating(c % ratings.size()));
+        EXPECT_EQ(cache.terrain, rating(c / ratings.size() % ratings.size()));
+        EXPECT_EQ(cache.archived, c % 3 == 0);
+        const QDate day = QDate::fromString(hidden[c % hidden.size()], u"yyyy-MM-dd"_qs);
+        EXPECT_EQ(cache.hidden, day.isValid() && day.year() >= 1000 ? day.toJulianDay() : 0);
+    }
+}
+
 TEST(CacheSectionsTest, ThePageShowsTheCacheSectionsWithTextsEscaped)
 {
     const QByteArray content = exportOf(
