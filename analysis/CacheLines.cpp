@@ -548,8 +548,13 @@ void CacheLines::countFind(qsizetype line, qint32 date)
 {
     const auto p = std::find_if(m_pending.begin(), m_pending.end(),
                                 [line](const Pending &pending) { return pending.line == line; });
+    quint16 dateIndex = quint16(date);
+    if (date >= kWideDate) {
+        dateIndex = kWideDate;
+        m_wideDates.push_back({quint64(m_finds.size()), date});
+    }
     if (p == m_pending.end()) {
-        m_finds.push_back({-1, date, kNoLogId});
+        m_finds.push_back({-1, kNoLogId, dateIndex});
         return;
     }
     quint32 logId = kNoLogId;
@@ -559,7 +564,7 @@ void CacheLines::countFind(qsizetype line, qint32 date)
     } else if (p->logId >= 0) {
         logId = quint32(p->logId);
     }
-    m_finds.push_back({p->cache, date, logId});
+    m_finds.push_back({p->cache, logId, dateIndex});
     if (!p->hasPosition)
         return;
     // Strictly further only: on a tie the find first in the file stays.
@@ -576,28 +581,32 @@ void CacheLines::countFind(qsizetype line, qint32 date)
 
 CacheLines::FoundCache CacheLines::find(qsizetype index) const
 {
-    const Find &f = m_finds[size_t(index)];
+    const Find f = m_finds[size_t(index)];
     qint64 logId = f.logId == kNoLogId ? -1 : qint64(f.logId);
     if (f.logId == kWideLogId) {
         const auto wide =
             std::lower_bound(m_wideLogIds.begin(), m_wideLogIds.end(), std::pair{quint64(index), qint64(-1)});
         logId = wide->second;
     }
-    return {f.cache, f.day, logId};
+    qint32 date = f.date;
+    if (f.date == kWideDate) {
+        const auto wide =
+            std::lower_bound(m_wideDates.begin(), m_wideDates.end(), std::pair{quint64(index), qint32(-1)});
+        date = wide->second;
+    }
+    return {f.cache, m_days[size_t(date)], logId};
 }
 
 void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
 {
     m_file = file;
-    // Each date text read once, however many finds have it.
-    std::vector<qint32> days(dates.size(), -1);
-    for (Find &f : m_finds) {
-        qint32 &day = days[size_t(f.day)];
-        if (day < 0) {
-            const QDate date = findDate(dates[size_t(f.day)]);
-            day = date.isValid() ? qint32(date.toJulianDay()) : 0;
+    // Each date text read once, however many finds have it; none without the cache rule.
+    if (!m_finds.empty()) {
+        m_days.reserve(dates.size());
+        for (const QString &text : dates) {
+            const QDate date = findDate(text);
+            m_days.push_back(date.isValid() ? qint32(date.toJulianDay()) : 0);
         }
-        f.day = day;
     }
     resetOpen();
     m_fieldBytes = std::string();

@@ -182,17 +182,23 @@ private:
     std::vector<std::array<qint32, 4>> m_combinationTexts;
     Texts m_types, m_containers, m_countries, m_states, m_owners;
 
-    // A find as kept: a log id that 32 bits do not hold stands apart, by the find's number.
+    // A find as kept, in 10 bytes: a log id that 32 bits do not hold, and a date text whose index 16 bits do
+    // not hold, stand apart by the find's number. Its day is its date text's, found once per date text.
+#pragma pack(push, 2)
     struct Find
     {
         qint32 cache;
-        qint32 day; // its date text's index during the pass, its Julian day after it
         quint32 logId;
+        quint16 date;
     };
+#pragma pack(pop)
     static constexpr quint32 kNoLogId = 0xFFFFFFFF;
     static constexpr quint32 kWideLogId = 0xFFFFFFFE;
+    static constexpr quint16 kWideDate = 0xFFFF;
     std::deque<Find> m_finds;
     std::vector<std::pair<quint64, qint64>> m_wideLogIds; // by find, ascending
+    std::vector<std::pair<quint64, qint32>> m_wideDates;
+    std::vector<qint32> m_days; // per date text its Julian day, 0 when it is no real date
     std::array<Position, 4> m_extremes;
     TextFile m_file; // for its encoding
 };

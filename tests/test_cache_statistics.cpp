@@ -476,6 +476,29 @@ TEST(CacheStorage, GivesBackEveryField)
     }
 }
 
+// More distinct dates than the index of a date text a find keeps in 16 bits: each find still has its own
+// day, and its log id.
+TEST(CacheStorage, FindsKeepTheirDayBeyondManyDates)
+{
+    constexpr int kFinds = 70000;
+    const QDate first(1900, 1, 1);
+    QByteArray bytes = gpx::bytes(gpx::header());
+    for (int i = 0; i < kFinds; ++i) {
+        const QStringList log = logOf(first.addDays(i).toString(Qt::ISODate), i);
+        bytes += '\n' + gpx::bytes(log);
+    }
+    bytes += "\n</gpx>";
+    const ExportLines lines = ExportLines::fromBytes(bytes);
+    const CacheLines &caches = lines.caches();
+    ASSERT_EQ(caches.findCount(), kFinds);
+    for (int i = 0; i < kFinds; ++i) {
+        const CacheLines::FoundCache find = caches.find(i);
+        ASSERT_EQ(find.day, first.addDays(i).toJulianDay()) << i;
+        ASSERT_EQ(find.logId, i) << i;
+        ASSERT_EQ(find.cache, -1) << i;
+    }
+}
+
 TEST(CacheSectionsTest, ThePageShowsTheCacheSectionsWithTextsEscaped)
 {
     const QByteArray content = exportOf(
