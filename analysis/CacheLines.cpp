@@ -38,11 +38,14 @@ constexpr std::array<std::string_view, 12> kLineTags = {
 };
 constexpr std::string_view kArchived = "archived=\"True\"";
 constexpr unsigned kAllFields = (1u << CacheTag) - 1;
-// A code or name is kept up to this many bytes. Its length stands before it in one byte below kLongLength;
+// A code or name is kept up to this many bytes. Its length stands before it in one byte below kPrefixed; from
+// kPrefixed on the byte stands for "GC", with which the codes begin, and the length of the rest;
 // kLongLength is followed by the length in two bytes, kUnknownLength marks it as missing.
 constexpr qsizetype kLongestText = 0xFFFE;
+constexpr quint8 kPrefixed = 0x80;
 constexpr quint8 kLongLength = 0xFE;
 constexpr quint8 kUnknownLength = 0xFF;
+constexpr std::string_view kCodePrefix = "GC";
 // A record's bytes: two numbers of up to five bytes, the hidden day with the ratings in four, the code and
 // the name with up to three length bytes each.
 constexpr qsizetype kLongestRecord = 5 + 5 + 4 + 2 * (3 + kLongestText);
@@ -83,7 +86,14 @@ char *putText(char *to, QByteArrayView text, bool known)
         return to;
     }
     const qsizetype length = std::min(text.size(), kLongestText);
-    if (length < kLongLength) {
+    const auto prefix = qsizetype(kCodePrefix.size());
+    if (length >= prefix && length - prefix < kLongLength - kPrefixed &&
+        std::memcmp(text.data(), kCodePrefix.data(), kCodePrefix.size()) == 0) {
+        *to++ = char(kPrefixed + (length - prefix));
+        std::memcpy(to, text.data() + prefix, size_t(length - prefix));
+        return to + (length - prefix);
+    }
+    if (length < kPrefixed) {
         *to++ = char(length);
     } else {
         *to++ = char(kLongLength);
@@ -94,8 +104,9 @@ char *putText(char *to, QByteArrayView text, bool known)
     return to + length;
 }
 
-// The text at `p`, null when it is missing; `p` moves past it.
-QByteArrayView readText(const char *&p)
+// The text at `p`, null when it is missing; `p` moves past it. A text written without its "GC" is made
+// whole in `whole`.
+QByteArrayView readText(const char *&p, QByteArray &whole)
 {
     const auto first = quint8(*p++);
     if (first == kUnknownLength)
@@ -104,6 +115,12 @@ QByteArrayView readText(const char *&p)
     if (first == kLongLength) {
         length = qsizetype(quint8(p[0])) << 8 | quint8(p[1]);
         p += 2;
+    } else if (first >= kPrefixed) {
+        length = first - kPrefixed;
+        whole = QByteArray(kCodePrefix.data(), qsizetype(kCodePrefix.size()));
+        whole.append(p, length);
+        p += length;
+        return whole;
     }
     const QByteArrayView text(p, length);
     p += length;
@@ -643,9 +660,10 @@ void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
 QString CacheLines::textAt(qint32 cache, int which) const
 {
     const char *p = texts(cache);
-    QByteArrayView text = readText(p);
+    QByteArray whole;
+    QByteArrayView text = readText(p, whole);
     if (which == 1)
-        text = readText(p);
+        text = readText(p, whole);
     return text.isNull() ? QString() : decodeCharacterReferences(m_file.decode(text));
 }
 QString CacheLines::code(qint32 cache) const

@@ -407,10 +407,11 @@ TEST(CacheFieldBytes, KeepTheEncodingOpenPastANul)
 // calendar's leap days, records over several groups and blocks.
 TEST(CacheStorage, GivesBackEveryField)
 {
-    // A name's length by the cache's number; 0 for most. -1 leaves it out.
+    // A name's length by the cache's number, 12 for most; -1 leaves it out.
     const auto nameLength = [](int c) {
-        static const std::map<int, int> kLengths = {{0, 70000},  {50, 253}, {51, 254}, {52, 255}, {53, 65534},
-                                                    {54, 65535}, {55, -1},  {56, 0},   {57, 1}};
+        static const std::map<int, int> kLengths = {{0, 70000},  {50, 253},   {51, 254}, {52, 255},
+                                                    {53, 65534}, {54, 65535}, {55, -1},  {56, 0},
+                                                    {57, 1},     {58, 127},   {59, 128}};
         const auto at = kLengths.find(c % 100);
         return at == kLengths.end() ? 12 : at->second;
     };
@@ -422,16 +423,32 @@ TEST(CacheStorage, GivesBackEveryField)
                              u"2023-02-29"_qs, u"2024-04-31"_qs, u"2024-12-31"_qs, u"1000-01-01"_qs,
                              u"0999-12-31"_qs, u"9999-12-31"_qs, u"2024-13-01"_qs, u"2024-00-10"_qs};
     constexpr int kCaches = 2100;
-    const auto code = [](int c) { return c % 100 == 60 ? u"GC"_qs + QString(300, u'C') : u"GC%1"_qs.arg(c); };
+    // Codes about the longest whose "GC" a length byte stands for.
+    const auto code = [](int c) {
+        static const std::map<int, QString> kCodes = {{60, u"GC"_qs + QString(300, u'C')},
+                                                      {61, u"GC"_qs + QString(125, u'D')},
+                                                      {62, u"GC"_qs + QString(126, u'D')},
+                                                      {63, u"GC"_qs},
+                                                      {64, u"G"_qs},
+                                                      {65, u""_qs},
+                                                      {66, QString()},
+                                                      {67, u"gc1"_qs},
+                                                      {68, QString(127, u'E')},
+                                                      {69, QString(128, u'E')}};
+        const auto at = kCodes.find(c % 100);
+        return at == kCodes.end() ? u"GC%1"_qs.arg(c) : at->second;
+    };
     const auto name = [&](int c) {
         const QString number = QString::number(c) + u' ';
         return (number + QString(std::max(nameLength(c), 0), u'n')).left(std::max(nameLength(c), 0));
     };
     QList<QStringList> parts;
     for (int c = 0; c < kCaches; ++c) {
-        QStringList fields{field("time", hidden[c % hidden.size()] + u"T00:00:00"_qs), field("name", code(c)),
-                           u"    <groundspeak:cache id=\"1\" archived=\"%1\">"_qs.arg(
-                               c % 3 == 0 ? u"True"_qs : u"False"_qs)};
+        QStringList fields{field("time", hidden[c % hidden.size()] + u"T00:00:00"_qs)};
+        if (!code(c).isNull())
+            fields.append(field("name", code(c)));
+        fields.append(u"    <groundspeak:cache id=\"1\" archived=\"%1\">"_qs.arg(c % 3 == 0 ? u"True"_qs
+                                                                                            : u"False"_qs));
         if (nameLength(c) >= 0)
             fields.append(field("groundspeak:name", name(c)));
         fields.append(u"      <groundspeak:owner id=\"1\">Owner %1</groundspeak:owner>"_qs.arg(c % 300));
@@ -459,6 +476,7 @@ TEST(CacheStorage, GivesBackEveryField)
         const QString id = logIds[c % logIds.size()];
         EXPECT_EQ(find.logId, id == u"x" ? -1 : id.toLongLong());
         EXPECT_EQ(caches.code(c), code(c));
+        EXPECT_EQ(caches.code(c).isNull(), code(c).isNull());
         const QString expectedName = name(c).left(65534);
         EXPECT_EQ(caches.name(c), nameLength(c) < 0 ? QString() : expectedName);
         EXPECT_EQ(caches.name(c).isNull(), nameLength(c) < 0);
