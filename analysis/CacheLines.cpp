@@ -100,7 +100,8 @@ char *putText(char *to, QByteArrayView text, bool known)
         *to++ = char(length >> 8);
         *to++ = char(length & 0xFF);
     }
-    std::memcpy(to, text.data(), size_t(length));
+    if (length > 0)
+        std::memcpy(to, text.data(), size_t(length));
     return to + length;
 }
 
@@ -173,6 +174,8 @@ qint8 halfStep(QByteArrayView text)
 // The date part of a time text, YYYY-MM-DD before the "T", as a Julian day; 0 when it is not a real date.
 qint32 hiddenDay(QByteArrayView text)
 {
+    if (text.size() < 10)
+        return 0;
     const auto *t = static_cast<const char *>(std::memchr(text.data(), 'T', size_t(text.size())));
     const QByteArrayView date = t ? QByteArrayView(text.data(), t) : text;
     if (date.size() != 10 || date[4] != '-' || date[7] != '-')
@@ -666,6 +669,7 @@ QString CacheLines::textAt(qint32 cache, int which) const
         text = readText(p, whole);
     return text.isNull() ? QString() : decodeCharacterReferences(m_file.decode(text));
 }
+
 QString CacheLines::code(qint32 cache) const
 {
     return textAt(cache, 0);

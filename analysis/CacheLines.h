@@ -26,7 +26,7 @@
 // Kept compactly, since an export holds a cache per find: a cache is stored once it has a log start, as one
 // record of bytes (the number of its combination of type, container, country and state, its owner's number,
 // its hidden day with the ratings, its code and name as bytes to be decoded only when asked for) in blocks
-// that are filled and never moved; the distinct texts once each; a find in 12 bytes.
+// that are filled and never moved; the distinct texts once each; a find in 10 bytes.
 class CacheLines
 {
 public:
@@ -99,6 +99,7 @@ public:
     // Decodes the distinct texts once the encoding is known, and drops what only the pass needed.
     void finish(const TextFile &file, const std::vector<QString> &dates);
 
+    // The counted finds, in their order; a find's day once finish() has found it.
     qsizetype findCount() const { return qsizetype(m_finds.size()); }
     FoundCache find(qsizetype index) const;
     // The found caches furthest north, south, east and west; on a tie the find first in the file.
@@ -159,7 +160,7 @@ private:
     };
     std::vector<Pending> m_pending;
 
-    // A cache's record: where it begins, the number of the first of its group plus its own.
+    // Where a cache's record begins, and where its code and name begin in it.
     static constexpr qint32 kGroup = 1024;
     const char *record(qint32 cache) const;
     const char *texts(qint32 cache) const;
@@ -192,6 +193,7 @@ private:
         quint16 date;
     };
 #pragma pack(pop)
+    static_assert(sizeof(Find) == 10);
     static constexpr quint32 kNoLogId = 0xFFFFFFFF;
     static constexpr quint32 kWideLogId = 0xFFFFFFFE;
     static constexpr quint16 kWideDate = 0xFFFF;
