@@ -5,7 +5,8 @@
 #include "platform/ByteSearch.h"
 #include "text/hfunctions.h"
 
-#include <QDate> // for QDate
+#include <QDate>    // for QDate
+#include <QtEndian> // for qFromLittleEndian
 
 #include <algorithm>
 #include <array>
@@ -36,9 +37,95 @@ constexpr std::array<std::string_view, 12> kLineTags = {
 };
 constexpr std::string_view kArchived = "archived=\"True\"";
 constexpr unsigned kAllFields = (1u << CacheTag) - 1;
-// A code or name is kept up to this many bytes; the length that marks it as missing.
+// A code or name is kept up to this many bytes. Its length stands before it in one byte below kPrefixed; from
+// kPrefixed on the byte stands for "GC", with which the codes begin, and the length of the rest;
+// kLongLength is followed by the length in two bytes, kUnknownLength marks it as missing.
 constexpr qsizetype kLongestText = 0xFFFE;
-constexpr qsizetype kUnknownText = 0xFFFF;
+constexpr quint8 kPrefixed = 0x80;
+constexpr quint8 kLongLength = 0xFE;
+constexpr quint8 kUnknownLength = 0xFF;
+constexpr std::string_view kCodePrefix = "GC";
+// A record's bytes: two numbers of up to five bytes, the hidden day with the ratings in four, the code and
+// the name with up to three length bytes each.
+constexpr qsizetype kLongestRecord = 5 + 5 + 4 + 2 * (3 + kLongestText);
+constexpr qsizetype kBlock = qsizetype(1) << 20;
+static_assert(kLongestRecord <= kBlock);
+// The hidden day, a Julian day up to the year 9999, takes 23 bits; the ratings, (difficulty + 1) * 10 +
+// terrain + 1, the next seven, and the archived mark one.
+constexpr int kRatingsShift = 23;
+constexpr int kArchivedShift = 30;
+static_assert(5373484 < (1 << kRatingsShift)); // the Julian day of 9999-12-31
+
+char *putNumber(char *to, quint32 n)
+{
+    while (n >= 0x80) {
+        *to++ = char((n & 0x7F) | 0x80);
+        n >>= 7;
+    }
+    *to++ = char(n);
+    return to;
+}
+
+quint32 readNumber(const char *&p)
+{
+    quint32 n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = quint8(*p++);
+        n |= quint32(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return n;
+    }
+}
+
+// The text's length before it, or the mark of a missing one.
+char *putText(char *to, QByteArrayView text, bool known)
+{
+    if (!known) {
+        *to++ = char(kUnknownLength);
+        return to;
+    }
+    const qsizetype length = std::min(text.size(), kLongestText);
+    const auto prefix = qsizetype(kCodePrefix.size());
+    if (length >= prefix && length - prefix < kLongLength - kPrefixed &&
+        std::memcmp(text.data(), kCodePrefix.data(), kCodePrefix.size()) == 0) {
+        *to++ = char(kPrefixed + (length - prefix));
+        std::memcpy(to, text.data() + prefix, size_t(length - prefix));
+        return to + (length - prefix);
+    }
+    if (length < kPrefixed) {
+        *to++ = char(length);
+    } else {
+        *to++ = char(kLongLength);
+        *to++ = char(length >> 8);
+        *to++ = char(length & 0xFF);
+    }
+    if (length > 0)
+        std::memcpy(to, text.data(), size_t(length));
+    return to + length;
+}
+
+// The text at `p`, null when it is missing; `p` moves past it. A text written without its "GC" is made
+// whole in `whole`.
+QByteArrayView readText(const char *&p, QByteArray &whole)
+{
+    const auto first = quint8(*p++);
+    if (first == kUnknownLength)
+        return {};
+    qsizetype length = first;
+    if (first == kLongLength) {
+        length = qsizetype(quint8(p[0])) << 8 | quint8(p[1]);
+        p += 2;
+    } else if (first >= kPrefixed) {
+        length = first - kPrefixed;
+        whole = QByteArray(kCodePrefix.data(), qsizetype(kCodePrefix.size()));
+        whole.append(p, length);
+        p += length;
+        return whole;
+    }
+    const QByteArrayView text(p, length);
+    p += length;
+    return text;
+}
 
 const char *findIn(QByteArrayView text, std::string_view needle)
 {
@@ -85,20 +172,23 @@ QByteArrayView elementText(QByteArrayView line, std::string_view tag)
 // 1, 1.5, ... 5 as 0 to 8; any other text, "1.0" and "01" included, is unknown.
 qint8 halfStep(QByteArrayView text)
 {
-    static constexpr std::array<std::string_view, 9> kValues = {"1",   "1.5", "2",   "2.5", "3",
-                                                                "3.5", "4",   "4.5", "5"};
-    for (size_t i = 0; i < kValues.size(); ++i) {
-        if (text == QByteArrayView(kValues[i].data(), qsizetype(kValues[i].size())))
-            return qint8(i);
-    }
+    if (text.isEmpty() || text[0] < '1' || text[0] > '5')
+        return CacheLines::kUnknown;
+    const int whole = text[0] - '1';
+    if (text.size() == 1)
+        return qint8(2 * whole);
+    if (text.size() == 3 && text[1] == '.' && text[2] == '5' && whole < 4)
+        return qint8(2 * whole + 1);
     return CacheLines::kUnknown;
 }
 
 // The date part of a time text, YYYY-MM-DD before the "T", as a Julian day; 0 when it is not a real date.
 qint32 hiddenDay(QByteArrayView text)
 {
-    const qsizetype t = text.indexOf('T');
-    const QByteArrayView date = t >= 0 ? text.first(t) : text;
+    if (text.size() < 10)
+        return 0;
+    const auto *t = static_cast<const char *>(std::memchr(text.data(), 'T', size_t(text.size())));
+    const QByteArrayView date = t ? QByteArrayView(text.data(), t) : text;
     if (date.size() != 10 || date[4] != '-' || date[7] != '-')
         return 0;
     int parts[3] = {0, 0, 0};
@@ -110,9 +200,18 @@ qint32 hiddenDay(QByteArrayView text)
             parts[p] = parts[p] * 10 + (date[i] - '0');
         }
     }
-    if (parts[0] < 1000 || !QDate::isValid(parts[0], parts[1], parts[2]))
+    const int year = parts[0], month = parts[1], day = parts[2];
+    if (year < 1000 || month < 1 || month > 12 || day < 1)
         return 0;
-    return qint32(QDate(parts[0], parts[1], parts[2]).toJulianDay());
+    static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > kDays[size_t(month - 1)] + (month == 2 && leap ? 1 : 0))
+        return 0;
+    // The Julian day of a date of the Gregorian calendar, as QDate counts it, without a QDate made per cache.
+    const int a = (14 - month) / 12;
+    const int y = year + 4800 - a;
+    const int m = month + 12 * a - 3;
+    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
 }
 
 // A number as Qt reads it. Plain decimals, the way exports write coordinates, are read here: with at most 15
@@ -460,32 +559,84 @@ qint32 CacheLines::storeOpen()
     if (m_open.stored >= 0)
         return m_open.stored;
     const auto known = [this](int f) { return (m_open.seen & (1u << f)) != 0; };
-    Cache c;
-    c.texts = quint32(m_texts.size());
-    for (const int f : {Code, Name}) {
-        const QByteArrayView bytes = field(f);
-        const qsizetype length = known(f) ? std::min<qsizetype>(bytes.size(), kLongestText) : kUnknownText;
-        const char prefix[2] = {char(length >> 8), char(length & 0xFF)};
-        m_texts.append(prefix, 2);
-        if (known(f))
-            m_texts.append(bytes.constData(), length);
+    m_combination.clear();
+    for (const int f : {Type, Container, Country, State}) {
+        if (!known(f)) {
+            m_combination.push_back('\0');
+            continue;
+        }
+        const QByteArrayView text = field(f);
+        const auto length = quint32(text.size());
+        const char head[5] = {'\1', char(length), char(length >> 8), char(length >> 16), char(length >> 24)};
+        m_combination.append(head, 5);
+        m_combination.append(text.data(), size_t(text.size()));
     }
-    if (known(Type))
-        c.type = m_types.intern(field(Type));
-    if (known(Container))
-        c.container = m_containers.intern(field(Container));
-    if (known(Country))
-        c.country = m_countries.intern(field(Country));
-    if (known(State))
-        c.state = m_states.intern(field(State));
-    if (known(Owner))
-        c.owner = m_owners.intern(field(Owner));
-    c.hidden = hiddenDay(field(Hidden));
-    c.difficulty = halfStep(field(Difficulty));
-    c.terrain = halfStep(field(Terrain));
-    c.archived = m_open.archived;
-    m_caches.push_back(c);
-    return m_open.stored = qint32(m_caches.size() - 1);
+    const qint32 combination = m_combinations.intern(m_combination);
+    const qint32 owner = known(Owner) ? m_owners.intern(field(Owner)) : -1;
+    const QByteArrayView code = field(Code), name = field(Name);
+    char *const record = newRecord(5 + 5 + 4 + 3 + std::min(code.size(), kLongestText) + 3 +
+                                   std::min(name.size(), kLongestText));
+    char *p = putNumber(record, quint32(combination));
+    p = putNumber(p, quint32(owner + 1));
+    const quint32 ratings = quint32((halfStep(field(Difficulty)) + 1) * 10 + halfStep(field(Terrain)) + 1);
+    const quint32 packed = qToLittleEndian(quint32(hiddenDay(field(Hidden))) | ratings << kRatingsShift |
+                                           quint32(m_open.archived ? 1 : 0) << kArchivedShift);
+    std::memcpy(p, &packed, 4);
+    p = putText(p + 4, code, known(Code));
+    p = putText(p, name, known(Name));
+    m_blockUsed += p - record;
+    return m_open.stored = m_cacheCount++;
+}
+
+// Room for a record of at most `most` bytes, at the end of the last block or in a new one; the record is
+// counted, its bytes are not.
+char *CacheLines::newRecord(qsizetype most)
+{
+    if (m_blocks.empty() || kBlock - m_blockUsed < most) {
+        // Not made with make_unique, which would clear the block: only the pages written to take memory.
+        m_blocks.emplace_back(new char[size_t(kBlock)]);
+        m_blockUsed = 0;
+    }
+    const quint64 at = quint64(m_blocks.size() - 1) * quint64(kBlock) + quint64(m_blockUsed);
+    if (m_cacheCount % kGroup == 0)
+        m_groupStart.push_back(at);
+    m_recordAt.push_back(quint32(at - m_groupStart.back()));
+    return m_blocks.back().get() + m_blockUsed;
+}
+
+const char *CacheLines::record(qint32 cache) const
+{
+    const quint64 at = m_groupStart[size_t(cache / kGroup)] + m_recordAt[size_t(cache)];
+    return m_blocks[size_t(at / quint64(kBlock))].get() + at % quint64(kBlock);
+}
+
+CacheLines::Cache CacheLines::cache(qint32 index) const
+{
+    const char *p = record(index);
+    Cache c;
+    const std::array<qint32, 4> &texts = m_combinationTexts[readNumber(p)];
+    c.type = texts[0];
+    c.container = texts[1];
+    c.country = texts[2];
+    c.state = texts[3];
+    c.owner = qint32(readNumber(p)) - 1;
+    quint32 packed = 0;
+    std::memcpy(&packed, p, 4);
+    packed = qFromLittleEndian(packed);
+    c.hidden = qint32(packed & ((1u << kRatingsShift) - 1));
+    const auto ratings = int(packed >> kRatingsShift & 0x7F);
+    c.difficulty = qint8(ratings / 10 - 1);
+    c.terrain = qint8(ratings % 10 - 1);
+    c.archived = (packed >> kArchivedShift & 1) != 0;
+    return c;
+}
+
+const char *CacheLines::texts(qint32 cache) const
+{
+    const char *p = record(cache);
+    readNumber(p);
+    readNumber(p);
+    return p + 4;
 }
 
 void CacheLines::logStart(qsizetype line, QByteArrayView rest)
@@ -502,11 +653,23 @@ void CacheLines::countFind(qsizetype line, qint32 date)
 {
     const auto p = std::find_if(m_pending.begin(), m_pending.end(),
                                 [line](const Pending &pending) { return pending.line == line; });
+    quint16 dateIndex = quint16(date);
+    if (date >= kWideDate) {
+        dateIndex = kWideDate;
+        m_wideDates.push_back({quint64(m_finds.size()), date});
+    }
     if (p == m_pending.end()) {
-        m_finds.push_back({-1, date, -1});
+        m_finds.push_back({-1, kNoLogId, dateIndex});
         return;
     }
-    m_finds.push_back({p->cache, date, p->logId});
+    quint32 logId = kNoLogId;
+    if (p->logId >= qint64(kWideLogId)) {
+        logId = kWideLogId;
+        m_wideLogIds.push_back({quint64(m_finds.size()), p->logId});
+    } else if (p->logId >= 0) {
+        logId = quint32(p->logId);
+    }
+    m_finds.push_back({p->cache, logId, dateIndex});
     if (!p->hasPosition)
         return;
     // Strictly further only: on a tie the find first in the file stays.
@@ -521,17 +684,59 @@ void CacheLines::countFind(qsizetype line, qint32 date)
     further(West, p->lon < m_extremes[West].lon);
 }
 
+CacheLines::FoundCache CacheLines::find(qsizetype index) const
+{
+    const Find f = m_finds[size_t(index)];
+    qint64 logId = f.logId == kNoLogId ? -1 : qint64(f.logId);
+    if (f.logId == kWideLogId) {
+        const auto wide =
+            std::lower_bound(m_wideLogIds.begin(), m_wideLogIds.end(), std::pair{quint64(index), qint64(-1)});
+        logId = wide->second;
+    }
+    qint32 date = f.date;
+    if (f.date == kWideDate) {
+        const auto wide =
+            std::lower_bound(m_wideDates.begin(), m_wideDates.end(), std::pair{quint64(index), qint32(-1)});
+        date = wide->second;
+    }
+    return {f.cache, m_days[size_t(date)], logId};
+}
+
 void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
 {
     m_file = file;
-    for (FoundCache &f : m_finds) {
-        const QDate date = findDate(dates[size_t(f.day)]);
-        f.day = date.isValid() ? qint32(date.toJulianDay()) : 0;
+    // Each date text read once, however many finds have it; none without the cache rule.
+    if (!m_finds.empty()) {
+        m_days.reserve(dates.size());
+        for (const QString &text : dates) {
+            const QDate date = findDate(text);
+            m_days.push_back(date.isValid() ? qint32(date.toJulianDay()) : 0);
+        }
     }
     resetOpen();
     m_fieldBytes = std::string();
     m_pending.clear();
     m_pending.shrink_to_fit();
+    m_combination = std::string();
+    // A combination's texts in the order they first stand in, as the texts of each field.
+    Texts *const parts[4] = {&m_types, &m_containers, &m_countries, &m_states};
+    m_combinationTexts.reserve(m_combinations.bytes.size());
+    for (const QByteArray &combination : m_combinations.bytes) {
+        std::array<qint32, 4> texts{-1, -1, -1, -1};
+        const char *p = combination.constData();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (*p++ == '\0')
+                continue;
+            quint32 length = 0;
+            std::memcpy(&length, p, 4);
+            length = qFromLittleEndian(length);
+            p += 4;
+            texts[i] = parts[i]->intern(QByteArrayView(p, qsizetype(length)));
+            p += length;
+        }
+        m_combinationTexts.push_back(texts);
+    }
+    m_combinations = {};
     for (Texts *t : {&m_types, &m_containers, &m_countries, &m_states, &m_owners}) {
         t->texts.reserve(t->distinct.bytes.size());
         for (const QByteArray &bytes : t->distinct.bytes)
@@ -542,19 +747,12 @@ void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
 
 QString CacheLines::textAt(qint32 cache, int which) const
 {
-    qsizetype at = m_caches[size_t(cache)].texts;
-    for (int i = 0;; ++i) {
-        const qsizetype length = qsizetype(quint8(m_texts[at])) << 8 | quint8(m_texts[at + 1]);
-        if (length == kUnknownText) {
-            if (i == which)
-                return QString();
-            at += 2;
-            continue;
-        }
-        if (i == which)
-            return decodeCharacterReferences(m_file.decode(QByteArrayView(m_texts).sliced(at + 2, length)));
-        at += 2 + length;
-    }
+    const char *p = texts(cache);
+    QByteArray whole;
+    QByteArrayView text = readText(p, whole);
+    if (which == 1)
+        text = readText(p, whole);
+    return text.isNull() ? QString() : decodeCharacterReferences(m_file.decode(text));
 }
 
 QString CacheLines::code(qint32 cache) const

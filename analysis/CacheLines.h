@@ -12,6 +12,7 @@
 
 #include <array>
 #include <deque>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,8 +23,10 @@
 // element's first log start (or its `<groundspeak:logs>` line), each on a line of its own as an export has
 // them. A missing or malformed field is unknown; nothing here is an error.
 //
-// Kept compactly: a cache is stored once it has a log start, its distinct texts (types, containers,
-// countries, states, owners) once each, its code and name as bytes to be decoded only when asked for.
+// Kept compactly, since an export holds a cache per find: a cache is stored once it has a log start, as one
+// record of bytes (the number of its combination of type, container, country and state, its owner's number,
+// its hidden day with the ratings, its code and name as bytes to be decoded only when asked for) in blocks
+// that are filled and never moved; the distinct texts once each; a find in 10 bytes.
 class CacheLines
 {
 public:
@@ -49,8 +52,7 @@ public:
 
     struct Cache
     {
-        quint32 texts = 0; // where its code and name stand in the texts' bytes
-        qint32 type = -1;  // of types(), -1 unknown; likewise the others
+        qint32 type = -1; // of types(), -1 unknown; likewise the others
         qint32 container = -1;
         qint32 country = -1;
         qint32 state = -1;
@@ -95,10 +97,12 @@ public:
     // Decodes the distinct texts once the encoding is known, and drops what only the pass needed.
     void finish(const TextFile &file, const std::vector<QString> &dates);
 
-    const std::deque<FoundCache> &finds() const { return m_finds; }
+    // The counted finds, in their order; a find's day once finish() has found it.
+    qsizetype findCount() const { return qsizetype(m_finds.size()); }
+    FoundCache find(qsizetype index) const;
     // The found caches furthest north, south, east and west; on a tie the find first in the file.
     const std::array<Position, 4> &extremes() const { return m_extremes; }
-    const Cache &cache(qint32 index) const { return m_caches[size_t(index)]; }
+    Cache cache(qint32 index) const;
     // A null text when the cache lacks it.
     QString code(qint32 cache) const;
     QString name(qint32 cache) const;
@@ -155,11 +159,47 @@ private:
     };
     std::vector<Pending> m_pending;
 
-    // Deques, which grow without copying what they hold.
-    std::deque<Cache> m_caches;
-    QByteArray m_texts; // per cache its code and name, each as a length byte pair and the bytes
+    // Where a cache's record begins, and where its code and name begin in it.
+    static constexpr qint32 kGroup = 1024;
+    const char *record(qint32 cache) const;
+    const char *texts(qint32 cache) const;
+    char *newRecord(qsizetype most);
+
+    // The records' bytes in blocks of kBlock, each filled up to a record that does not fit and then left as
+    // it is: the records grow without being copied. Where a group of kGroup records begins, in all blocks'
+    // bytes; where each record begins after its group's start, which a group of records no longer than a
+    // block each keeps within 32 bits.
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    qsizetype m_blockUsed = 0;
+    std::vector<quint64> m_groupStart;
+    std::deque<quint32> m_recordAt;
+    qint32 m_cacheCount = 0;
+
+    // The fields that most caches share with many others, as one combination: their texts' bytes joined while
+    // the pass runs, their numbers in the four lists after it.
+    DistinctBytes m_combinations;
+    std::string m_combination; // the open cache's, being joined
+    std::vector<std::array<qint32, 4>> m_combinationTexts;
     Texts m_types, m_containers, m_countries, m_states, m_owners;
-    std::deque<FoundCache> m_finds;
+
+    // A find as kept, in 10 bytes: a log id that 32 bits do not hold, and a date text whose index 16 bits do
+    // not hold, stand apart by the find's number. Its day is its date text's, found once per date text.
+#pragma pack(push, 2)
+    struct Find
+    {
+        qint32 cache;
+        quint32 logId;
+        quint16 date;
+    };
+#pragma pack(pop)
+    static_assert(sizeof(Find) == 10);
+    static constexpr quint32 kNoLogId = 0xFFFFFFFF;
+    static constexpr quint32 kWideLogId = 0xFFFFFFFE;
+    static constexpr quint16 kWideDate = 0xFFFF;
+    std::deque<Find> m_finds;
+    std::vector<std::pair<quint64, qint64>> m_wideLogIds; // by find, ascending
+    std::vector<std::pair<quint64, qint32>> m_wideDates;
+    std::vector<qint32> m_days; // per date text its Julian day, 0 when it is no real date
     std::array<Position, 4> m_extremes;
     TextFile m_file; // for its encoding
 };

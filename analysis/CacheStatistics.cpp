@@ -52,7 +52,6 @@ QString ratingText(int index)
 CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStatistics &finds)
 {
     CacheStatistics s;
-    const auto &found = caches.finds();
     const auto ref = [&](qint32 cache) {
         return cache < 0 ? CacheRef() : CacheRef{caches.code(cache), caches.name(cache)};
     };
@@ -69,27 +68,28 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     // A milestone is the n-th dated find in the order of day, log id and position in the file, and its day is
     // known from the dates: only the finds of the milestones' days are kept and sorted, of all others only
     // how many lie before each of those days. Per milestone day: the finds before it, its finds as (log id,
-    // an unknown one after every number; position).
     std::vector<qint32> milestoneDays;
     for (const Milestone &m : finds.milestones)
         milestoneDays.push_back(qint32(m.date.toJulianDay()));
     std::sort(milestoneDays.begin(), milestoneDays.end());
     milestoneDays.erase(std::unique(milestoneDays.begin(), milestoneDays.end()), milestoneDays.end());
     std::vector<qint64> findsBefore(milestoneDays.size() + 1, 0);
-    std::vector<std::vector<std::pair<quint64, size_t>>> onDay(milestoneDays.size());
+    // an unknown one after every number; position).
+    std::vector<std::vector<std::pair<quint64, qsizetype>>> onDay(milestoneDays.size());
 
-    for (size_t i = 0; i < found.size(); ++i) {
-        if (found[i].day != 0) {
-            const QDate date = QDate::fromJulianDay(found[i].day);
+    for (qsizetype i = 0; i < caches.findCount(); ++i) {
+        const CacheLines::FoundCache found = caches.find(i);
+        if (found.day != 0) {
+            const QDate date = QDate::fromJulianDay(found.day);
             latestMonth = std::max(latestMonth, date.year() * 12 + date.month() - 1);
             const auto after =
-                size_t(std::upper_bound(milestoneDays.begin(), milestoneDays.end(), found[i].day) -
+                size_t(std::upper_bound(milestoneDays.begin(), milestoneDays.end(), found.day) -
                        milestoneDays.begin());
             ++findsBefore[after]; // before every milestone day from `after` on: summed below
-            if (after > 0 && milestoneDays[after - 1] == found[i].day)
-                onDay[after - 1].push_back({quint64(found[i].logId), i});
+            if (after > 0 && milestoneDays[after - 1] == found.day)
+                onDay[after - 1].push_back({quint64(found.logId), i});
         }
-        const qint32 index = found[i].cache;
+        const qint32 index = found.cache;
         if (index < 0) {
             ++s.unknownDifficultyTerrain;
             ++unknownType;
@@ -99,7 +99,7 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
             ++s.unknownHidden;
             continue;
         }
-        const CacheLines::Cache &c = caches.cache(index);
+        const CacheLines::Cache c = caches.cache(index);
         if (c.difficulty >= 0 && c.terrain >= 0)
             ++s.difficultyTerrain[size_t(c.difficulty)][size_t(c.terrain)];
         else
@@ -166,7 +166,7 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
             milestoneDays.begin());
         const qint64 at = m.find - 1 - findsBefore[k];
         s.milestones.push_back(at >= 0 && at < qint64(onDay[k].size())
-                                   ? ref(found[onDay[k][size_t(at)].second].cache)
+                                   ? ref(caches.find(onDay[k][size_t(at)].second).cache)
                                    : CacheRef());
     }
 

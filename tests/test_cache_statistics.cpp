@@ -349,10 +349,11 @@ QStringList cacheFields(const ExportLines &lines)
         return i < 0 ? u"?"_qs : texts[size_t(i)];
     };
     QStringList out;
-    for (const CacheLines::FoundCache &find : caches.finds()) {
+    for (qsizetype i = 0; i < caches.findCount(); ++i) {
+        const CacheLines::FoundCache find = caches.find(i);
         QStringList parts{QString::number(find.cache), QString::number(find.logId)};
         if (find.cache >= 0) {
-            const CacheLines::Cache &c = caches.cache(find.cache);
+            const CacheLines::Cache c = caches.cache(find.cache);
             parts << caches.code(find.cache) << caches.name(find.cache) << text(caches.types(), c.type)
                   << text(caches.containers(), c.container) << text(caches.countries(), c.country)
                   << text(caches.states(), c.state) << text(caches.owners(), c.owner)
@@ -410,8 +411,124 @@ TEST(CacheFieldBytes, KeepTheEncodingOpenPastANul)
     options.readSize = text.size() + 1;
     const ExportLines lines = ExportLines::fromBytes(text + QByteArray("\0\xFF", 2), options);
     EXPECT_EQ(lines.file().encoding(), TextFile::Encoding::Windows1252);
-    ASSERT_EQ(lines.caches().finds().size(), 1u);
-    EXPECT_EQ(lines.caches().name(lines.caches().finds().front().cache), u"M\u00c3\u00bchle"_qs);
+    ASSERT_EQ(lines.caches().findCount(), 1);
+    EXPECT_EQ(lines.caches().name(lines.caches().find(0).cache), u"M\u00c3\u00bchle"_qs);
+}
+
+// The kept caches and finds give back what the lines hold, where their storage has its limits: codes and
+// names about the longest a length byte holds and beyond the longest kept, log ids beyond 32 bits and at the
+// marks of a missing one, more combinations and owners than a number byte holds, hidden days around the
+// calendar's leap days, records over several groups and blocks.
+TEST(CacheStorage, GivesBackEveryField)
+{
+    // A name's length by the cache's number, 12 for most; -1 leaves it out.
+    const auto nameLength = [](int c) {
+        static const std::map<int, int> kLengths = {{0, 70000},  {50, 253},   {51, 254}, {52, 255},
+                                                    {53, 65534}, {54, 65535}, {55, -1},  {56, 0},
+                                                    {57, 1},     {58, 127},   {59, 128}};
+        const auto at = kLengths.find(c % 100);
+        return at == kLengths.end() ? 12 : at->second;
+    };
+    const QStringList logIds{u"4294967294"_qs, u"4294967295"_qs, u"4294967296"_qs, u"9223372036854775799"_qs,
+                             u"x"_qs,          u"0"_qs,          u"77"_qs};
+    const QStringList ratings{u"1"_qs, u"1.5"_qs, u"2"_qs, u"2.5"_qs, u"3"_qs, u"3.5"_qs,
+                              u"4"_qs, u"4.5"_qs, u"5"_qs, u"5.5"_qs, u"0"_qs, u"1.0"_qs};
+    const QStringList hidden{u"2000-02-29"_qs, u"1900-02-29"_qs, u"2100-02-29"_qs, u"2024-02-29"_qs,
+                             u"2023-02-29"_qs, u"2024-04-31"_qs, u"2024-12-31"_qs, u"1000-01-01"_qs,
+                             u"0999-12-31"_qs, u"9999-12-31"_qs, u"2024-13-01"_qs, u"2024-00-10"_qs};
+    constexpr int kCaches = 2100;
+    // Codes about the longest whose "GC" a length byte stands for.
+    const auto code = [](int c) {
+        static const std::map<int, QString> kCodes = {{60, u"GC"_qs + QString(300, u'C')},
+                                                      {61, u"GC"_qs + QString(125, u'D')},
+                                                      {62, u"GC"_qs + QString(126, u'D')},
+                                                      {63, u"GC"_qs},
+                                                      {64, u"G"_qs},
+                                                      {65, u""_qs},
+                                                      {66, QString()},
+                                                      {67, u"gc1"_qs},
+                                                      {68, QString(127, u'E')},
+                                                      {69, QString(128, u'E')}};
+        const auto at = kCodes.find(c % 100);
+        return at == kCodes.end() ? u"GC%1"_qs.arg(c) : at->second;
+    };
+    const auto name = [&](int c) {
+        const QString number = QString::number(c) + u' ';
+        return (number + QString(std::max(nameLength(c), 0), u'n')).left(std::max(nameLength(c), 0));
+    };
+    QList<QStringList> parts;
+    for (int c = 0; c < kCaches; ++c) {
+        QStringList fields{field("time", hidden[c % hidden.size()] + u"T00:00:00"_qs)};
+        if (!code(c).isNull())
+            fields.append(field("name", code(c)));
+        fields.append(u"    <groundspeak:cache id=\"1\" archived=\"%1\">"_qs.arg(c % 3 == 0 ? u"True"_qs
+                                                                                            : u"False"_qs));
+        if (nameLength(c) >= 0)
+            fields.append(field("groundspeak:name", name(c)));
+        fields.append(u"      <groundspeak:owner id=\"1\">Owner %1</groundspeak:owner>"_qs.arg(c % 300));
+        fields.append(field("groundspeak:type", u"Type %1"_qs.arg(c % 150)));
+        fields.append(field("groundspeak:container", u"Container %1"_qs.arg(c % 3)));
+        fields.append(field("groundspeak:difficulty", ratings[c % ratings.size()]));
+        fields.append(field("groundspeak:terrain", ratings[c / ratings.size() % ratings.size()]));
+        fields.append(field("groundspeak:country", u"Country %1"_qs.arg(c % 5)));
+        fields.append(field("groundspeak:state", u"State %1"_qs.arg(c % 7)));
+        QStringList log = logOf(kDay, 1);
+        log[0] = u"        <groundspeak:log id=\"%1\">"_qs.arg(logIds[c % logIds.size()]);
+        parts.append(wpt(u"lat=\"50\" lon=\"8\""_qs, fields, {log}));
+    }
+    const ExportLines lines = ExportLines::fromBytes(exportOf(parts));
+    const CacheLines &caches = lines.caches();
+    ASSERT_EQ(caches.findCount(), kCaches);
+    const auto text = [](const std::vector<QString> &texts, qint32 i) {
+        return i >= 0 && size_t(i) < texts.size() ? texts[size_t(i)] : u"?"_qs;
+    };
+    const auto rating = [](int i) { return i < 9 ? i : -1; };
+    for (int c = 0; c < kCaches; ++c) {
+        SCOPED_TRACE(c);
+        const CacheLines::FoundCache find = caches.find(c);
+        ASSERT_EQ(find.cache, c);
+        const QString id = logIds[c % logIds.size()];
+        EXPECT_EQ(find.logId, id == u"x" ? -1 : id.toLongLong());
+        EXPECT_EQ(caches.code(c), code(c));
+        EXPECT_EQ(caches.code(c).isNull(), code(c).isNull());
+        const QString expectedName = name(c).left(65534);
+        EXPECT_EQ(caches.name(c), nameLength(c) < 0 ? QString() : expectedName);
+        EXPECT_EQ(caches.name(c).isNull(), nameLength(c) < 0);
+        const CacheLines::Cache cache = caches.cache(c);
+        EXPECT_EQ(text(caches.types(), cache.type), u"Type %1"_qs.arg(c % 150));
+        EXPECT_EQ(text(caches.containers(), cache.container), u"Container %1"_qs.arg(c % 3));
+        EXPECT_EQ(text(caches.countries(), cache.country), u"Country %1"_qs.arg(c % 5));
+        EXPECT_EQ(text(caches.states(), cache.state), u"State %1"_qs.arg(c % 7));
+        EXPECT_EQ(text(caches.owners(), cache.owner), u"Owner %1"_qs.arg(c % 300));
+        EXPECT_EQ(cache.difficulty, rating(c % ratings.size()));
+        EXPECT_EQ(cache.terrain, rating(c / ratings.size() % ratings.size()));
+        EXPECT_EQ(cache.archived, c % 3 == 0);
+        const QDate day = QDate::fromString(hidden[c % hidden.size()], u"yyyy-MM-dd"_qs);
+        EXPECT_EQ(cache.hidden, day.isValid() && day.year() >= 1000 ? day.toJulianDay() : 0);
+    }
+}
+
+// More distinct dates than the index of a date text a find keeps in 16 bits: each find still has its own
+// day, and its log id.
+TEST(CacheStorage, FindsKeepTheirDayBeyondManyDates)
+{
+    constexpr int kFinds = 70000;
+    const QDate first(1900, 1, 1);
+    QByteArray bytes = gpx::bytes(gpx::header());
+    for (int i = 0; i < kFinds; ++i) {
+        const QStringList log = logOf(first.addDays(i).toString(Qt::ISODate), i);
+        bytes += '\n' + gpx::bytes(log);
+    }
+    bytes += "\n</gpx>";
+    const ExportLines lines = ExportLines::fromBytes(bytes);
+    const CacheLines &caches = lines.caches();
+    ASSERT_EQ(caches.findCount(), kFinds);
+    for (int i = 0; i < kFinds; ++i) {
+        const CacheLines::FoundCache find = caches.find(i);
+        ASSERT_EQ(find.day, first.addDays(i).toJulianDay()) << i;
+        ASSERT_EQ(find.logId, i) << i;
+        ASSERT_EQ(find.cache, -1) << i;
+    }
 }
 
 TEST(CacheSectionsTest, ThePageShowsTheCacheSectionsWithTextsEscaped)
