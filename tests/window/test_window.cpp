@@ -1069,19 +1069,24 @@ private slots:
     void copiedText_data()
     {
         QTest::addColumn<int>("batches");
-        QTest::newRow("one batch") << 1;
-        QTest::newRow("two batches") << 2;
+        QTest::addColumn<int>("size");
+        QTest::newRow("one batch") << 1 << 1000;
+        QTest::newRow("two batches") << 2 << 1000;
+        // Inserted a part of many blocks at a time: a batch of several parts, the last one short.
+        QTest::newRow("a batch of parts") << 1 << 10001;
+        QTest::newRow("two batches of parts") << 2 << 9000;
     }
     void copiedText()
     {
         QFETCH(int, batches);
+        QFETCH(int, size);
         Window w;
         w.showActive();
         QStringList lines;
         for (int batch = 0; batch < batches; ++batch) {
             TStringList list;
-            for (int i = 0; i < 1000; ++i) {
-                lines.append(QString::number(batch * 1000 + i));
+            for (int i = 0; i < size; ++i) {
+                lines.append(QString::number(batch * size + i));
                 list.Add(lines.constLast());
             }
             w.window.appendLines(Pane::RichEdit1, list);
