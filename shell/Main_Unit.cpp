@@ -30,14 +30,27 @@
 #include <QLabel>       // for QLabel
 
 #include <exception>
+#include <memory>
 #include <new>
+#include <optional>
 
 TfrmMain *frmMain = nullptr;
 
+// The statistics are only for a report page, which few runs are followed by: they are computed when one is
+// saved, from the run's own dates and caches, which a later run does not touch.
 struct TfrmMain::CompletedRun
 {
     RunSummary summary;
-    FindStatistics statistics;
+    TStringList dates;
+    std::shared_ptr<const CacheLines> caches;
+    std::optional<FindStatistics> statistics;
+
+    const FindStatistics &figures()
+    {
+        if (!statistics)
+            statistics = withCacheStatistics(computeStatistics(dates), caches);
+        return *statistics;
+    }
 };
 
 namespace {
@@ -179,10 +192,9 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
         analysisRun(m_state, record, path);
         m_lastCompleted = std::make_unique<CompletedRun>(
             CompletedRun{summaryOf(path, record, finderParts(m_state, record), runWarnings(m_state.facts)),
-                         withCacheStatistics(computeStatistics(*m_state.DateList), m_state.caches)});
+                         *m_state.DateList, m_state.caches, std::nullopt});
         failed = false;
     } catch (...) {
-        // Also the statistics for the report, computed after the run.
         error = failureMessage();
     }
     m_state.loadCancelled = nullptr;
@@ -216,7 +228,7 @@ void TfrmMain::FileSaveReport1Execute()
     QString error = reportOverwritesInput(target, {run.file});
     try {
         if (error.isNull())
-            error = writeReportFile(target, htmlReport(run, m_lastCompleted->statistics));
+            error = writeReportFile(target, htmlReport(run, m_lastCompleted->figures()));
     } catch (...) {
         error = failureMessage();
     }

@@ -8,6 +8,7 @@
 #include <QKeyEvent>                   // for QKeyEvent
 #include <QMimeData>                   // for QMimeData
 #include <QMouseEvent>                 // for QMouseEvent
+#include <QSignalBlocker>              // for QSignalBlocker
 #include <QStyleHints>                 // for QStyleHints
 #include <QTextBlock>                  // for QTextBlock
 #include <QTextCursor>                 // for QTextCursor
@@ -24,6 +25,8 @@ namespace {
 // document's cost is per block (a block per line made the window's run on 100,000 finds 0.25 s slower, half
 // again the CLI's), and a block of short lines is still laid out in no time when it is shown.
 constexpr int kLinesPerBlock = 64;
+// A whole number of blocks.
+constexpr qsizetype kLinesPerPart = 64 * kLinesPerBlock;
 
 // Each line goes in followed by a line break, so the pane's text always ends with one. The run's own
 // insertion is kept out of the undo history: a user's undo would otherwise take back a whole run.
@@ -46,22 +49,6 @@ void ResultPane::appendBatch(const TStringList &lines)
     const qsizetype n = lines.Count();
     if (n == 0)
         return;
-    // The text is written in place, at its full length: appending line by line cost more than reading the
-    // lines from the list.
-    std::vector<QString> batch;
-    batch.reserve(size_t(n));
-    qsizetype length = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        batch.push_back(lines.Strings(i));
-        length += batch.back().size() + 1;
-    }
-    QString text(length, Qt::Uninitialized);
-    QChar *out = text.data();
-    for (size_t i = 0; i < batch.size(); ++i) {
-        out = std::copy(batch[i].cbegin(), batch[i].cend(), out);
-        *out++ = (i + 1) % kLinesPerBlock == 0 || i + 1 == batch.size() ? QChar(u'\n')
-                                                                        : QChar(QChar::LineSeparator);
-    }
     setUpdatesEnabled(false);
     // A scroll bar that appears narrows the text and so lays out every line once more, which costs more than
     // the insertion on a large export: the bar is made room for before, and stays if the text needs it.
@@ -70,7 +57,39 @@ void ResultPane::appendBatch(const TStringList &lines)
     QTextDocument *doc = document();
     // The batch's first line joins the pane's last block, which may hold text already (a user's typing).
     const int firstBlock = doc->blockCount() - 1;
-    appendText(*this, text);
+    // The text goes in a part of kLinesPerPart lines at a time, each written in place at its full length
+    // (appending line by line cost more than reading the lines from the list), instead of a text of the whole
+    // batch and a copy of its lines beside the document's own: on 100,000 finds those cost the window's run
+    // about 1,100 page faults more. The pane hears of the new size once, below, and not after every part; it
+    // is not drawn until the end.
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.movePosition(QTextCursor::End);
+    {
+        const QSignalBlocker quiet(doc->documentLayout());
+        std::vector<QString> part;
+        part.reserve(size_t(std::min<qsizetype>(n, kLinesPerPart)));
+        QString text;
+        for (qsizetype start = 0; start < n; start += kLinesPerPart) {
+            const qsizetype end = std::min(n, start + kLinesPerPart);
+            part.clear();
+            qsizetype length = 0;
+            for (qsizetype i = start; i < end; ++i) {
+                part.push_back(lines.Strings(i));
+                length += part.back().size() + 1;
+            }
+            text.resize(length);
+            QChar *out = text.data();
+            for (qsizetype i = start; i < end; ++i) {
+                const QString &line = part[size_t(i - start)];
+                out = std::copy(line.cbegin(), line.cend(), out);
+                *out++ =
+                    (i + 1) % kLinesPerBlock == 0 || i + 1 == n ? QChar(u'\n') : QChar(QChar::LineSeparator);
+            }
+            cursor.insertText(text);
+        }
+    }
+    doc->setUndoRedoEnabled(true);
     // A block not yet laid out counts as one line; told its lines, the scroll bar spans all of them at once.
     // Only the batch's blocks are new.
     for (QTextBlock block = doc->findBlockByNumber(firstBlock); block.isValid(); block = block.next())

@@ -10,6 +10,7 @@
 #include <QFont>         // for QFont
 #include <QFontDatabase> // for QFontDatabase
 #include <QIcon>         // for QIcon
+#include <QIconEngine>   // for QIconEngine
 #include <QLibraryInfo>  // for QLibraryInfo
 #include <QSettings>     // for QSettings
 #include <QTimer>        // for QTimer
@@ -58,7 +59,56 @@ QString chooseWindowFontFamily()
     return sans.defaultFamily();
 }
 
+// The program icon's images are read when something first asks the icon for a size or an image: a window
+// system with window icons does so as the window is shown, others never do (offscreen, for one). Reading
+// them at start-up took as long as setting up the window's layout.
+class ProgramIconEngine : public QIconEngine
+{
+public:
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    // At the size asked for in device pixels: QIcon has scaled the size by the device pixel ratio already.
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QIconEngine *clone() const override { return new ProgramIconEngine(*this); }
+
+private:
+    const QIcon &icon()
+    {
+        if (m_icon.isNull())
+            m_icon = programIconNow();
+        return m_icon;
+    }
+
+    QIcon m_icon;
+};
+
 } // namespace
+
+QIcon programIconNow()
+{
+    QIcon icon;
+    for (int size : {FUNDTAGE_ICON_SIZES})
+        icon.addFile(QStringLiteral(":/icons/fundtage-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+QIcon programIcon()
+{
+    return QIcon(new ProgramIconEngine);
+}
 
 QString windowFontFamily()
 {
@@ -97,10 +147,7 @@ void setUpApplication(QApplication &app)
     QApplication::setDesktopFileName(QStringLiteral("fundtage"));
     installGermanQtTranslation(app);
     windowFontFamily();
-    QIcon icon;
-    for (int size : {FUNDTAGE_ICON_SIZES})
-        icon.addFile(QStringLiteral(":/icons/fundtage-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(programIcon());
 }
 
 StartRequest parseArguments(const QStringList &arguments)

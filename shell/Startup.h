@@ -6,6 +6,7 @@
 #include <functional>
 
 class QApplication;
+class QIcon;
 class QWidget;
 
 // What the program sets up before it creates its window; shared by the program, its tests and the benchmark.
@@ -22,6 +23,11 @@ bool installGermanQtTranslation(QApplication &app);
 // The window font's family: the system's Tahoma, else the free Tahoma of Wine's fonts registered for this
 // process, else the default sans-serif font. Decided once per process.
 QString windowFontFamily();
+
+// The program icon in every size it comes in, its images read at once or when it is first drawn or asked
+// for its sizes.
+QIcon programIconNow();
+QIcon programIcon();
 
 // What must be decided before the application object exists: the scale factor of a fractional screen
 // resolution is rounded down to a whole device pixel ratio, so that every frame line falls on a pixel and the

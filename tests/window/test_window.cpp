@@ -22,17 +22,20 @@
 #include <QClipboard>            // for QClipboard
 #include <QCloseEvent>           // for QCloseEvent
 #include <QDialogButtonBox>      // for QDialogButtonBox
+#include <QDir>                  // for QDir
 #include <QDropEvent>            // for QDropEvent
 #include <QElapsedTimer>         // for QElapsedTimer
 #include <QFileDialog>           // for QFileDialog
 #include <QFontInfo>             // for QFontInfo
 #include <QFontMetricsF>         // for QFontMetricsF
 #include <QGroupBox>             // for QGroupBox
+#include <QIcon>                 // for QIcon
 #include <QImage>                // for QImage
 #include <QKeySequence>          // for QKeySequence
 #include <QLabel>                // for QLabel
 #include <QMenu>                 // for QMenu
 #include <QMimeData>             // for QMimeData
+#include <QPainter>              // for QPainter
 #include <QPlainTextEdit>        // for QPlainTextEdit
 #include <QProcess>              // for QProcess
 #include <QScopeGuard>           // for qScopeGuard
@@ -315,6 +318,48 @@ private slots:
         QFETCH(QString, executable);
         QFETCH(QString, title);
         QCOMPARE(::defaultTitle(executable), title);
+    }
+
+    // The application's icon, read when first asked for, gives what the icon read at once gives: the same
+    // sizes, and the same image at sizes between and beyond them, at device pixel ratios 1 and 2, in every
+    // mode.
+    void programIcon_data()
+    {
+        QTest::addColumn<QIcon::Mode>("mode");
+        QTest::newRow("normal") << QIcon::Normal;
+        QTest::newRow("disabled") << QIcon::Disabled;
+        QTest::newRow("active") << QIcon::Active;
+        QTest::newRow("selected") << QIcon::Selected;
+    }
+    void programIcon()
+    {
+        QFETCH(QIcon::Mode, mode);
+        const QIcon now = programIconNow();
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        // Read from the program's resources: one size for each image there.
+        QVERIFY(!now.availableSizes().isEmpty());
+        QCOMPARE(now.availableSizes().size(), QDir(u":/icons"_s).entryList({u"fundtage-*.png"_s}).size());
+        QCOMPARE(icon.availableSizes(mode), now.availableSizes(mode));
+        for (const int side : {1, 16, 20, 23, 48, 100, 256, 300}) {
+            const QSize size(side, side);
+            QCOMPARE(icon.actualSize(size, mode), now.actualSize(size, mode));
+            for (const qreal ratio : {1.0, 2.0}) {
+                const QPixmap got = icon.pixmap(size, ratio, mode);
+                const QPixmap expected = now.pixmap(size, ratio, mode);
+                QCOMPARE(got.devicePixelRatio(), expected.devicePixelRatio());
+                QCOMPARE(got.toImage(), expected.toImage());
+            }
+        }
+        const auto painted = [mode](const QIcon &drawn) {
+            QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            drawn.paint(&painter, QRect(3, 2, 50, 40), Qt::AlignCenter, mode);
+            painter.end();
+            return image;
+        };
+        QCOMPARE(painted(icon), painted(now));
     }
 
     void freshLabels_data()
@@ -1024,19 +1069,24 @@ private slots:
     void copiedText_data()
     {
         QTest::addColumn<int>("batches");
-        QTest::newRow("one batch") << 1;
-        QTest::newRow("two batches") << 2;
+        QTest::addColumn<int>("size");
+        QTest::newRow("one batch") << 1 << 1000;
+        QTest::newRow("two batches") << 2 << 1000;
+        // Inserted a part of many blocks at a time: a batch of several parts, the last one short.
+        QTest::newRow("a batch of parts") << 1 << 10001;
+        QTest::newRow("two batches of parts") << 2 << 9000;
     }
     void copiedText()
     {
         QFETCH(int, batches);
+        QFETCH(int, size);
         Window w;
         w.showActive();
         QStringList lines;
         for (int batch = 0; batch < batches; ++batch) {
             TStringList list;
-            for (int i = 0; i < 1000; ++i) {
-                lines.append(QString::number(batch * 1000 + i));
+            for (int i = 0; i < size; ++i) {
+                lines.append(QString::number(batch * size + i));
                 list.Add(lines.constLast());
             }
             w.window.appendLines(Pane::RichEdit1, list);
