@@ -30,7 +30,9 @@ export LC_ALL=C.UTF-8
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${BENCH_CMAKE_ARGS:-} >/dev/null
 targets=(fundtage-cli fundtage-make-export fundtage-report-cost fundtage-cache-cost)
 # The window's benchmark program is measured beside the CLI when the build knows it.
-if ninja -C "$build" -t targets all | grep -q '^fundtage-window-bench:'; then
+# grep reads all of ninja's list: with -q it would stop at the match, and under pipefail ninja's broken pipe
+# would then fail the test.
+if ninja -C "$build" -t targets all | grep '^fundtage-window-bench:' >/dev/null; then
     targets+=(fundtage-window-bench)
 fi
 cmake --build "$build" -j2 --target "${targets[@]}"
