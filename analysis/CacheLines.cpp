@@ -143,12 +143,6 @@ int bitCount(quint64 x)
     return int((x * 0x0101010101010101) >> 56);
 }
 
-bool hasNonAscii(QByteArrayView text)
-{
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; });
-}
-
 // The element's text: from the end of the start tag to its end tag on the same line; null when the element
 // goes on to another line. `line` begins with `tag`; a tag that ends with '>' says where the start tag ends.
 QByteArrayView elementText(QByteArrayView line, std::string_view tag)
@@ -468,7 +462,7 @@ LineRules::Taken CacheLines::takeFieldLines(const char *begin, const char *end, 
                 // The line went on past the block: the next block begins with the next line.
                 account(marks, ~quint64(0));
                 ++lines;
-                nonAscii = nonAscii || hasNonAscii(QByteArrayView(block + 64, lineEnd));
+                nonAscii = nonAscii || TextSearch::hasNonAscii(QByteArrayView(block + 64, lineEnd));
                 lineStart = next;
                 startCarry = true;
                 block = next;

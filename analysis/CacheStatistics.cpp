@@ -68,13 +68,13 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     // A milestone is the n-th dated find in the order of day, log id and position in the file, and its day is
     // known from the dates: only the finds of the milestones' days are kept and sorted, of all others only
     // how many lie before each of those days. Per milestone day: the finds before it, its finds as (log id,
+    // an unknown one after every number; position).
     std::vector<qint32> milestoneDays;
     for (const Milestone &m : finds.milestones)
         milestoneDays.push_back(qint32(m.date.toJulianDay()));
     std::sort(milestoneDays.begin(), milestoneDays.end());
     milestoneDays.erase(std::unique(milestoneDays.begin(), milestoneDays.end()), milestoneDays.end());
     std::vector<qint64> findsBefore(milestoneDays.size() + 1, 0);
-    // an unknown one after every number; position).
     std::vector<std::vector<std::pair<quint64, qsizetype>>> onDay(milestoneDays.size());
 
     for (qsizetype i = 0; i < caches.findCount(); ++i) {

@@ -220,12 +220,16 @@ void ExportLines::takeLine(qsizetype line, QByteArrayView text)
     }
 }
 
+bool ExportLines::takesLines(qsizetype line) const
+{
+    // Only a cache's field lines, and only while no log waits for the lines after its start.
+    return m_readCaches && m_open.empty() && line >= kFirstBodyLine && m_caches.wantsLine(line);
+}
+
 LineRules::Taken ExportLines::takeLines(qsizetype line, const char *begin, const char *end,
                                         const char *needle)
 {
-    // Only a cache's field lines, and only while no log waits for the lines after its start.
-    if (!m_readCaches || !m_open.empty() || line < kFirstBodyLine || !m_caches.wantsLine(line))
-        return {begin, 0, false};
+    Q_UNUSED(line);
     return m_caches.takeFieldLines(begin, end, needle);
 }
 

@@ -71,6 +71,7 @@ public:
     std::span<const Needle> needles() const override;
     bool wantsLine(qsizetype line) const override;
     void takeLine(qsizetype line, QByteArrayView text) override;
+    bool takesLines(qsizetype line) const override;
     Taken takeLines(qsizetype line, const char *begin, const char *end, const char *needle) override;
 
 private:

@@ -45,4 +45,13 @@ inline bool isBreak(char c)
     return c == '\r' || c == '\n';
 }
 
+// Whether a byte of `text` is 0x80 or above.
+inline bool hasNonAscii(QByteArrayView text)
+{
+    unsigned char any = 0;
+    for (const char c : text)
+        any |= static_cast<unsigned char>(c);
+    return (any & 0x80) != 0;
+}
+
 } // namespace TextSearch

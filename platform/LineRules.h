@@ -37,18 +37,25 @@ public:
     virtual void takeLine(qsizetype line, QByteArrayView text) = 0;
 
     // Lines the rules read straight from the bytes, where a run of short wanted lines would cost more handed
-    // over one by one. Asked where wanted line `line` (from the first searched line on) begins; [begin, end)
-    // is the rest of the read, without a NUL, and `needle` where the first needle at or after `begin` stands
-    // in it (`end` when none does). The rules may take whole lines from `begin` on that they would have been
-    // handed, each ended by CR, LF or CR LF before `needle`, so that none holds a needle; they say where the
-    // lines they took end (after the last one's break), how many they took, and whether a byte of them is
-    // 0x80 or above.
+    // over one by one. Asked where wanted line `line` (from the first searched line on) begins, when
+    // takesLines() says so; [begin, end) is the rest of the read, without a NUL, and `needle` where the first
+    // needle at or after `begin` stands in it (`end` when none does). The rules may take whole lines from
+    // `begin` on that they would have been handed, each ended by CR, LF or CR LF before `needle`, so that
+    // none holds a needle; they say where the lines they took end (after the last one's break), how many they
+    // took, and whether a byte of them is 0x80 or above.
     struct Taken
     {
         const char *end;
         qsizetype lines;
         bool nonAscii;
     };
+    // Whether the rules would take lines where wanted line `line` begins: only then does the pass look for
+    // the next needle and call takeLines().
+    virtual bool takesLines(qsizetype line) const
+    {
+        Q_UNUSED(line);
+        return false;
+    }
     virtual Taken takeLines(qsizetype line, const char *begin, const char *end, const char *needle)
     {
         Q_UNUSED(line);

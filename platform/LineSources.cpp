@@ -11,6 +11,7 @@
 
 using TextSearch::countBreaks;
 using TextSearch::findBreak;
+using TextSearch::hasNonAscii;
 using TextSearch::isBreak;
 
 namespace {
@@ -23,14 +24,6 @@ void empty(QByteArray &bytes)
 {
     if (!bytes.isEmpty())
         bytes.resize(0);
-}
-
-bool hasNonAscii(QByteArrayView text)
-{
-    unsigned char any = 0;
-    for (const char c : text)
-        any |= static_cast<unsigned char>(c);
-    return (any & 0x80) != 0;
 }
 
 } // namespace
@@ -150,7 +143,8 @@ void EightBitLines::startWalk(const char *from, const char *to)
 // gathered, and only if its bytes are needed.
 const char *EightBitLines::walkLine(const char *p, const char *e)
 {
-    if (m_gather && m_lineBegin == p && !m_lineHasBytes && m_line >= m_rules.firstSearchedLine()) {
+    if (m_gather && m_lineBegin == p && !m_lineHasBytes && m_line >= m_rules.firstSearchedLine() &&
+        m_rules.takesLines(m_line)) {
         const LineRules::Taken taken = m_rules.takeLines(m_line, p, e, nextNeedle(p, e));
         if (taken.lines > 0) {
             m_handedNonAscii = m_handedNonAscii || taken.nonAscii;

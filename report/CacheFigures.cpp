@@ -5,23 +5,11 @@
 #include "analysis/Statistics.h"
 
 #include <QJsonArray>     // for QJsonArray
-#include <QJsonDocument>  // for QJsonDocument
 #include <QJsonObject>    // for QJsonObject
 #include <QStringBuilder> // for operator%
 #include <QStringList>    // for QStringList
 
 namespace {
-
-// A value built with Qt's JSON classes, as QJsonDocument writes it.
-QByteArray jsonOf(const QJsonValue &value)
-{
-    if (value.isObject())
-        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    if (value.isArray())
-        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    const QByteArray inArray = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return inArray.mid(1, inArray.size() - 2);
-}
 
 QJsonValue textJson(const QString &text)
 {

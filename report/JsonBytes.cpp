@@ -2,6 +2,7 @@
 
 #include <QJsonArray>    // for QJsonArray
 #include <QJsonDocument> // for QJsonDocument
+#include <QJsonObject>   // for QJsonObject
 
 #include <algorithm>
 #include <charconv>
@@ -9,13 +10,6 @@
 #include <vector>
 
 namespace {
-
-// A value as Qt's writer gives it, without the brackets of the array it is written in.
-void appendAsQtWritesIt(QByteArray &out, const QJsonValue &value)
-{
-    const QByteArray inArray = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    out.append(inArray.constData() + 1, inArray.size() - 2);
-}
 
 // The bytes of an escaped code unit: a backslash and a letter, or \u00 and two hexadecimal digits.
 qsizetype escapeLength(char16_t c)
@@ -126,13 +120,24 @@ char *roomAtEnd(QByteArray &out, qsizetype size)
 
 } // namespace
 
+QByteArray jsonOf(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    // A single value is written as the one element of an array, without the array's brackets.
+    const QByteArray inArray = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return inArray.mid(1, inArray.size() - 2);
+}
+
 void appendJsonText(QByteArray &out, QStringView text)
 {
     // ASCII is escaped here as Qt escapes it; anything beyond goes to Qt's writer whole, so that the UTF-8 of
     // surrogates, lone ones included, stays Qt's.
     const qsizetype size = asciiJsonSize(text);
     if (size < 0)
-        appendAsQtWritesIt(out, text.toString());
+        out += jsonOf(text.toString());
     else
         writeAsciiJson(roomAtEnd(out, size), text, size);
 }
@@ -145,11 +150,12 @@ void appendJsonTexts(QByteArray &out, const QStringList &texts)
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const qsizetype one = sizes[size_t(i)] = asciiJsonSize(texts[i]);
         if (one < 0) {
+            // Not all ASCII: each text in turn, as appendJsonText() writes it.
             out += '[';
-            for (qsizetype i = 0; i < texts.size(); ++i) {
-                if (i > 0)
+            for (qsizetype j = 0; j < texts.size(); ++j) {
+                if (j > 0)
                     out += ',';
-                appendJsonText(out, texts[i]);
+                appendJsonText(out, texts[j]);
             }
             out += ']';
             return;
@@ -228,7 +234,7 @@ void JsonBytes::decimal(double value)
 {
     // The shortest form that reads back the same, and null for what JSON has no number for: Qt's.
     separate();
-    appendAsQtWritesIt(m_out, value);
+    m_out += jsonOf(value);
 }
 
 void JsonBytes::null()

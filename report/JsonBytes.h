@@ -2,6 +2,7 @@
 
 #include <QByteArray>     // for QByteArray
 #include <QByteArrayView> // for QByteArrayView
+#include <QJsonValue>     // for QJsonValue
 #include <QStringList>    // for QStringList
 #include <QStringView>    // for QStringView
 
@@ -38,6 +39,9 @@ private:
 
     QByteArray m_out;
 };
+
+// A value as QJsonDocument writes it, compact: for what the writer above does not write itself.
+QByteArray jsonOf(const QJsonValue &value);
 
 // A text as QJsonDocument writes it, quotes included; an array of texts.
 void appendJsonText(QByteArray &out, QStringView text);

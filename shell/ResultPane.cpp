@@ -67,21 +67,16 @@ void ResultPane::appendBatch(const TStringList &lines)
     cursor.movePosition(QTextCursor::End);
     {
         const QSignalBlocker quiet(doc->documentLayout());
-        std::vector<QString> part;
-        part.reserve(size_t(std::min<qsizetype>(n, kLinesPerPart)));
         QString text;
         for (qsizetype start = 0; start < n; start += kLinesPerPart) {
             const qsizetype end = std::min(n, start + kLinesPerPart);
-            part.clear();
             qsizetype length = 0;
-            for (qsizetype i = start; i < end; ++i) {
-                part.push_back(lines.Strings(i));
-                length += part.back().size() + 1;
-            }
+            for (qsizetype i = start; i < end; ++i)
+                length += lines.Strings(i).size() + 1;
             text.resize(length);
             QChar *out = text.data();
             for (qsizetype i = start; i < end; ++i) {
-                const QString &line = part[size_t(i - start)];
+                const QString &line = lines.Strings(i);
                 out = std::copy(line.cbegin(), line.cend(), out);
                 *out++ =
                     (i + 1) % kLinesPerBlock == 0 || i + 1 == n ? QChar(u'\n') : QChar(QChar::LineSeparator);
