@@ -134,15 +134,6 @@ const char *findIn(QByteArrayView text, std::string_view needle)
     return at == end ? nullptr : at;
 }
 
-// The bits set, without the instruction that not every processor of the target has.
-int bitCount(quint64 x)
-{
-    x = x - ((x >> 1) & 0x5555555555555555);
-    x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
-    return int((x * 0x0101010101010101) >> 56);
-}
-
 // The element's text: from the end of the start tag to its end tag on the same line; null when the element
 // goes on to another line. `line` begins with `tag`; a tag that ends with '>' says where the start tag ends.
 QByteArrayView elementText(QByteArrayView line, std::string_view tag)
@@ -385,117 +376,47 @@ void CacheLines::takeLine(qsizetype line, QByteArrayView text, const char *start
     }
     if (m_open.line < 0 || m_open.fieldsDone)
         return;
-    qsizetype blanks = 0;
-    while (blanks < text.size() && (text[blanks] == ' ' || text[blanks] == '\t'))
-        ++blanks;
-    const QByteArrayView field = text.sliced(blanks);
-    takeField(field, lineTag(field));
+    takeFieldLine(text);
 }
 
-// A cache's field lines stand one after another, short and dense with tags. The marks of 64 bytes at a time
-// tell where each line's text begins: a line's start carries through its blanks by an addition, so that only
-// the lines whose text begins with a tag are looked at, and only those with a field's tag are read to their
-// end. No line before the needle holds one, so the tags within the lines need not be looked at.
+// A cache's field lines stand one after another, short: each is looked at where it stands, and only by its
+// leading tag. No line before the needle holds one, so the tags within the lines need not be looked at.
 LineRules::Taken CacheLines::takeFieldLines(const char *begin, const char *end, const char *needle)
 {
-    const TextSearch::MarksFunction marksOf = TextSearch::marksFunction();
-    // What the lines taken hold, block by block: their lines, each ended by an LF or by a CR that no LF
-    // follows in the block (a CR LF across two blocks skips the LF), and whether a byte is above 0x7F.
+    const TextSearch::BreakFunction findBreak = TextSearch::breakFunction();
+    const char *p = begin;
     qsizetype lines = 0;
-    bool nonAscii = false;
-    const auto account = [&](const TextSearch::Marks &marks, quint64 taken) {
-        const quint64 lineFeeds = marks.breaks & ~marks.returns;
-        lines += bitCount((lineFeeds | (marks.returns & ~(lineFeeds >> 1))) & taken);
-        nonAscii = nonAscii || (marks.nonAscii & taken) != 0;
-    };
-    const auto taken = [&](const char *at) {
-        return at == begin ? LineRules::Taken{begin, 0, false} : LineRules::Taken{at, lines, nonAscii};
-    };
-    // The bits of a block below `offset`.
-    const auto below = [](qsizetype offset) {
-        return offset >= 64 ? ~quint64(0) : (quint64(1) << offset) - 1;
-    };
-    // The start of the line that the next block's first byte lies in, and whether that byte begins a line
-    // or lies in the blanks that begin one.
-    const char *lineStart = begin;
-    bool startCarry = true;
-    const char *block = begin;
     while (m_open.line >= 0 && !m_open.fieldsDone) {
-        if (end - block < 64)
-            return taken(lineStart);
-        const TextSearch::Marks marks = marksOf(block);
-        const quint64 starts = marks.breaks << 1 | quint64(startCarry);
-        const quint64 carried = marks.blanks + (starts & marks.blanks);
-        const bool overflow = carried < marks.blanks;
-        // Of a block that holds the needle, only what stands before it.
-        const qsizetype beforeNeedle = needle - block;
-        quint64 leadingTags = (carried | starts) & ~marks.blanks & marks.tags & below(beforeNeedle);
-        // The bits of the lines before the one that the byte at `offset` lies in.
-        const auto linesBefore = [&](int offset) {
-            const quint64 breaksBefore = marks.breaks & below(offset);
-            return breaksBefore == 0 ? 0 : below(64 - std::countl_zero(breaksBefore));
-        };
-        const auto startOfLine = [&](int offset) {
-            const quint64 breaksBefore = marks.breaks & below(offset);
-            return breaksBefore == 0 ? lineStart : block + (64 - std::countl_zero(breaksBefore));
-        };
-        bool restarted = false;
-        for (; leadingTags != 0; leadingTags &= leadingTags - 1) {
-            const int at = std::countr_zero(leadingTags);
-            const char *text = block + at;
-            const int tag = lineTag(QByteArrayView(text, end));
-            if (tag == NoTag)
-                continue;
-            const quint64 after = marks.breaks & (~quint64(1) << at);
-            const char *lineEnd =
-                after != 0 ? block + std::countr_zero(after) : TextSearch::findBreak(block + 64, end);
-            if (lineEnd >= needle || lineEnd == end) {
-                account(marks, linesBefore(at));
-                return taken(startOfLine(at));
-            }
-            // A CR that ends the read: the pass passes over an LF that begins the next.
-            const char *next = lineEnd + 1;
-            if (*lineEnd == '\r' && next < end && *next == '\n')
-                ++next;
-            takeField(QByteArrayView(text, lineEnd), tag);
-            if (after == 0) {
-                // The line went on past the block: the next block begins with the next line.
-                account(marks, ~quint64(0));
-                ++lines;
-                nonAscii = nonAscii || TextSearch::hasNonAscii(QByteArrayView(block + 64, lineEnd));
-                lineStart = next;
-                startCarry = true;
-                block = next;
-                restarted = true;
-                break;
-            }
-            if (m_open.fieldsDone) {
-                account(marks, below(next - block));
-                return taken(next);
-            }
-        }
-        if (restarted)
-            continue;
-        if (beforeNeedle < 64) {
-            account(marks, linesBefore(int(beforeNeedle)));
-            return taken(startOfLine(int(beforeNeedle)));
-        }
-        account(marks, ~quint64(0));
-        if (marks.breaks != 0) {
-            const int last = 63 - std::countl_zero(marks.breaks);
-            lineStart = block + last + 1;
-            if (block[last] == '\r' && lineStart < end && *lineStart == '\n') {
-                ++lineStart;
-                // The LF of the CR LF is the next block's first byte: counted with this one.
-                startCarry = true;
-                block += 65;
-                continue;
-            }
-        }
-        startCarry = overflow || (marks.breaks >> 63) != 0;
-        block += 64;
+        const char *lineEnd = findBreak(p, end);
+        if (lineEnd >= needle || lineEnd == end)
+            break;
+        takeFieldLine(QByteArrayView(p, lineEnd));
+        ++lines;
+        p = lineEnd + 1;
+        // A CR that ends the read: the pass passes over an LF that begins the next.
+        if (*lineEnd == '\r' && p < end && *p == '\n')
+            ++p;
     }
-    return taken(lineStart);
+    if (lines == 0)
+        return {begin, 0, false};
+    return {p, lines, TextSearch::hasNonAscii(QByteArrayView(begin, p))};
+}
+
+void CacheLines::takeFieldLine(QByteArrayView line)
+{
+    // An export indents with spaces: eight of them are passed over at a time, anything else one by one.
+    qsizetype blanks = 0;
+    for (quint64 word; blanks + 8 <= line.size(); blanks += 8) {
+        std::memcpy(&word, line.data() + blanks, sizeof word);
+        if (const quint64 other = qFromLittleEndian(word) ^ 0x2020202020202020; other != 0) {
+            blanks += std::countr_zero(other) / 8;
+            break;
+        }
+    }
+    while (blanks < line.size() && (line[blanks] == ' ' || line[blanks] == '\t'))
+        ++blanks;
+    const QByteArrayView field = line.sliced(blanks);
+    takeField(field, lineTag(field));
 }
 
 void CacheLines::resetOpen()

@@ -140,6 +140,8 @@ private:
     void resetOpen();
     QByteArrayView field(int f) const;
     void openCache(qsizetype line, QByteArrayView rest);
+    // A line of the open cache: a field when its text, after its blanks, begins with a field's tag.
+    void takeFieldLine(QByteArrayView line);
     // A line's text from its first tag on, and which of the line tags that is.
     void takeField(QByteArrayView text, int tag);
     qint32 storeOpen();

@@ -264,97 +264,6 @@ const char *findBreakSse2(const char *&p, const char *e)
 }
 #endif
 
-#if defined(FUNDTAGE_AVX2)
-FUNDTAGE_TARGET_AVX2 TextSearch::Marks marksAvx2(const char *p)
-{
-    const __m256i cr = _mm256_set1_epi8('\r');
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i lt = _mm256_set1_epi8('<');
-    const __m256i space = _mm256_set1_epi8(' ');
-    const __m256i tab = _mm256_set1_epi8('\t');
-    TextSearch::Marks m{};
-    for (int half = 0; half < 2; ++half) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32 * half));
-        const auto shift = unsigned(32 * half);
-        const __m256i isCr = _mm256_cmpeq_epi8(v, cr);
-        m.breaks |= quint64(unsigned(_mm256_movemask_epi8(_mm256_or_si256(isCr, _mm256_cmpeq_epi8(v, lf)))))
-                    << shift;
-        m.returns |= quint64(unsigned(_mm256_movemask_epi8(isCr))) << shift;
-        m.tags |= quint64(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lt)))) << shift;
-        m.nonAscii |= quint64(unsigned(_mm256_movemask_epi8(v))) << shift;
-        m.blanks |= quint64(unsigned(_mm256_movemask_epi8(
-                        _mm256_or_si256(_mm256_cmpeq_epi8(v, space), _mm256_cmpeq_epi8(v, tab)))))
-                    << shift;
-    }
-    return m;
-}
-#endif
-
-#if defined(FUNDTAGE_SSE2)
-TextSearch::Marks marksSse2(const char *p)
-{
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i lt = _mm_set1_epi8('<');
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i tab = _mm_set1_epi8('\t');
-    TextSearch::Marks m{};
-    for (int quarter = 0; quarter < 4; ++quarter) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * quarter));
-        const auto shift = unsigned(16 * quarter);
-        const __m128i isCr = _mm_cmpeq_epi8(v, cr);
-        m.breaks |= quint64(unsigned(_mm_movemask_epi8(_mm_or_si128(isCr, _mm_cmpeq_epi8(v, lf))))) << shift;
-        m.returns |= quint64(unsigned(_mm_movemask_epi8(isCr))) << shift;
-        m.tags |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt)))) << shift;
-        m.nonAscii |= quint64(unsigned(_mm_movemask_epi8(v))) << shift;
-        m.blanks |= quint64(unsigned(
-                        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab)))))
-                    << shift;
-    }
-    return m;
-}
-#endif
-
-} // namespace
-
-namespace {
-
-TextSearch::Marks marksPortable(const char *p)
-{
-    TextSearch::Marks m{};
-    for (unsigned i = 0; i < 64; ++i) {
-        const quint64 bit = quint64(1) << i;
-        if (TextSearch::isBreak(p[i]))
-            m.breaks |= bit;
-        if (p[i] == '\r')
-            m.returns |= bit;
-        if (p[i] == '<')
-            m.tags |= bit;
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            m.nonAscii |= bit;
-        if (p[i] == ' ' || p[i] == '\t')
-            m.blanks |= bit;
-    }
-    return m;
-}
-
-} // namespace
-
-TextSearch::MarksFunction TextSearch::marksFunction()
-{
-#if defined(FUNDTAGE_AVX2)
-    if (useAvx2())
-        return marksAvx2;
-#endif
-#if defined(FUNDTAGE_SSE2)
-    if (useSse2())
-        return marksSse2;
-#endif
-    return marksPortable;
-}
-
-namespace {
-
 // A search by the needle's first byte: the library's byte search finds each candidate, and the rest is
 // compared there. Where a line is short and its needle long, a compare at every position costs more.
 const char *findByFirstByte(const char *begin, const char *end, std::string_view needle)
@@ -449,23 +358,51 @@ qsizetype TextSearch::countBreaks(const char *p, const char *e)
     return n;
 }
 
-const char *TextSearch::findBreak(const char *p, const char *e)
+namespace {
+
+const char *findBreakPortable(const char *p, const char *e)
 {
-#if defined(FUNDTAGE_AVX2)
-    if (useAvx2()) {
-        if (const char *hit = findBreakAvx2(p, e))
-            return hit;
-    }
-#endif
-#if defined(FUNDTAGE_SSE2)
-    if (useSse2()) {
-        if (const char *hit = findBreakSse2(p, e))
-            return hit;
-    }
-#endif
     while (p < e && !TextSearch::isBreak(*p))
         ++p;
     return p;
+}
+
+#if defined(FUNDTAGE_SSE2)
+const char *findBreakFromSse2(const char *p, const char *e)
+{
+    if (const char *hit = findBreakSse2(p, e))
+        return hit;
+    return findBreakPortable(p, e);
+}
+#endif
+
+#if defined(FUNDTAGE_AVX2)
+const char *findBreakFromAvx2(const char *p, const char *e)
+{
+    if (const char *hit = findBreakAvx2(p, e))
+        return hit;
+    return findBreakFromSse2(p, e);
+}
+#endif
+
+} // namespace
+
+TextSearch::BreakFunction TextSearch::breakFunction()
+{
+#if defined(FUNDTAGE_AVX2)
+    if (useAvx2())
+        return findBreakFromAvx2;
+#endif
+#if defined(FUNDTAGE_SSE2)
+    if (useSse2())
+        return findBreakFromSse2;
+#endif
+    return findBreakPortable;
+}
+
+const char *TextSearch::findBreak(const char *p, const char *e)
+{
+    return breakFunction()(p, e);
 }
 
 namespace {

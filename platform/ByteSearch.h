@@ -25,20 +25,9 @@ const char *findFirst(const char *begin, const char *end, std::span<const std::s
 qsizetype countBreaks(const char *p, const char *e);
 // The first CR or LF in [p, e), or e.
 const char *findBreak(const char *p, const char *e);
-
-// What 64 bytes hold, a bit per byte (bit i for p[i]): for a scan that looks at many short lines in a row,
-// where a search per line would cost more than the line. `p` must have 64 bytes to read.
-struct Marks
-{
-    quint64 breaks;   // CR or LF
-    quint64 returns;  // CR
-    quint64 tags;     // '<'
-    quint64 nonAscii; // 0x80 and above
-    quint64 blanks;   // space or tab
-};
-using MarksFunction = Marks (*)(const char *p);
-// The widest path's function, to be asked once for a run of blocks.
-MarksFunction marksFunction();
+using BreakFunction = const char *(*)(const char *p, const char *e);
+// findBreak() on the widest path, to be asked once for a run of lines.
+BreakFunction breakFunction();
 
 inline bool isBreak(char c)
 {

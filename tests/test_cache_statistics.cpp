@@ -163,6 +163,17 @@ const CacheCase kCacheCases[] = {
                    {logOf(kDay, 1)})}),
      R"({"cacheTypes":{"":1},"containers":{"Small":1},
          "northernmost":{"code":null,"name":null,"lat":10,"lon":20}})"},
+    // A reformatted file: fields indented with tabs, with spaces beyond a word's eight and then a tab, or
+    // not at all.
+    {"FieldsIndentedAnyHow",
+     exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs,
+                   {u"\t\t<name>GCK</name>"_qs,
+                    u"            \t<groundspeak:type>Multi-cache</groundspeak:type>"_qs,
+                    u"<groundspeak:container>Small</groundspeak:container>"_qs,
+                    u"\t \t <groundspeak:country>Germany</groundspeak:country>"_qs},
+                   {logOf(kDay, 1)})}),
+     R"({"cacheTypes":{"Multi-cache":1},"containers":{"Small":1},"countries":{"Germany":1},
+         "milestones":[{"find":1,"date":"2024-04-02","code":"GCK","name":null}]})"},
     {"ExtremesOnATieTakeTheFirstInTheFile",
      exportOf({fullCache(u"GCE"_qs, u"2/3"_qs, {logOf(kDay, 1)}, u""_qs, u"lat=\"-10.5\" lon=\"20\""_qs),
                fullCache(u"GCF"_qs, u"2/3"_qs, {logOf(kDay, 2)}, u""_qs, u"lat=\"-10.5\" lon=\"20\""_qs),
