@@ -253,18 +253,21 @@ bool toNumber(QByteArrayView text, double &value)
     return ok;
 }
 
-// The value of attribute `name` (" lat=\"", " lon=\"") in a start tag; false when it is missing or not a
-// number.
-bool coordinate(QByteArrayView tag, std::string_view pattern, double limit, double &value)
+// The value of attribute `pattern` (" lat=\"", " lon=\"") in a start tag; false when it is missing or not a
+// number. The attribute is first looked for at `expected`, where an export writes it, which the caller makes
+// sure no earlier place can hold; `expected` is then moved past the value.
+bool coordinate(QByteArrayView tag, std::string_view pattern, double limit, double &value, size_t &expected)
 {
     const std::string_view text(tag.data(), size_t(tag.size()));
-    const size_t at = text.find(pattern);
+    const size_t at =
+        text.substr(std::min(expected, text.size())).starts_with(pattern) ? expected : text.find(pattern);
     if (at == std::string_view::npos)
         return false;
     const std::string_view rest = text.substr(at + pattern.size());
     const size_t quote = rest.find('"');
     if (quote == 0 || quote == std::string_view::npos)
         return false;
+    expected = at + pattern.size() + quote + 1;
     return toNumber(QByteArrayView(rest.data(), qsizetype(quote)), value) && std::isfinite(value) &&
            std::abs(value) <= limit;
 }
@@ -441,8 +444,11 @@ void CacheLines::openCache(qsizetype line, QByteArrayView rest)
     m_open.fieldsDone = false;
     const auto *close = static_cast<const char *>(std::memchr(rest.data(), '>', size_t(rest.size())));
     const QByteArrayView tag = close ? QByteArrayView(rest.data(), close) : rest;
-    m_open.hasPosition =
-        coordinate(tag, " lat=\"", 90, m_open.lat) && coordinate(tag, " lon=\"", 180, m_open.lon);
+    // `<wpt lat="..." lon="...">`: no attribute's pattern can stand before the space after "<wpt", and the
+    // longitude's, which ends in a quote, cannot end at either quote of a valid latitude.
+    size_t expected = kWptStart.size() - 1;
+    m_open.hasPosition = coordinate(tag, " lat=\"", 90, m_open.lat, expected) &&
+                         coordinate(tag, " lon=\"", 180, m_open.lon, expected);
 }
 
 void CacheLines::takeField(QByteArrayView text, int tag)

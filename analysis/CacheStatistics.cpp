@@ -3,12 +3,25 @@
 #include "CacheLines.h"
 #include "Statistics.h"
 
+#include <QDate> // for QDate
+
 #include <algorithm>
 #include <map>
 #include <numeric>
 #include <tuple>
 
 namespace {
+
+// A Julian day's month as year * 12 + month - 1, the day converted once; -1 for 0, the unknown day.
+int monthIndex(qint32 julianDay)
+{
+    if (julianDay == 0)
+        return -1;
+    int year = 0;
+    int month = 0;
+    QDate::fromJulianDay(julianDay).getDate(&year, &month, nullptr);
+    return year * 12 + month - 1;
+}
 
 // Counts under distinct texts, by finds descending, then by text.
 TextCounts sortedCounts(const std::vector<QString> &texts, const std::vector<qint64> &perText, qint64 unknown)
@@ -63,6 +76,7 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     std::map<qint32, std::map<qint32, qint64>> states;
     std::vector<qint64> hiddenMonths;
     int latestMonth = -1;
+    qint32 latestFindDay = 0; // its month is the latest month of a find's date
     qint32 oldest = -1;
 
     // A milestone is the n-th dated find in the order of day, log id and position in the file, and its day is
@@ -80,8 +94,7 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     for (qsizetype i = 0; i < caches.findCount(); ++i) {
         const CacheLines::FoundCache found = caches.find(i);
         if (found.day != 0) {
-            const QDate date = QDate::fromJulianDay(found.day);
-            latestMonth = std::max(latestMonth, date.year() * 12 + date.month() - 1);
+            latestFindDay = std::max(latestFindDay, found.day);
             const auto after =
                 size_t(std::upper_bound(milestoneDays.begin(), milestoneDays.end(), found.day) -
                        milestoneDays.begin());
@@ -113,8 +126,7 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
         if (c.archived)
             ++s.archivedFinds;
 
-        const QDate hidden = c.hidden != 0 ? QDate::fromJulianDay(c.hidden) : QDate();
-        const int month = hidden.isValid() ? hidden.year() * 12 + hidden.month() - 1 : -1;
+        const int month = monthIndex(c.hidden);
         if (month < CacheStatistics::kFirstHiddenMonth) {
             ++s.unknownHidden;
         } else {
@@ -151,6 +163,7 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
         s.states.push_back({country, counts});
     }
 
+    latestMonth = std::max(latestMonth, monthIndex(latestFindDay));
     if (latestMonth >= CacheStatistics::kFirstHiddenMonth)
         hiddenMonths.resize(size_t(latestMonth - CacheStatistics::kFirstHiddenMonth + 1), 0);
     s.hiddenMonthsFound =

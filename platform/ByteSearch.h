@@ -3,6 +3,7 @@
 #include <QByteArrayView> // for QByteArrayView
 #include <QtGlobal>       // for qsizetype
 
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -34,13 +35,20 @@ inline bool isBreak(char c)
     return c == '\r' || c == '\n';
 }
 
-// Whether a byte of `text` is 0x80 or above.
+// Whether a byte of `text` is 0x80 or above: eight bytes at a time, which the compiler widens further.
 inline bool hasNonAscii(QByteArrayView text)
 {
-    unsigned char any = 0;
-    for (const char c : text)
-        any |= static_cast<unsigned char>(c);
-    return (any & 0x80) != 0;
+    const char *p = text.data();
+    qsizetype n = text.size();
+    quint64 any = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        any |= word;
+    }
+    for (; n > 0; ++p, --n)
+        any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080) != 0;
 }
 
 } // namespace TextSearch

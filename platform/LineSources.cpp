@@ -10,7 +10,6 @@
 #include <limits>
 
 using TextSearch::countBreaks;
-using TextSearch::findBreak;
 using TextSearch::hasNonAscii;
 using TextSearch::isBreak;
 
@@ -41,6 +40,7 @@ void EightBitLines::feed(const char *data, qsizetype size)
     if (m_ended)
         return;
     m_needleFrom = nullptr;
+    m_findBreak = TextSearch::breakFunction();
     const char *p = data;
     const char *e = data + size;
     if (const void *nul = std::memchr(data, 0, size_t(size))) {
@@ -154,7 +154,7 @@ const char *EightBitLines::walkLine(const char *p, const char *e)
             return taken.end;
         }
     }
-    const char *b = findBreak(p, e);
+    const char *b = m_findBreak(p, e);
     if (b > p)
         m_lineHasBytes = true;
     if (b == e) {

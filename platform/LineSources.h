@@ -3,6 +3,8 @@
 #include <QByteArray> // for QByteArray
 #include <QString>    // for QString
 
+#include "ByteSearch.h"
+
 #include <string_view>
 #include <vector>
 
@@ -49,6 +51,7 @@ private:
 
     LineRules &m_rules;
     Utf8Check *m_check;
+    TextSearch::BreakFunction m_findBreak = TextSearch::breakFunction(); // asked again for each read
     QString m_path;
     qsizetype m_line = 0;
     bool m_lineHasBytes = false;

@@ -174,6 +174,12 @@ const CacheCase kCacheCases[] = {
                    {logOf(kDay, 1)})}),
      R"({"cacheTypes":{"Multi-cache":1},"containers":{"Small":1},"countries":{"Germany":1},
          "milestones":[{"find":1,"date":"2024-04-02","code":"GCK","name":null}]})"},
+    {"PositionsInAnyOrder",
+     exportOf(
+         {fullCache(u"GCL"_qs, u"2/3"_qs, {logOf(kDay, 1)}, u""_qs, u"lon=\"20\" lat=\"-10.5\""_qs),
+          fullCache(u"GCM"_qs, u"2/3"_qs, {logOf(kDay, 2)}, u""_qs, u"lat=\"40\" id=\"7\" lon=\"30\""_qs)}),
+     R"({"southernmost":{"code":"GCL","name":"Meteora","lat":-10.5,"lon":20},
+         "northernmost":{"code":"GCM","name":"Meteora","lat":40,"lon":30}})"},
     {"ExtremesOnATieTakeTheFirstInTheFile",
      exportOf({fullCache(u"GCE"_qs, u"2/3"_qs, {logOf(kDay, 1)}, u""_qs, u"lat=\"-10.5\" lon=\"20\""_qs),
                fullCache(u"GCF"_qs, u"2/3"_qs, {logOf(kDay, 2)}, u""_qs, u"lat=\"-10.5\" lon=\"20\""_qs),
