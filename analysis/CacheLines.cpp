@@ -419,7 +419,8 @@ void CacheLines::takeFieldLine(QByteArrayView line)
     while (blanks < line.size() && (line[blanks] == ' ' || line[blanks] == '\t'))
         ++blanks;
     const QByteArrayView field = line.sliced(blanks);
-    takeField(field, lineTag(field));
+    if (const int tag = lineTag(field); tag != NoTag)
+        takeField(field, tag);
 }
 
 void CacheLines::resetOpen()

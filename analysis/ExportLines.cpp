@@ -25,11 +25,6 @@ constexpr std::array<LineRules::Needle, 4> kNeedles = {
     {{kLogStart, false}, {CacheLines::kWptStart, false}, {CacheLines::kWptEnd, false}, {kFinderTag, true}}};
 constexpr std::array<LineRules::Needle, 2> kNeedlesWithoutCaches = {{{kLogStart, false}, {kFinderTag, true}}};
 
-bool contains(QByteArrayView text, std::string_view needle)
-{
-    return TextSearch::contains(text, needle);
-}
-
 // Whether nothing but blanks follows the start tag that `rest` begins with: a log start as an export has it,
 // on a line of its own, with the log's date and type on the lines after.
 bool onlyStartTagFollows(QByteArrayView rest)
@@ -95,10 +90,23 @@ LineTags findTags(QByteArrayView text)
     return tags;
 }
 
+// Whether one of the counted types stands in the line. They share their start tag: each place it stands is
+// looked at for all of them.
 bool isCountedType(QByteArrayView line)
 {
-    return std::any_of(kCountedTypes.begin(), kCountedTypes.end(),
-                       [&](std::string_view type) { return contains(line, type); });
+    constexpr std::string_view kTypeTag = "<groundspeak:type>";
+    static_assert(std::all_of(kCountedTypes.begin(), kCountedTypes.end(),
+                              [](std::string_view type) { return type.starts_with(kTypeTag); }));
+    const char *e = line.data() + line.size();
+    for (const char *p = line.data();; ++p) {
+        p = TextSearch::findBytes(p, e, kTypeTag);
+        if (p == e)
+            return false;
+        const std::string_view rest(p, size_t(e - p));
+        if (std::any_of(kCountedTypes.begin(), kCountedTypes.end(),
+                        [&](std::string_view type) { return rest.starts_with(type); }))
+            return true;
+    }
 }
 
 } // namespace
