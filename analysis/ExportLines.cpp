@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view kFinderTag = "<groundspeak:finder";
 constexpr std::string_view kLogStart = "<groundspeak:log id";
 constexpr std::string_view kDateTag = "<groundspeak:date>";
+constexpr std::string_view kTypeTag = "<groundspeak:type>";
 constexpr std::array<std::string_view, 3> kCountedTypes = {
     "<groundspeak:type>Found it</groundspeak:type>",
     "<groundspeak:type>Attended</groundspeak:type>",
@@ -94,7 +95,6 @@ LineTags findTags(QByteArrayView text)
 // looked at for all of them.
 bool isCountedType(QByteArrayView line)
 {
-    constexpr std::string_view kTypeTag = "<groundspeak:type>";
     static_assert(std::all_of(kCountedTypes.begin(), kCountedTypes.end(),
                               [](std::string_view type) { return type.starts_with(kTypeTag); }));
     const char *e = line.data() + line.size();
