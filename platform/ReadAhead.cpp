@@ -3,15 +3,49 @@
 #include "ByteSource.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <system_error>
+
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
 std::atomic<ReadAhead::Sources> forcedSources{ReadAhead::Sources::RegularFiles};
 
+#if defined(Q_OS_LINUX)
+constexpr size_t kHugePage = size_t(2) << 20;
+#endif
+
 } // namespace
+
+void ReadAhead::Free::operator()(char *bytes) const
+{
+    std::free(bytes);
+}
+
+// The ring in huge pages where the system has them: a few faults for it instead of one every 4 KiB, and
+// fewer misses in the address translation while the system copies into it.
+std::unique_ptr<char[], ReadAhead::Free> ReadAhead::ringOf(qsizetype size)
+{
+    void *bytes = nullptr;
+#if defined(Q_OS_LINUX)
+    if (size_t(size) >= kHugePage) {
+        const size_t rounded = (size_t(size) + kHugePage - 1) / kHugePage * kHugePage;
+        bytes = std::aligned_alloc(kHugePage, rounded);
+        if (bytes)
+            ::madvise(bytes, rounded, MADV_HUGEPAGE);
+    }
+#endif
+    if (!bytes)
+        bytes = std::malloc(size_t(size));
+    if (!bytes)
+        throw std::bad_alloc();
+    return std::unique_ptr<char[], Free>(static_cast<char *>(bytes));
+}
 
 void ReadAhead::force(Sources sources)
 {
@@ -33,7 +67,7 @@ bool ReadAhead::suits(const ByteSource &source)
 
 ReadAhead::ReadAhead(ByteSource &source, qsizetype readSize, const Utf8Check *check, bool findNul)
     : m_source(source), m_readSize(readSize), m_findNul(findNul && !check),
-      m_bytes(std::make_unique_for_overwrite<char[]>(size_t(readSize) * kBuffers))
+      m_bytes(ringOf(readSize * kBuffers))
 {
     if (check)
         m_check = *check;
@@ -49,7 +83,7 @@ ReadAhead::~ReadAhead()
         const std::lock_guard lock(m_mutex);
         m_stop = true;
     }
-    m_changed.notify_all();
+    m_roomMade.notify_one();
     m_thread.join();
 }
 
@@ -72,7 +106,12 @@ void ReadAhead::run()
     for (int at = 0;; at = (at + 1) % kBuffers) {
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_stop || m_filled < kBuffers; });
+            // Woken only once half the ring is free again: a wake-up costs more than a read.
+            if (m_filled == kBuffers) {
+                m_readerWaits = true;
+                m_roomMade.wait(lock, [this] { return m_stop || m_filled <= kBuffers / 2; });
+                m_readerWaits = false;
+            }
             if (m_stop)
                 return;
         }
@@ -100,8 +139,9 @@ void ReadAhead::run()
         {
             const std::lock_guard lock(m_mutex);
             ++m_filled;
+            if (m_passWaits)
+                m_filledOne.notify_one();
         }
-        m_changed.notify_all();
         if (last)
             return;
     }
@@ -115,9 +155,14 @@ const ReadAhead::Buffer &ReadAhead::next()
         if (m_holds) {
             --m_filled;
             m_holds = false;
-            m_changed.notify_all();
+            if (m_readerWaits && m_filled <= kBuffers / 2)
+                m_roomMade.notify_one();
         }
-        m_changed.wait(lock, [this] { return m_filled > 0; });
+        if (m_filled == 0) {
+            m_passWaits = true;
+            m_filledOne.wait(lock, [this] { return m_filled > 0; });
+            m_passWaits = false;
+        }
         slot = &m_slots[m_readFrom];
         m_readFrom = (m_readFrom + 1) % kBuffers;
         m_holds = true;

@@ -57,20 +57,28 @@ private:
         std::exception_ptr error;
     };
 
+    struct Free
+    {
+        void operator()(char *bytes) const;
+    };
+    static std::unique_ptr<char[], Free> ringOf(qsizetype size);
     void run();
 
     ByteSource &m_source;
     const qsizetype m_readSize;
     std::optional<Utf8Check> m_check;
     bool m_findNul;
-    std::unique_ptr<char[]> m_bytes;
+    std::unique_ptr<char[], Free> m_bytes;
     Slot m_slots[kBuffers];
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_roomMade;
+    std::condition_variable m_filledOne;
     int m_filled = 0;     // slots read and not yet given back, the one the pass holds among them
     int m_readFrom = 0;   // the slot the pass takes next
     bool m_holds = false; // whether the pass holds the slot before m_readFrom
+    bool m_readerWaits = false;
+    bool m_passWaits = false;
     bool m_stop = false;
     std::thread m_thread;
 };
