@@ -194,8 +194,8 @@ qsizetype Utf8Check::add(const char *data, qsizetype size)
 }
 
 #if defined(FUNDTAGE_AVX2)
-// Only the bytes outside whole blocks are searched for a NUL apart, and the whole read only where one was
-// seen or the check failed: both come once a file.
+// Only the bytes outside whole blocks are searched for a NUL apart; the whole read is searched where a block
+// held one, and once the check has failed (a Windows-1252 file), every read is searched on its own again.
 qsizetype Utf8Check::addBlocks(const unsigned char *s, qsizetype n)
 {
     const unsigned char *const data = s;
