@@ -91,6 +91,8 @@ public:
         return atEnd && m_offsetAtOpen + bytesRead != m_sizeAtOpen;
     }
 
+    bool isRegularFile() const override { return m_seekable; }
+
     qint64 seek(qint64 offset, int whence) override
     {
         return m_seekable ? qint64(::lseek(m_fd, off_t(offset), whence)) : -1;

@@ -21,6 +21,9 @@ public:
         Q_UNUSED(atEnd);
         return false;
     }
+    // Whether this is a regular file opened by its name: its bytes are the same whenever they are read, and
+    // nobody else reads from it, so that reads may run ahead of the pass on a thread of their own.
+    virtual bool isRegularFile() const { return false; }
     // Moves to `offset` from SEEK_SET, SEEK_CUR or SEEK_END and gives the new position, or -1 for a source
     // that is read front to back only (standard input, a pipe, a device, an archive's member).
     virtual qint64 seek(qint64 offset, int whence)

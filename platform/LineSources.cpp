@@ -35,18 +35,25 @@ EightBitLines::EightBitLines(LineRules &rules, Utf8Check *check, const QString &
 
 void EightBitLines::feed(const char *data, qsizetype size)
 {
-    if (m_check)
-        m_check->add(data, size);
+    qsizetype text = size;
+    if (m_check) {
+        text = m_check->add(data, size);
+    } else if (!m_ended) {
+        if (const void *nul = std::memchr(data, 0, size_t(size)))
+            text = static_cast<const char *>(nul) - data;
+    }
+    feedChecked(data, size, text);
+}
+
+void EightBitLines::feedChecked(const char *data, qsizetype size, qsizetype text)
+{
     if (m_ended)
         return;
     m_needleFrom = nullptr;
     m_findBreak = TextSearch::breakFunction();
     const char *p = data;
-    const char *e = data + size;
-    if (const void *nul = std::memchr(data, 0, size_t(size))) {
-        e = static_cast<const char *>(nul);
-        m_ended = true;
-    }
+    const char *e = data + text;
+    m_ended = text < size;
     if (m_skipLf && p < e) {
         m_skipLf = false;
         if (*p == '\n')

@@ -35,6 +35,9 @@ public:
     EightBitLines(LineRules &rules, Utf8Check *check, const QString &path);
 
     void feed(const char *data, qsizetype size) override;
+    // The same for bytes that the check, if there is one, has been given already, and whose first NUL was
+    // looked for with it: it stands at `text`, or `text` is `size`.
+    void feedChecked(const char *data, qsizetype size, qsizetype text);
     void finish() override;
     bool wantsMore() const override;
     qsizetype lineCount() const override { return m_line; }

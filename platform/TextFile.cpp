@@ -2,6 +2,7 @@
 
 #include "ByteSource.h"
 #include "LineSources.h"
+#include "ReadAhead.h"
 #include "RunError.h"
 #include "TextDecoding.h"
 #include "Utf8Check.h"
@@ -96,6 +97,27 @@ TextFile TextFile::read(ByteSource &source, const QString &path, LineRules &rule
     const qsizetype mark = utf16 ? 2 : bom ? 3 : 0;
     lines.feed(buf + mark, have - mark);
     bool atEnd = have < 4;
+    // The rest of a regular file is read and checked ahead on a second thread, the rest of a pipe or an
+    // archive's member as the pass asks for it.
+    const bool checked = !utf16 && !bom;
+    std::unique_ptr<ReadAhead> ahead;
+    if (!atEnd && lines.wantsMore() && archiveAllowed && ReadAhead::suits(source))
+        ahead = ReadAhead::start(source, readSize, checked ? &check : nullptr, !utf16);
+    while (ahead && !atEnd && lines.wantsMore()) {
+        if (options.cancelled && options.cancelled())
+            throw RunError::loadCancelled(path);
+        const ReadAhead::Buffer &b = ahead->next();
+        bytesRead += b.size;
+        atEnd = b.size == 0;
+        if (utf16) {
+            lines.feed(b.data, b.size);
+        } else {
+            if (checked)
+                check = b.check;
+            eightBit.feedChecked(b.data, b.size, b.nul);
+        }
+    }
+    ahead.reset();
     while (!atEnd && lines.wantsMore()) {
         const qsizetype got = next(buf, readSize);
         atEnd = got == 0;

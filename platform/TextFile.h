@@ -22,8 +22,9 @@ struct ReadOptions
     std::function<std::unique_ptr<ByteSource>(const QString &path)> open;
 };
 
-// A text file read once, front to back, through a fixed buffer, its lines handed to `LineRules`, which keep
-// what they need of them: memory grows with what the rules keep, not with the file.
+// A text file read once, front to back, through a fixed buffer (a regular file through a small ring of them,
+// filled and checked ahead on a second thread), its lines handed to `LineRules`, which keep what they need of
+// them: memory grows with what the rules keep, not with the file.
 //
 // The encoding is chosen by byte-order mark (UTF-16 LE, UTF-16 BE, UTF-8); without one, UTF-8 when every byte
 // of the text is valid UTF-8, else Windows-1252. Since that is known only at the end, the rules keep bytes

@@ -111,9 +111,15 @@ FUNDTAGE_TARGET_AVX2 __m256i highHalves(__m256i v)
     return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
 }
 
+struct Checked
+{
+    bool valid;
+    bool nul; // whether a byte of the blocks is NUL
+};
+
 // Checks whole blocks of 32 bytes; returns whether all were valid so far and leaves the last block's state.
-FUNDTAGE_TARGET_AVX2 bool checkBlocks(const unsigned char *s, qsizetype blocks, unsigned char *previous,
-                                      bool &previousIncomplete)
+FUNDTAGE_TARGET_AVX2 Checked checkBlocks(const unsigned char *s, qsizetype blocks, unsigned char *previous,
+                                         bool &previousIncomplete)
 {
     const __m256i byte1High = table(kByte1High);
     const __m256i byte1Low = table(kByte1Low);
@@ -126,8 +132,11 @@ FUNDTAGE_TARGET_AVX2 bool checkBlocks(const unsigned char *s, qsizetype blocks, 
     __m256i prev = _mm256_load_si256(reinterpret_cast<const __m256i *>(previous));
     __m256i incomplete = previousIncomplete ? _mm256_set1_epi8(1) : _mm256_setzero_si256();
     __m256i error = _mm256_setzero_si256();
+    // The least byte of each place over all blocks: 0 in some place only when a block held a NUL.
+    __m256i least = _mm256_set1_epi8(-1);
     for (qsizetype k = 0; k < blocks; ++k, s += 32) {
         const __m256i input = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s));
+        least = _mm256_min_epu8(least, input);
         if (_mm256_movemask_epi8(input) == 0) {
             // ASCII: valid unless the block before left a sequence open.
             error = _mm256_or_si256(error, incomplete);
@@ -149,9 +158,16 @@ FUNDTAGE_TARGET_AVX2 bool checkBlocks(const unsigned char *s, qsizetype blocks, 
     }
     _mm256_store_si256(reinterpret_cast<__m256i *>(previous), prev);
     previousIncomplete = !_mm256_testz_si256(incomplete, incomplete);
-    return _mm256_testz_si256(error, error);
+    const bool nul = _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0;
+    return {_mm256_testz_si256(error, error) != 0, nul};
 }
 #endif
+
+qsizetype firstNul(const unsigned char *s, qsizetype n)
+{
+    const void *nul = std::memchr(s, 0, size_t(n));
+    return nul ? static_cast<const unsigned char *>(nul) - s : n;
+}
 
 } // namespace
 
@@ -162,44 +178,54 @@ Utf8Check::Utf8Check()
 #endif
 }
 
-void Utf8Check::add(const char *data, qsizetype size)
+qsizetype Utf8Check::add(const char *data, qsizetype size)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(data);
-    if (!m_valid || size <= 0)
-        return;
+    if (size <= 0)
+        return 0;
+    if (!m_valid)
+        return firstNul(bytes, size);
 #if defined(FUNDTAGE_AVX2)
-    if (m_vector) {
-        addBlocks(bytes, size);
-        return;
-    }
+    if (m_vector)
+        return addBlocks(bytes, size);
 #endif
     addScalar(bytes, size);
+    return firstNul(bytes, size);
 }
 
 #if defined(FUNDTAGE_AVX2)
-void Utf8Check::addBlocks(const unsigned char *s, qsizetype n)
+// Only the bytes outside whole blocks are searched for a NUL apart; the whole read is searched where a block
+// held one, and once the check has failed (a Windows-1252 file), every read is searched on its own again.
+qsizetype Utf8Check::addBlocks(const unsigned char *s, qsizetype n)
 {
+    const unsigned char *const data = s;
+    const qsizetype size = n;
+    bool nul = false;
     if (m_pendingLength > 0) {
         const qsizetype take = std::min<qsizetype>(32 - m_pendingLength, n);
         std::memcpy(m_pending + m_pendingLength, s, size_t(take));
+        nul = std::memchr(s, 0, size_t(take)) != nullptr;
         m_pendingLength += int(take);
         s += take;
         n -= take;
         if (m_pendingLength < 32)
-            return;
+            return nul ? firstNul(data, size) : size;
         m_pendingLength = 0;
-        if (!checkBlocks(m_pending, 1, m_previous, m_previousIncomplete)) {
+        if (!checkBlocks(m_pending, 1, m_previous, m_previousIncomplete).valid) {
             m_valid = false;
-            return;
+            return firstNul(data, size);
         }
     }
     const qsizetype blocks = n / 32;
-    if (!checkBlocks(s, blocks, m_previous, m_previousIncomplete)) {
+    const Checked checked = checkBlocks(s, blocks, m_previous, m_previousIncomplete);
+    if (!checked.valid) {
         m_valid = false;
-        return;
+        return firstNul(data, size);
     }
     m_pendingLength = int(n - blocks * 32);
     std::memcpy(m_pending, s + blocks * 32, size_t(m_pendingLength));
+    nul = nul || checked.nul || std::memchr(m_pending, 0, size_t(m_pendingLength)) != nullptr;
+    return nul ? firstNul(data, size) : size;
 }
 #endif
 
@@ -251,7 +277,7 @@ bool Utf8Check::valid()
         if (m_pendingLength > 0) {
             std::memset(m_pending + m_pendingLength, 0, size_t(32 - m_pendingLength));
             m_pendingLength = 0;
-            if (!checkBlocks(m_pending, 1, m_previous, m_previousIncomplete))
+            if (!checkBlocks(m_pending, 1, m_previous, m_previousIncomplete).valid)
                 m_valid = false;
         }
         if (m_previousIncomplete)

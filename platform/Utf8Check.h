@@ -5,11 +5,15 @@
 // Whether the bytes added to it, read by read, are valid UTF-8. It checks on the reading thread, as fast as
 // the reads come: with AVX2 32 bytes a step by table look-ups on each byte and the one before, which tell
 // every invalid pair of bytes apart at once; without it, through Qt's validator.
+//
+// It also finds the first NUL of each read, where the text ends: the vector loop has every byte in hand
+// already, and one more instruction a block is cheaper than a second pass over the read.
 class Utf8Check
 {
 public:
     Utf8Check();
-    void add(const char *data, qsizetype size);
+    // Gives where the first NUL of the bytes stands, or `size` when they hold none.
+    qsizetype add(const char *data, qsizetype size);
     // The verdict on everything added; a sequence that the last bytes leave open is invalid.
     bool valid();
     // False as soon as an invalid sequence has been seen; what follows cannot make it valid again.
@@ -17,7 +21,7 @@ public:
 
 private:
     void addScalar(const unsigned char *s, qsizetype n);
-    void addBlocks(const unsigned char *s, qsizetype n);
+    qsizetype addBlocks(const unsigned char *s, qsizetype n);
 
     bool m_vector = false;
     bool m_valid = true;

@@ -122,6 +122,31 @@ TEST_P(SearchPath, JudgesUtf8AsQtDoes)
     }
 }
 
+// The check gives each read's first NUL: at every offset around the blocks it steps in and in reads of
+// several sizes, after ASCII, after valid UTF-8, and after a broken sequence, past which the check has
+// stopped.
+TEST_P(SearchPath, FindsTheFirstNulOfEachRead)
+{
+    for (const QByteArray &before : {QByteArray(), QByteArray("J\xC3\xB6rg"), QByteArray("J\xF6rg")}) {
+        for (int at = 0; at <= 100; ++at) {
+            QByteArray bytes = before + QByteArray(130, 'x');
+            bytes[before.size() + at] = '\0';
+            bytes[bytes.size() - 3] = '\0';
+            for (const qsizetype readSize : {1, 7, 31, 32, 33, 64, 100, 200}) {
+                Utf8Check check;
+                for (qsizetype from = 0; from < bytes.size(); from += readSize) {
+                    const qsizetype n = std::min(readSize, bytes.size() - from);
+                    const QByteArrayView read(bytes.constData() + from, n);
+                    const qsizetype nul = read.indexOf('\0');
+                    ASSERT_EQ(check.add(read.data(), n), nul < 0 ? n : nul)
+                        << before.toHex().toStdString() << ", NUL at " << at << ", reads of " << readSize
+                        << ", read at " << from;
+                }
+            }
+        }
+    }
+}
+
 // The needle at every offset of the first body line, after decoys that match its first and last byte but not
 // its middle, and up to the very end of the text; the line-break filler moves the line count under the
 // blocks too.

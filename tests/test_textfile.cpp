@@ -3,6 +3,8 @@
 #include "analysis/ExportLines.h"
 #include "platform/ByteSearch.h"
 #include "platform/ByteSource.h"
+#include "platform/LineRules.h"
+#include "platform/ReadAhead.h"
 #include "platform/RunError.h"
 #include "platform/TextFile.h"
 
@@ -15,9 +17,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <new>
+#include <span>
+#include <thread>
 
 namespace {
 
@@ -294,19 +301,25 @@ TEST_P(ReadBoundaries, GiveWhatOneReadGives)
     const QByteArray &bytes = GetParam().bytes;
     const QStringList expected = plainRules(bytes);
     const auto encoding = ExportLines::fromBytes(bytes).file().encoding();
-    for (const auto path : {TextSearch::Path::Best, TextSearch::Path::Sse2, TextSearch::Path::Portable}) {
-        TextSearch::force(path);
-        for (qsizetype readSize = 1; readSize <= bytes.size(); ++readSize) {
-            ReadOptions options;
-            options.readSize = readSize;
-            const ExportLines file = ExportLines::fromBytes(bytes, options);
-            const std::string where =
-                "read size " + std::to_string(readSize) + ", search path " + std::to_string(int(path));
-            ASSERT_EQ(file.file().encoding(), encoding) << where;
-            ASSERT_EQ(passed(file), expected) << where;
+    // On the calling thread alone and read ahead on a second one.
+    for (const auto sources : {ReadAhead::Sources::RegularFiles, ReadAhead::Sources::Every}) {
+        ReadAhead::force(sources);
+        for (const auto path : {TextSearch::Path::Best, TextSearch::Path::Sse2, TextSearch::Path::Portable}) {
+            TextSearch::force(path);
+            for (qsizetype readSize = 1; readSize <= bytes.size(); ++readSize) {
+                ReadOptions options;
+                options.readSize = readSize;
+                const ExportLines file = ExportLines::fromBytes(bytes, options);
+                const std::string where = "read size " + std::to_string(readSize) + ", search path " +
+                                          std::to_string(int(path)) + ", sources " +
+                                          std::to_string(int(sources));
+                ASSERT_EQ(file.file().encoding(), encoding) << where;
+                ASSERT_EQ(passed(file), expected) << where;
+            }
         }
     }
     TextSearch::force(TextSearch::Path::Best);
+    ReadAhead::force(ReadAhead::Sources::RegularFiles);
 }
 
 QByteArray joined(const char *separator)
@@ -569,6 +582,7 @@ struct NulCase
     char filler;       // what follows it, endlessly
     bool readsOn;
     QString third;
+    TextFile::Encoding encoding;
 };
 FUNDTAGE_PRINT_CASE_BY_NAME(NulCase)
 
@@ -576,30 +590,45 @@ class NulEndsTheRead : public ::testing::TestWithParam<NulCase>
 {
 };
 
+// Read ahead, the encoding is still decided by the bytes up to where the pass stopped, not by those the
+// reading thread has read beyond.
 TEST_P(NulEndsTheRead, UnlessTheEncodingIsOpen)
 {
-    constexpr qint64 kSize = qint64(64) << 20;
-    EndlessSource source(GetParam().before + '\0', GetParam().filler, kSize);
-    ReadOptions options;
-    options.readSize = 4096;
-    const ExportLines lines = ExportLines::fromSource(source, u"endlos"_qs, options);
-    EXPECT_EQ(source.bytesRead() == kSize, GetParam().readsOn) << source.bytesRead();
-    EXPECT_EQ(lines.lineCount(), 3);
-    EXPECT_EQ(lines.thirdLine(), GetParam().third);
+    for (const auto sources : {ReadAhead::Sources::RegularFiles, ReadAhead::Sources::Every}) {
+        ReadAhead::force(sources);
+        constexpr qint64 kSize = qint64(64) << 20;
+        EndlessSource source(GetParam().before + '\0', GetParam().filler, kSize);
+        ReadOptions options;
+        options.readSize = 4096;
+        const ExportLines lines = ExportLines::fromSource(source, u"endlos"_qs, options);
+        const int where = int(sources);
+        EXPECT_EQ(source.bytesRead() == kSize, GetParam().readsOn)
+            << source.bytesRead() << ", sources " << where;
+        EXPECT_EQ(lines.lineCount(), 3) << where;
+        EXPECT_EQ(lines.thirdLine(), GetParam().third) << where;
+        EXPECT_EQ(lines.file().encoding(), GetParam().encoding) << where;
+    }
+    ReadAhead::force(ReadAhead::Sources::RegularFiles);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NulEndsTheRead,
-    ::testing::Values(NulCase{"ascii_lines_stop", B("a\nb\nc"), '\xFF', false, u"c"_qs},
-                      NulCase{"invalid_utf8_before_stops", B("\xFF\nb\nJ\xC3\xB6rg"), 'x', false,
-                              QStringLiteral("J\u00C3\u00B6rg")},
-                      NulCase{"mark_stops", B("\xEF\xBB\xBF\n\nJ\xC3\xB6rg"), '\xFF', false, oe},
-                      NulCase{"utf16_stops", B("\xFF\xFE\n\0\n\0J\0\xF6\0\0"), '\xFF', false, u"Jö"_qs},
-                      // The bytes after the NUL turn the file into Windows-1252, and the first of them
-                      // decides.
-                      NulCase{"utf8_line_reads_on_until_invalid", B("\n\nJ\xC3\xB6rg"), '\xFF', false,
-                              QStringLiteral("J\u00C3\u00B6rg")},
-                      NulCase{"utf8_line_reads_on_and_stays_utf8", B("\n\nJ\xC3\xB6rg"), 'x', true, oe}),
+    ::testing::Values(
+        NulCase{"ascii_lines_stop", B("a\nb\nc"), '\xFF', false, u"c"_qs, TextFile::Encoding::Windows1252},
+        NulCase{"invalid_utf8_before_stops", B("\xFF\nb\nJ\xC3\xB6rg"), 'x', false,
+                QStringLiteral("J\u00C3\u00B6rg"), TextFile::Encoding::Windows1252},
+        NulCase{"mark_stops", B("\xEF\xBB\xBF\n\nJ\xC3\xB6rg"), '\xFF', false, oe, TextFile::Encoding::Utf8},
+        NulCase{"utf16_stops", B("\xFF\xFE\n\0\n\0J\0\xF6\0\0"), '\xFF', false, u"Jö"_qs,
+                TextFile::Encoding::Utf16},
+        // The NUL ends the second read: the invalid bytes after it are never read, wherever the reading
+        // thread stands.
+        NulCase{"ascii_lines_stop_with_their_read", B("a\nb\n") + QByteArray(8187, 'c'), '\xFF', false,
+                QString(8187, u'c'), TextFile::Encoding::Utf8},
+        // The bytes after the NUL turn the file into Windows-1252, and the first of them decides.
+        NulCase{"utf8_line_reads_on_until_invalid", B("\n\nJ\xC3\xB6rg"), '\xFF', false,
+                QStringLiteral("J\u00C3\u00B6rg"), TextFile::Encoding::Windows1252},
+        NulCase{"utf8_line_reads_on_and_stays_utf8", B("\n\nJ\xC3\xB6rg"), 'x', true, oe,
+                TextFile::Encoding::Utf8}),
     CaseName());
 
 TEST(TextFileRead, NulAtTheStartEndsAnEndlessInput)
@@ -646,23 +675,163 @@ TEST(TextFileRead, MoreLinesThanLineCountHoldsIsAnError)
     }
 }
 
-// A regular file whose size changes while it is read (the check before each read changes it) says so.
+// A regular file whose size changes while it is read (the check before each read changes it) says so, read
+// ahead or not.
 TEST(TextFileRead, NoticesAFileChangedWhileRead)
 {
     const QByteArray content = gpx::bytes(gpx::header() << gpx::log(u"2024-05-01T10:00:00Z"_qs));
-    for (const int change : {0, -100, +100}) {
-        const TempFile file(content);
-        int asked = 0;
+    for (const auto sources : {ReadAhead::Sources::RegularFiles, ReadAhead::Sources::None}) {
+        ReadAhead::force(sources);
+        for (const int change : {0, -100, +100}) {
+            const TempFile file(content);
+            int asked = 0;
+            ReadOptions options;
+            options.readSize = 64;
+            options.cancelled = [&] {
+                if (++asked == 3 && change != 0)
+                    QFile::resize(file.path(), content.size() + change);
+                return false;
+            };
+            const ExportLines lines = ExportLines::load(file.path(), options);
+            EXPECT_EQ(lines.file().changedWhileRead(), change != 0) << change << ", sources " << int(sources);
+        }
+    }
+    ReadAhead::force(ReadAhead::Sources::RegularFiles);
+}
+
+// `bytes`, then the read error of a device that fails at `failAt`.
+class FailingSource : public ByteSource
+{
+public:
+    FailingSource(QByteArray bytes, qsizetype failAt) : m_bytes(std::move(bytes)), m_failAt(failAt) {}
+    qsizetype read(char *buffer, qsizetype size) override
+    {
+        if (m_at >= m_failAt) {
+            m_failed = true;
+            throw RunError::fileRead(u"kaputt.gpx"_qs, u"Ein- oder Ausgabefehler des Geräts"_qs);
+        }
+        const qsizetype n = std::min({size, m_failAt - m_at, m_bytes.size() - m_at});
+        std::memcpy(buffer, m_bytes.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+
+    bool failed() const { return m_failed; }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_failAt;
+    qsizetype m_at = 0;
+    std::atomic<bool> m_failed = false;
+};
+
+// A read error comes out where the pass meets it: not when the reading thread meets it beyond where the pass
+// stops.
+struct ReadErrorCase
+{
+    const char *name;
+    QByteArray bytes;
+    qsizetype failAt; // in reads of 64 bytes
+    bool fails;
+    // Whether the pass, read ahead, waits until the reading thread has met the error before it takes the
+    // first buffer: the error lies within the ring's reach.
+    bool metAhead;
+};
+FUNDTAGE_PRINT_CASE_BY_NAME(ReadErrorCase)
+
+class ReadError : public ::testing::TestWithParam<ReadErrorCase>
+{
+};
+
+TEST_P(ReadError, ComesWhereThePassMeetsIt)
+{
+    for (const auto sources : {ReadAhead::Sources::RegularFiles, ReadAhead::Sources::Every}) {
+        ReadAhead::force(sources);
+        FailingSource source(GetParam().bytes, GetParam().failAt);
         ReadOptions options;
         options.readSize = 64;
+        int asked = 0;
+        // Asked once for the first bytes, then before each buffer the reading thread hands over. The thread
+        // hands the error on only after the source has thrown it: the pause gives it the time to, so that a
+        // pass that took it too early would do so here.
         options.cancelled = [&] {
-            if (++asked == 3 && change != 0)
-                QFile::resize(file.path(), content.size() + change);
+            if (++asked == 2 && GetParam().metAhead && sources == ReadAhead::Sources::Every) {
+                while (!source.failed())
+                    std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
             return false;
         };
-        const ExportLines lines = ExportLines::load(file.path(), options);
-        EXPECT_EQ(lines.file().changedWhileRead(), change != 0) << change;
+        try {
+            const ExportLines lines = ExportLines::fromSource(source, u"kaputt.gpx"_qs, options);
+            EXPECT_FALSE(GetParam().fails) << "no error, sources " << int(sources);
+            EXPECT_EQ(passed(lines), passed(ExportLines::fromBytes(GetParam().bytes))) << int(sources);
+        } catch (const RunError &e) {
+            EXPECT_TRUE(GetParam().fails) << e.what();
+            EXPECT_EQ(
+                e.message(),
+                RunError::fileRead(u"kaputt.gpx"_qs, u"Ein- oder Ausgabefehler des Geräts"_qs).message());
+        }
     }
+    ReadAhead::force(ReadAhead::Sources::RegularFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadError,
+    ::testing::Values(
+        ReadErrorCase{"in_the_text", joined("\n"), 1000, true, false},
+        ReadErrorCase{"after_the_first_bytes", joined("\n"), 64, true, false},
+        // The NUL in the third read: the pass stops after it and never meets the error in the fourth.
+        ReadErrorCase{"after_a_nul_that_ends_ascii_text",
+                      B("a\nb\n") + QByteArray(160, 'c') + '\0' + QByteArray(4000, 'x'), 192, false, true},
+        // Non-ASCII bytes handed over: the bytes after the NUL still decide their encoding.
+        ReadErrorCase{"after_a_nul_while_the_encoding_is_open",
+                      B("a\nb\nJ\xC3\xB6rg") + QByteArray(160, 'c') + '\0' + QByteArray(4000, 'x'), 192, true,
+                      true}),
+    CaseName());
+
+// Rules that run out of memory at a line, as those keeping the lines of a huge file do.
+class ExhaustingRules : public LineRules
+{
+public:
+    explicit ExhaustingRules(qsizetype exhaustedAt) : m_exhaustedAt(exhaustedAt) {}
+    qsizetype firstSearchedLine() const override { return 0; }
+    std::span<const Needle> needles() const override { return {}; }
+    bool wantsLine(qsizetype) const override { return true; }
+    void takeLine(qsizetype line, QByteArrayView) override
+    {
+        if (line == m_exhaustedAt)
+            throw std::bad_alloc();
+    }
+
+private:
+    qsizetype m_exhaustedAt;
+};
+
+// The pass ends with an error while the reading thread is ahead of it: the thread is stopped and waited for
+// before the source goes away.
+TEST(TextFileRead, AnErrorOfThePassStopsTheReadingThread)
+{
+    ReadAhead::force(ReadAhead::Sources::Every);
+    for (const bool cancel : {true, false}) {
+        EndlessSource endless(QByteArray(), '\n', std::numeric_limits<qint64>::max());
+        int asked = 0;
+        ReadOptions options;
+        options.readSize = 1000;
+        options.cancelled = [&] { return cancel && ++asked == 50; };
+        ExhaustingRules rules(cancel ? std::numeric_limits<qsizetype>::max() : 20000);
+        try {
+            TextFile::fromSource(endless, u"/dev/endlos"_qs, rules, options);
+            ADD_FAILURE() << "no error";
+        } catch (const RunError &e) {
+            EXPECT_TRUE(cancel) << e.what();
+            EXPECT_EQ(e.message(), u"Das Lesen der Datei „/dev/endlos“ wurde abgebrochen."_qs);
+            EXPECT_EQ(asked, 50);
+        } catch (const std::bad_alloc &) {
+            EXPECT_FALSE(cancel);
+        }
+    }
+    ReadAhead::force(ReadAhead::Sources::RegularFiles);
 }
 
 } // namespace
