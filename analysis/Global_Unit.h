@@ -27,6 +27,9 @@ struct SharedState
     ExportLines fileLines;
     // The cache of each counted find, taken from fileLines before the tally empties it.
     std::shared_ptr<const CacheLines> caches;
+    // Whether the load reads the finds' caches. They cost as much as the rest of the pass, and only the cache
+    // figures need them: the CLI's plain lists do without; the window keeps them for a report saved later.
+    bool readCaches = true;
     // Asked before every read of the load: true ends the run with its German message (the window, closed
     // while a file that does not end is read). Called on the thread that runs the analysis.
     std::function<bool()> loadCancelled;

@@ -35,7 +35,8 @@ void loadFindFile(SharedState &state, const QString &path)
     ReadOptions options;
     options.cancelled = state.loadCancelled;
     options.open = state.loadSource;
-    ExportLines file = ExportLines::load(path, options);
+    ExportLines file = ExportLines::load(
+        path, options, state.readCaches ? ExportLines::CacheRule::Read : ExportLines::CacheRule::Skipped);
     state.LineList->Clear();
     state.fileLines = std::move(file);
     state.LineCount = qint32(state.fileLines.lineCount());

@@ -109,13 +109,15 @@ int runProgram(int argc, char *argv[])
             ownState.createLists();
         ReportView view;
         const bool last = &file == &options.files.last();
+        const bool figuresShown = options.json || options.stats || (last && html);
+        state.readCaches = figuresShown;
         QString error;
         std::optional<FindStatistics> figures;
         // The run's boundary: whatever ends the run or what is computed from it (the statistics, the page)
         // ends up as the file's error.
         try {
             analysisRun(state, view, file);
-            if (options.json || options.stats || (last && html)) {
+            if (figuresShown) {
                 figures = withCacheStatistics(computeStatistics(*state.DateList), state.caches);
                 // The finds' caches are needed for nothing after their figures; the next run would drop
                 // them. Given back now, they are not held beside the report.
