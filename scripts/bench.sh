@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Benchmark of fundtage-cli on synthetic finds exports of 1,000, 10,000, 100,000 and 300,000 finds: the median
-# wall time against `grep -c` over the same file and against the window's whole run (fundtage-window-bench),
-# measured in one hyperfine run per size, the CLI's processor time against grep's (user + system: on a shared
-# machine the wall times also wait for a core), and the CLI's peak memory (GNU time). Prints one table and the
-# targets: on 100,000 and 300,000 finds the CLI's processor time at most 1.5x grep's and its wall time at most
-# grep's, the window at most 1.1x the CLI, a peak memory of at most 48 MB at 300,000 finds. A second hyperfine
-# run per size weighs the statistics (--stats against the plain text run: at most 5 % more) and the report page
-# (--html: under 1 s more, the page under 2 MB); fundtage-cache-cost weighs the cache rule (the one pass with it
-# at most 1.1x the processor time without, at most 16 MB more at 300,000 finds). Not part of CI: it needs a
-# quiet machine and about 1.6 GB of disk.
+# Benchmark of fundtage-cli on synthetic finds exports of 1,000, 10,000, 100,000 and 300,000 finds, measured
+# in one hyperfine run per size: the median wall time of the CLI's plain lists (the one pass without the
+# caches, which only the figures need) and of its --json run (every figure, the caches read) against
+# `grep -c` over the same file, and the window's whole run (fundtage-window-bench, which reads the caches as
+# --json does) against the --json run; the CLI's processor time against grep's (user + system: on a shared
+# machine the wall times also wait for a core), and the --json run's peak memory (GNU time). Prints one table
+# and the targets: on 100,000 and 300,000 finds the processor time at most 1.5x grep's and the wall time at
+# most grep's, the window at most 1.1x the --json run, a peak memory of at most 48 MB at 300,000 finds. A
+# second hyperfine run per size weighs the statistics (--stats against the plain text run: at most 5 % more)
+# and the report page (--html: under 1 s more, the page under 2 MB); fundtage-cache-cost weighs the cache
+# rule (the one pass with it at most 1.1x the processor time without, at most 16 MB more at 300,000 finds).
+# Not part of CI: it needs a quiet machine and about 1.6 GB of disk.
 #
 #   scripts/bench.sh            all four sizes
 #   BENCH_SIZES="1000 10000" scripts/bench.sh
@@ -46,7 +48,7 @@ cache_cost=$(find_binary fundtage-cache-cost)
 [ ${#targets[@]} -gt 4 ] && window=$(find_binary fundtage-window-bench)
 
 mkdir -p "$out"
-declare -A bytes cli_median grep_median win_median cli_cpu grep_cpu rss report_fastest report_cpu page in_process \
+declare -A bytes cli_median grep_median win_median cli_cpu grep_cpu lists_median lists_cpu rss report_fastest report_cpu page in_process \
     caches caches_with_kib caches_without_kib
 for n in "${sizes[@]}"; do
     file="$out/finds-$n.gpx"
@@ -57,7 +59,8 @@ done
 for n in "${sizes[@]}"; do
     file="$out/finds-$n.gpx"
     cat "$file" >/dev/null # into the page cache: both sides then read from memory
-    commands=(-n cli "$cli --json $file >/dev/null" -n grep "grep -c '<groundspeak:log id' $file")
+    commands=(-n lists "$cli $file >/dev/null" -n cli "$cli --json $file >/dev/null"
+        -n grep "grep -c '<groundspeak:log id' $file")
     [ -n "$window" ] && commands+=(-n window "QT_QPA_PLATFORM=offscreen $window $file >/dev/null")
     # --output=pipe: GNU grep notices a stdout of /dev/null and stops at the first match.
     hyperfine --style basic --warmup 2 --min-runs 10 --output=pipe \
@@ -65,12 +68,14 @@ for n in "${sizes[@]}"; do
     # Columns: command, mean, stddev, median, ...; the median is what the targets speak of.
     median() { awk -F, -v name="$1" '$1 == name { printf "%.6f", $4 }' "$out/hyperfine-$n.csv"; }
     cli_median[$n]=$(median cli)
+    lists_median[$n]=$(median lists)
     grep_median[$n]=$(median grep)
     [ -n "$window" ] && win_median[$n]=$(median window)
     # Processor time (user + system, mean): on a machine shared with other work the wall times wait for a
     # core, and this ratio shows what the CLI itself costs against grep.
     cpu() { awk -F, -v name="$1" '$1 == name { printf "%.6f", $5 + $6 }' "$out/hyperfine-$n.csv"; }
     cli_cpu[$n]=$(cpu cli)
+    lists_cpu[$n]=$(cpu lists)
     grep_cpu[$n]=$(cpu grep)
 
     # The statistics and the report page against the same run without them. On a shared machine the means
@@ -105,28 +110,34 @@ done
 
 echo
 echo "Fundtage benchmark, $(nproc) cores, $(date -u +%Y-%m-%dT%H:%MZ), medians"
-printf '%9s %9s %8s %8s %8s' finds "file MB" "cli s" "grep s" cli/grep
-[ -n "$window" ] && printf ' %9s %10s' "window s" window/cli
-printf ' %8s %9s %9s\n' "peak MB" "cli ns/B" "cpu ratio"
+printf '%9s %9s %8s %8s %8s %9s %9s' finds "file MB" "lists s" "json s" "grep s" lists/grep json/grep
+[ -n "$window" ] && printf ' %9s %10s' "window s" window/json
+printf ' %8s %9s %10s %10s\n' "peak MB" "json ns/B" "cpu lists" "cpu json"
 for n in "${sizes[@]}"; do
-    awk -v n="$n" -v b="${bytes[$n]}" -v c="${cli_median[$n]}" -v g="${grep_median[$n]}" -v r="${rss[$n]}" \
-        -v w="${win_median[$n]:-}" -v cc="${cli_cpu[$n]}" -v gc="${grep_cpu[$n]}" 'BEGIN {
-            printf "%9d %9.1f %8.3f %8.3f %8.2f", n, b / 1e6, c, g, c / g
+    awk -v n="$n" -v b="${bytes[$n]}" -v l="${lists_median[$n]}" -v c="${cli_median[$n]}" -v g="${grep_median[$n]}" \
+        -v r="${rss[$n]}" -v w="${win_median[$n]:-}" -v lc="${lists_cpu[$n]}" -v cc="${cli_cpu[$n]}" \
+        -v gc="${grep_cpu[$n]}" 'BEGIN {
+            printf "%9d %9.1f %8.3f %8.3f %8.3f %9.2f %9.2f", n, b / 1e6, l, c, g, l / g, c / g
             if (w != "") printf " %9.3f %10.2f", w, w / c
-            printf " %8.1f %9.3f %9.2f\n", r * 1024 / 1e6, c * 1e9 / b, cc / gc
+            printf " %8.1f %9.3f %10.2f %10.2f\n", r * 1024 / 1e6, c * 1e9 / b, lc / gc, cc / gc
         }'
 done
+echo "(cpu: processor time against grep's; lists: the plain run, which leaves the caches unread)"
 
 echo
-# The targets: on 100,000 and 300,000 finds the CLI's processor time at most 1.5 times grep's and its wall time
-# at most grep's, the window's run at most 1.1 times the CLI's, and at 300,000 finds a peak of at most 48 MB.
+# The targets: on 100,000 and 300,000 finds the processor time at most 1.5 times grep's and the wall time at
+# most grep's, for the plain lists and for --json; the window's run at most 1.1 times the --json run, which
+# does the same work; and at 300,000 finds a peak of at most 48 MB.
 for n in 100000 300000; do
     [ -n "${bytes[$n]:-}" ] || continue
-    awk -v n="$n" -v c="${cli_median[$n]}" -v g="${grep_median[$n]}" -v cc="${cli_cpu[$n]}" -v gc="${grep_cpu[$n]}" \
-        -v w="${win_median[$n]:-}" -v r="${rss[$n]}" 'BEGIN {
-            printf "on %d finds: processor time cli/grep %.2f (at most 1.5: %s), wall cli/grep %.2f (at most 1.0: %s)", n, cc / gc, cc / gc <= 1.5 ? "met" : "MISSED", c / g, c / g <= 1.0 ? "met" : "MISSED"
-            if (w != "") printf ", window/cli %.2f (at most 1.1: %s)", w / c, w / c <= 1.1 ? "met" : "MISSED"
-            if (n == 300000) { m = r * 1024 / 1e6; printf ", peak %.1f MB (at most 48: %s)", m, m <= 48 ? "met" : "MISSED" }
+    awk -v n="$n" -v l="${lists_median[$n]}" -v c="${cli_median[$n]}" -v g="${grep_median[$n]}" \
+        -v lc="${lists_cpu[$n]}" -v cc="${cli_cpu[$n]}" -v gc="${grep_cpu[$n]}" -v w="${win_median[$n]:-}" \
+        -v r="${rss[$n]}" 'BEGIN {
+            verdict = "met"; missed = "MISSED"
+            printf "on %d finds: processor time lists/grep %.2f, json/grep %.2f (at most 1.5: %s, %s); ", n, lc / gc, cc / gc, lc / gc <= 1.5 ? verdict : missed, cc / gc <= 1.5 ? verdict : missed
+            printf "wall lists/grep %.2f, json/grep %.2f (at most 1.0: %s, %s)", l / g, c / g, l / g <= 1.0 ? verdict : missed, c / g <= 1.0 ? verdict : missed
+            if (w != "") printf ", window/json %.2f (at most 1.1: %s)", w / c, w / c <= 1.1 ? verdict : missed
+            if (n == 300000) { m = r * 1024 / 1e6; printf ", peak %.1f MB (at most 48: %s)", m, m <= 48 ? verdict : missed }
             printf "\n"
         }'
 done
