@@ -2,11 +2,12 @@
 # Benchmark of fundtage-cli on synthetic finds exports of 1,000, 10,000, 100,000 and 300,000 finds, measured
 # in one hyperfine run per size: the median wall time of the CLI's plain lists (the one pass without the
 # caches, which only the figures need) and of its --json run (every figure, the caches read) against
-# `grep -c` over the same file, and the window's whole run (fundtage-window-bench, which reads the caches as
-# --json does) against the --json run; the CLI's processor time against grep's (user + system: on a shared
-# machine the wall times also wait for a core), and the --json run's peak memory (GNU time). Prints one table
-# and the targets: on 100,000 and 300,000 finds the processor time at most 1.5x grep's and the wall time at
-# most grep's, the window at most 1.1x the --json run, a peak memory of at most 48 MB at 300,000 finds. A
+# `grep -c` over the same file, and the window (fundtage-window-bench, which reads the caches as --json does)
+# against the --json run, as a whole process and as the run it times inside the process; the CLI's processor
+# time against grep's (user + system: on a shared machine the wall times also wait for a core), and the --json
+# run's peak memory (GNU time). Prints one table and the targets: on 100,000 and 300,000 finds the processor
+# time at most 1.5x grep's and the wall time at most grep's, the window at most 1.1x the --json run, a peak
+# memory of at most 48 MB at 300,000 finds. A
 # second hyperfine run per size weighs the statistics (--stats against the plain text run: at most 5 % more)
 # and the report page (--html: under 1 s more, the page under 2 MB); fundtage-cache-cost weighs the cache
 # rule (the one pass with it at most 1.1x the processor time without, at most 16 MB more at 300,000 finds).
@@ -48,7 +49,7 @@ cache_cost=$(find_binary fundtage-cache-cost)
 [ ${#targets[@]} -gt 4 ] && window=$(find_binary fundtage-window-bench)
 
 mkdir -p "$out"
-declare -A bytes cli_median grep_median win_median cli_cpu grep_cpu lists_median lists_cpu rss report_fastest report_cpu page in_process \
+declare -A bytes cli_median grep_median win_median win_run cli_cpu grep_cpu lists_median lists_cpu rss report_fastest report_cpu page in_process \
     caches caches_with_kib caches_without_kib
 for n in "${sizes[@]}"; do
     file="$out/finds-$n.gpx"
@@ -71,6 +72,12 @@ for n in "${sizes[@]}"; do
     lists_median[$n]=$(median lists)
     grep_median[$n]=$(median grep)
     [ -n "$window" ] && win_median[$n]=$(median window)
+    if [ -n "$window" ]; then
+        # The window's run alone, as the benchmark times it inside its process (the opened file's analysis and
+        # display, FileOpen1Accept), without Qt's start-up; the median of 10.
+        win_run[$n]=$(for _ in $(seq 10); do QT_QPA_PLATFORM=offscreen "$window" "$file" 2>/dev/null | head -n 1; done |
+            sort -n | awk '{ v[NR] = $1 } END { printf "%.6f", (v[5] + v[6]) / 2 }')
+    fi
     # Processor time (user + system, mean): on a machine shared with other work the wall times wait for a
     # core, and this ratio shows what the CLI itself costs against grep.
     cpu() { awk -F, -v name="$1" '$1 == name { printf "%.6f", $5 + $6 }' "$out/hyperfine-$n.csv"; }
@@ -111,32 +118,33 @@ done
 echo
 echo "Fundtage benchmark, $(nproc) cores, $(date -u +%Y-%m-%dT%H:%MZ), medians"
 printf '%9s %9s %8s %8s %8s %9s %9s' finds "file MB" "lists s" "json s" "grep s" lists/grep json/grep
-[ -n "$window" ] && printf ' %9s %10s' "window s" window/json
+[ -n "$window" ] && printf ' %9s %10s %9s %8s' "window s" window/json "run s" run/json
 printf ' %8s %9s %10s %10s\n' "peak MB" "json ns/B" "cpu lists" "cpu json"
 for n in "${sizes[@]}"; do
     awk -v n="$n" -v b="${bytes[$n]}" -v l="${lists_median[$n]}" -v c="${cli_median[$n]}" -v g="${grep_median[$n]}" \
-        -v r="${rss[$n]}" -v w="${win_median[$n]:-}" -v lc="${lists_cpu[$n]}" -v cc="${cli_cpu[$n]}" \
-        -v gc="${grep_cpu[$n]}" 'BEGIN {
+        -v r="${rss[$n]}" -v w="${win_median[$n]:-}" -v wr="${win_run[$n]:-}" -v lc="${lists_cpu[$n]}" \
+        -v cc="${cli_cpu[$n]}" -v gc="${grep_cpu[$n]}" 'BEGIN {
             printf "%9d %9.1f %8.3f %8.3f %8.3f %9.2f %9.2f", n, b / 1e6, l, c, g, l / g, c / g
-            if (w != "") printf " %9.3f %10.2f", w, w / c
+            if (w != "") printf " %9.3f %10.2f %9.3f %8.2f", w, w / c, wr, wr / c
             printf " %8.1f %9.3f %10.2f %10.2f\n", r * 1024 / 1e6, c * 1e9 / b, lc / gc, cc / gc
         }'
 done
-echo "(cpu: processor time against grep's; lists: the plain run, which leaves the caches unread)"
+echo "(lists: the plain run, which leaves the caches unread; window: its whole process, with Qt's start-up;"
+echo " run: the window's run inside its process; cpu: processor time against grep's)"
 
 echo
 # The targets: on 100,000 and 300,000 finds the processor time at most 1.5 times grep's and the wall time at
-# most grep's, for the plain lists and for --json; the window's run at most 1.1 times the --json run, which
-# does the same work; and at 300,000 finds a peak of at most 48 MB.
+# most grep's, for the plain lists and for --json; the window at most 1.1 times the --json run, which does the
+# same work, as a whole process and as its run alone; and at 300,000 finds a peak of at most 48 MB.
 for n in 100000 300000; do
     [ -n "${bytes[$n]:-}" ] || continue
     awk -v n="$n" -v l="${lists_median[$n]}" -v c="${cli_median[$n]}" -v g="${grep_median[$n]}" \
         -v lc="${lists_cpu[$n]}" -v cc="${cli_cpu[$n]}" -v gc="${grep_cpu[$n]}" -v w="${win_median[$n]:-}" \
-        -v r="${rss[$n]}" 'BEGIN {
+        -v wr="${win_run[$n]:-}" -v r="${rss[$n]}" 'BEGIN {
             verdict = "met"; missed = "MISSED"
             printf "on %d finds: processor time lists/grep %.2f, json/grep %.2f (at most 1.5: %s, %s); ", n, lc / gc, cc / gc, lc / gc <= 1.5 ? verdict : missed, cc / gc <= 1.5 ? verdict : missed
             printf "wall lists/grep %.2f, json/grep %.2f (at most 1.0: %s, %s)", l / g, c / g, l / g <= 1.0 ? verdict : missed, c / g <= 1.0 ? verdict : missed
-            if (w != "") printf ", window/json %.2f (at most 1.1: %s)", w / c, w / c <= 1.1 ? verdict : missed
+            if (w != "") printf ", window/json %.2f, its run/json %.2f (at most 1.1: %s, %s)", w / c, wr / c, w / c <= 1.1 ? verdict : missed, wr / c <= 1.1 ? verdict : missed
             if (n == 300000) { m = r * 1024 / 1e6; printf ", peak %.1f MB (at most 48: %s)", m, m <= 48 ? verdict : missed }
             printf "\n"
         }'
