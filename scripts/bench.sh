@@ -7,10 +7,10 @@
 # time against grep's (user + system: on a shared machine the wall times also wait for a core), and the --json
 # run's peak memory (GNU time). Prints one table and the targets: on 100,000 and 300,000 finds the processor
 # time at most 1.5x grep's and the wall time at most grep's, the window at most 1.1x the --json run, a peak
-# memory of at most 48 MB at 300,000 finds. A
-# second hyperfine run per size weighs the statistics (--stats against the plain text run: at most 5 % more)
-# and the report page (--html: under 1 s more, the page under 2 MB); fundtage-cache-cost weighs the cache
-# rule (the one pass with it at most 1.1x the processor time without, at most 16 MB more at 300,000 finds).
+# memory of at most 48 MB at 300,000 finds. A second hyperfine run per size weighs the statistics (--stats
+# against the plain text run: at most 5 % more) and the report page (--html: under 1 s more, the page under
+# 2 MB); fundtage-cache-cost weighs the cache rule (the one pass with it at most 1.1x the processor time
+# without, at most 16 MB more at 300,000 finds).
 # Not part of CI: it needs a quiet machine and about 1.6 GB of disk.
 #
 #   scripts/bench.sh            all four sizes
