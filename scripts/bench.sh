@@ -152,7 +152,8 @@ done
 
 echo
 echo "Statistics and report page: fastest run (s) and processor time (s) of the CLI without them, with --stats"
-echo "and with --html; the work they add inside one process (ms: median of 20, and the statistics' first time)"
+echo "and with --html (both read the caches, which the plain run leaves unread); the work they add inside one"
+echo "process (ms: median of 20, and the statistics' first time)"
 printf '%9s %8s %8s %8s %8s %8s %8s %9s %9s %9s %8s\n' finds plain stats html "cpu" "cpu st" "cpu ht" \
     "stats ms" "1st ms" "page ms" "page MB"
 # fields of fundtage-report-cost's line: the statistics' median, the page's median, the statistics' first time
@@ -170,7 +171,7 @@ if [ -n "${page[100000]:-}" ]; then
         -v cs="${report_cpu[stats100000]}" -v st="$first" -v b="${page[100000]}" \
         'BEGIN {
             c = st / 1000 / p * 100; k = (cs - cp) / cp * 100; d = h - p
-            printf "targets on 100,000 finds: statistics %.2f %% of the fastest plain run (processor time %+.1f %%; at most 5: %s),", c, k, c <= 5 ? "met" : "MISSED"
+            printf "targets on 100,000 finds: statistics %.2f %% of the fastest plain run (processor time of --stats %+.1f %%, the caches read included; at most 5: %s),", c, k, c <= 5 ? "met" : "MISSED"
             printf " html %+.3f s (under 1: %s), page %.2f MB (under 2: %s)\n", d, d < 1 ? "met" : "MISSED", b / 1e6, b < 2e6 ? "met" : "MISSED"
         }'
 fi
