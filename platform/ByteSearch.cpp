@@ -67,50 +67,136 @@ const char *findSse2(const char *&p, const char *end, std::string_view needle)
 }
 #endif
 
-// Several needles in one pass: the candidates of each, filtered as above, are joined per block, and the first
-// position where one of them holds is the hit. `longest` bounds the blocks so that every needle's bytes lie
-// in the text. The count of needles is a template argument, so that each needle's bytes stay in registers
-// and its tests are unrolled; needles that begin with the same byte (the pass's all begin with '<') share
-// the test of it.
+// Several needles in one pass: a position is a candidate where one needle's first byte and two of its last
+// three hold, filtered as above; the candidates of all needles are joined per block and each, in order, is
+// compared with every needle, so that the first position where one of them begins is the hit. `longest`
+// bounds the blocks so that every needle's bytes lie in the text. The count of needles is a template
+// argument, so that each needle's bytes stay in registers and its tests are unrolled; needles that begin with
+// the same byte (the pass's all begin with '<') share the test of it, and a block without that byte, as text
+// between the tags mostly is for long stretches (a description, a log's text escape theirs), costs one
+// compare.
+
+template <typename Word> Word wordAt(const char *p)
+{
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Whether `needle` (3 bytes or more) stands at `at`, by words that overlap where its length is no multiple of
+// theirs. Compared here rather than by memcmp: across a call into the library the vector searches would have
+// to save and restore their registers.
+bool standsAt(const char *at, std::string_view needle)
+{
+    const size_t m = needle.size();
+    const char *n = needle.data();
+    if (m >= 8) {
+        for (size_t i = 0; i + 8 < m; i += 8) {
+            if (wordAt<quint64>(at + i) != wordAt<quint64>(n + i))
+                return false;
+        }
+        return wordAt<quint64>(at + m - 8) == wordAt<quint64>(n + m - 8);
+    }
+    if (m >= 4)
+        return wordAt<quint32>(at) == wordAt<quint32>(n) &&
+               wordAt<quint32>(at + m - 4) == wordAt<quint32>(n + m - 4);
+    return wordAt<quint16>(at) == wordAt<quint16>(n) &&
+           wordAt<quint16>(at + m - 2) == wordAt<quint16>(n + m - 2);
+}
+
+// The first of `candidates` (a bit for each position from `block` on) where a needle stands, or nullptr.
+template <size_t K>
+const char *firstStanding(const char *block, unsigned candidates, std::span<const std::string_view> needles)
+{
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const char *at = block + std::countr_zero(candidates);
+        for (size_t i = 0; i < K; ++i) {
+            if (standsAt(at, needles[i]))
+                return at;
+        }
+    }
+    return nullptr;
+}
+
 #if defined(FUNDTAGE_AVX2)
-template <size_t K, bool SharedFirst>
-FUNDTAGE_TARGET_AVX2 const char *findFirstAvx2(const char *&p, const char *end,
-                                               std::span<const std::string_view> needles, qsizetype longest)
+FUNDTAGE_TARGET_AVX2 inline __m256i loadAvx2(const char *p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+template <size_t K, bool SharedFirst> struct CandidatesAvx2
 {
     __m256i first[K], last[K], third[K];
     qsizetype size[K];
-    for (size_t i = 0; i < K; ++i) {
-        size[i] = qsizetype(needles[i].size());
-        first[i] = _mm256_set1_epi8(needles[i].front());
-        last[i] = _mm256_set1_epi8(needles[i].back());
-        third[i] = _mm256_set1_epi8(needles[i][needles[i].size() - 3]);
-    }
-    for (; p + 32 <= end - longest + 1; p += 32) {
-        const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-        const __m256i sharedHead = _mm256_cmpeq_epi8(head, first[0]);
-        // Text between the tags holds no '<' for long stretches (a description, a log's text escape theirs).
-        if (SharedFirst && _mm256_movemask_epi8(sharedHead) == 0)
-            continue;
-        unsigned per[K];
-        unsigned any = 0;
+
+    FUNDTAGE_TARGET_AVX2 explicit CandidatesAvx2(std::span<const std::string_view> needles)
+    {
         for (size_t i = 0; i < K; ++i) {
-            const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + size[i] - 1));
-            const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + size[i] - 3));
-            const __m256i atHead = SharedFirst ? sharedHead : _mm256_cmpeq_epi8(head, first[i]);
-            per[i] = unsigned(_mm256_movemask_epi8(
-                _mm256_and_si256(_mm256_and_si256(atHead, _mm256_cmpeq_epi8(tail, last[i])),
-                                 _mm256_cmpeq_epi8(before, third[i]))));
-            any |= per[i];
+            size[i] = qsizetype(needles[i].size());
+            first[i] = _mm256_set1_epi8(needles[i].front());
+            last[i] = _mm256_set1_epi8(needles[i].back());
+            third[i] = _mm256_set1_epi8(needles[i][needles[i].size() - 3]);
         }
-        for (; any != 0; any &= any - 1) {
-            const int bit = std::countr_zero(any);
-            for (size_t i = 0; i < K; ++i) {
-                if ((per[i] >> bit & 1) != 0 &&
-                    std::memcmp(p + bit + 1, needles[i].data() + 1, needles[i].size() - 2) == 0)
-                    return p + bit;
+    }
+
+    // The candidates of the block at `p`, whose bytes are `head`; where the needles share their first byte,
+    // `atFirst` marks it.
+    FUNDTAGE_TARGET_AVX2 unsigned of(const char *p, __m256i head, __m256i atFirst) const
+    {
+        __m256i any = _mm256_setzero_si256();
+        for (size_t i = 0; i < K; ++i) {
+            const __m256i tail = loadAvx2(p + size[i] - 1);
+            const __m256i before = loadAvx2(p + size[i] - 3);
+            __m256i match =
+                _mm256_and_si256(_mm256_cmpeq_epi8(tail, last[i]), _mm256_cmpeq_epi8(before, third[i]));
+            if (!SharedFirst)
+                match = _mm256_and_si256(match, _mm256_cmpeq_epi8(head, first[i]));
+            any = i == 0 ? match : _mm256_or_si256(any, match);
+        }
+        if (SharedFirst)
+            any = _mm256_and_si256(any, atFirst);
+        return unsigned(_mm256_movemask_epi8(any));
+    }
+};
+
+template <size_t K, bool SharedFirst>
+FUNDTAGE_TARGET_AVX2 const char *findFirstAvx2(const char *&from, const char *end,
+                                               std::span<const std::string_view> needles, qsizetype longest)
+{
+    const CandidatesAvx2<K, SharedFirst> candidates(needles);
+    const char *p = from;
+    const char *hit = nullptr;
+    // Each loop runs up to the last start of its blocks whose needles end in the text, and only where there
+    // is one, so that no pointer is formed before the text.
+    if (SharedFirst && end - p >= longest + 63) {
+        // Two blocks a round, for fewer steps of the loop over text without the shared byte.
+        for (const char *const last = end - (longest + 63); p <= last; p += 64) {
+            const __m256i low = _mm256_cmpeq_epi8(loadAvx2(p), candidates.first[0]);
+            if (!_mm256_testz_si256(low, low)) {
+                const unsigned at = candidates.of(p, low, low);
+                if (at != 0 && (hit = firstStanding<K>(p, at, needles)))
+                    return hit;
+            }
+            const __m256i high = _mm256_cmpeq_epi8(loadAvx2(p + 32), candidates.first[0]);
+            if (!_mm256_testz_si256(high, high)) {
+                const unsigned at = candidates.of(p + 32, high, high);
+                if (at != 0 && (hit = firstStanding<K>(p + 32, at, needles)))
+                    return hit;
             }
         }
     }
+    if (end - p >= longest + 31) {
+        for (const char *const last = end - (longest + 31); p <= last; p += 32) {
+            const __m256i head = loadAvx2(p);
+            const __m256i atFirst = _mm256_cmpeq_epi8(head, candidates.first[0]);
+            if (SharedFirst && _mm256_testz_si256(atFirst, atFirst))
+                continue;
+            const unsigned at = candidates.of(p, head, atFirst);
+            if (at != 0 && (hit = firstStanding<K>(p, at, needles)))
+                return hit;
+        }
+    }
+    from = p;
     return nullptr;
 }
 
@@ -142,39 +228,104 @@ const char *findFirstAvx2(const char *&p, const char *end, std::span<const std::
 #endif
 
 #if defined(FUNDTAGE_SSE2)
-const char *findFirstSse2(const char *&p, const char *end, std::span<const std::string_view> needles,
+inline __m128i loadSse2(const char *p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+
+template <size_t K, bool SharedFirst> struct CandidatesSse2
+{
+    __m128i first[K], last[K], third[K];
+    qsizetype size[K];
+
+    explicit CandidatesSse2(std::span<const std::string_view> needles)
+    {
+        for (size_t i = 0; i < K; ++i) {
+            size[i] = qsizetype(needles[i].size());
+            first[i] = _mm_set1_epi8(needles[i].front());
+            last[i] = _mm_set1_epi8(needles[i].back());
+            third[i] = _mm_set1_epi8(needles[i][needles[i].size() - 3]);
+        }
+    }
+
+    unsigned of(const char *p, __m128i head, __m128i atFirst) const
+    {
+        __m128i any = _mm_setzero_si128();
+        for (size_t i = 0; i < K; ++i) {
+            __m128i match = _mm_and_si128(_mm_cmpeq_epi8(loadSse2(p + size[i] - 1), last[i]),
+                                          _mm_cmpeq_epi8(loadSse2(p + size[i] - 3), third[i]));
+            if (!SharedFirst)
+                match = _mm_and_si128(match, _mm_cmpeq_epi8(head, first[i]));
+            any = i == 0 ? match : _mm_or_si128(any, match);
+        }
+        if (SharedFirst)
+            any = _mm_and_si128(any, atFirst);
+        return unsigned(_mm_movemask_epi8(any));
+    }
+};
+
+template <size_t K, bool SharedFirst>
+const char *findFirstSse2(const char *&from, const char *end, std::span<const std::string_view> needles,
                           qsizetype longest)
 {
-    const size_t k = needles.size();
-    __m128i first[kMostNeedles], last[kMostNeedles], third[kMostNeedles];
-    for (size_t i = 0; i < k; ++i) {
-        first[i] = _mm_set1_epi8(needles[i].front());
-        last[i] = _mm_set1_epi8(needles[i].back());
-        third[i] = _mm_set1_epi8(needles[i][needles[i].size() - 3]);
-    }
-    for (; p + 16 <= end - longest + 1; p += 16) {
-        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        unsigned per[kMostNeedles];
-        unsigned any = 0;
-        for (size_t i = 0; i < k; ++i) {
-            const auto m = qsizetype(needles[i].size());
-            const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 1));
-            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 3));
-            per[i] = unsigned(_mm_movemask_epi8(
-                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(head, first[i]), _mm_cmpeq_epi8(tail, last[i])),
-                              _mm_cmpeq_epi8(before, third[i]))));
-            any |= per[i];
-        }
-        for (; any != 0; any &= any - 1) {
-            const int bit = std::countr_zero(any);
-            for (size_t i = 0; i < k; ++i) {
-                if ((per[i] >> bit & 1) != 0 &&
-                    std::memcmp(p + bit + 1, needles[i].data() + 1, needles[i].size() - 2) == 0)
-                    return p + bit;
+    const CandidatesSse2<K, SharedFirst> candidates(needles);
+    const char *p = from;
+    const char *hit = nullptr;
+    if (SharedFirst && end - p >= longest + 31) {
+        for (const char *const last = end - (longest + 31); p <= last; p += 32) {
+            const __m128i low = _mm_cmpeq_epi8(loadSse2(p), candidates.first[0]);
+            if (_mm_movemask_epi8(low) != 0) {
+                const unsigned at = candidates.of(p, low, low);
+                if (at != 0 && (hit = firstStanding<K>(p, at, needles)))
+                    return hit;
+            }
+            const __m128i high = _mm_cmpeq_epi8(loadSse2(p + 16), candidates.first[0]);
+            if (_mm_movemask_epi8(high) != 0) {
+                const unsigned at = candidates.of(p + 16, high, high);
+                if (at != 0 && (hit = firstStanding<K>(p + 16, at, needles)))
+                    return hit;
             }
         }
     }
+    if (end - p >= longest + 15) {
+        for (const char *const last = end - (longest + 15); p <= last; p += 16) {
+            const __m128i head = loadSse2(p);
+            const __m128i atFirst = _mm_cmpeq_epi8(head, candidates.first[0]);
+            if (SharedFirst && _mm_movemask_epi8(atFirst) == 0)
+                continue;
+            const unsigned at = candidates.of(p, head, atFirst);
+            if (at != 0 && (hit = firstStanding<K>(p, at, needles)))
+                return hit;
+        }
+    }
+    from = p;
     return nullptr;
+}
+
+template <size_t K>
+const char *findFirstSse2(const char *&p, const char *end, std::span<const std::string_view> needles,
+                          qsizetype longest)
+{
+    const bool shared = std::all_of(needles.begin(), needles.end(),
+                                    [&](std::string_view n) { return n.front() == needles[0].front(); });
+    return shared ? findFirstSse2<K, true>(p, end, needles, longest)
+                  : findFirstSse2<K, false>(p, end, needles, longest);
+}
+
+const char *findFirstSse2(const char *&p, const char *end, std::span<const std::string_view> needles,
+                          qsizetype longest)
+{
+    static_assert(kMostNeedles == 4);
+    switch (needles.size()) {
+    case 1:
+        return findFirstSse2<1>(p, end, needles, longest);
+    case 2:
+        return findFirstSse2<2>(p, end, needles, longest);
+    case 3:
+        return findFirstSse2<3>(p, end, needles, longest);
+    default:
+        return findFirstSse2<4>(p, end, needles, longest);
+    }
 }
 #endif
 
