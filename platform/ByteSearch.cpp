@@ -67,14 +67,13 @@ const char *findSse2(const char *&p, const char *end, std::string_view needle)
 }
 #endif
 
-// Several needles in one pass: a position is a candidate where one needle's first byte and two of its last
-// three hold, filtered as above; the candidates of all needles are joined per block and each, in order, is
-// compared with every needle, so that the first position where one of them begins is the hit. `longest`
-// bounds the blocks so that every needle's bytes lie in the text. The count of needles is a template
-// argument, so that each needle's bytes stay in registers and its tests are unrolled; needles that begin with
-// the same byte (the pass's all begin with '<') share the test of it, and a block without that byte, as text
-// between the tags mostly is for long stretches (a description, a log's text escape theirs), costs one
-// compare.
+// Several needles in one pass: a position is a candidate where one needle's first byte and one more of it
+// hold; the candidates of all needles are joined per block and each, in order, is compared with every needle,
+// so that the first position where one of them begins is the hit. `longest` bounds the blocks so that every
+// needle's bytes lie in the text. The count of needles is a template argument, so that each needle's bytes
+// stay in registers and its tests are unrolled; needles that begin with the same byte (the pass's all begin
+// with '<') share the test of it, and a block without that byte, as text between the tags mostly is for long
+// stretches (a description, a log's text escape theirs), costs one compare.
 
 template <typename Word> Word wordAt(const char *p)
 {
@@ -104,6 +103,14 @@ bool standsAt(const char *at, std::string_view needle)
            wordAt<quint16>(at + m - 2) == wordAt<quint16>(n + m - 2);
 }
 
+// The byte of a needle that the vector paths test besides its first: the third last, which in the pass's tags
+// is rarer at its place than the last ('>' ends many tags) and, one byte each, lets as few positions through
+// as the last two together.
+qsizetype probeOffset(std::string_view needle)
+{
+    return std::max(qsizetype(needle.size()) - 3, qsizetype(1));
+}
+
 // The first of `candidates` (a bit for each position from `block` on) where a needle stands, or nullptr.
 template <size_t K>
 const char *firstStanding(const char *block, unsigned candidates, std::span<const std::string_view> needles)
@@ -126,16 +133,15 @@ FUNDTAGE_TARGET_AVX2 inline __m256i loadAvx2(const char *p)
 
 template <size_t K, bool SharedFirst> struct CandidatesAvx2
 {
-    __m256i first[K], last[K], third[K];
-    qsizetype size[K];
+    __m256i first[K], probe[K];
+    qsizetype probeAt[K];
 
     FUNDTAGE_TARGET_AVX2 explicit CandidatesAvx2(std::span<const std::string_view> needles)
     {
         for (size_t i = 0; i < K; ++i) {
-            size[i] = qsizetype(needles[i].size());
+            probeAt[i] = probeOffset(needles[i]);
             first[i] = _mm256_set1_epi8(needles[i].front());
-            last[i] = _mm256_set1_epi8(needles[i].back());
-            third[i] = _mm256_set1_epi8(needles[i][needles[i].size() - 3]);
+            probe[i] = _mm256_set1_epi8(needles[i][size_t(probeAt[i])]);
         }
     }
 
@@ -145,10 +151,7 @@ template <size_t K, bool SharedFirst> struct CandidatesAvx2
     {
         __m256i any = _mm256_setzero_si256();
         for (size_t i = 0; i < K; ++i) {
-            const __m256i tail = loadAvx2(p + size[i] - 1);
-            const __m256i before = loadAvx2(p + size[i] - 3);
-            __m256i match =
-                _mm256_and_si256(_mm256_cmpeq_epi8(tail, last[i]), _mm256_cmpeq_epi8(before, third[i]));
+            __m256i match = _mm256_cmpeq_epi8(loadAvx2(p + probeAt[i]), probe[i]);
             if (!SharedFirst)
                 match = _mm256_and_si256(match, _mm256_cmpeq_epi8(head, first[i]));
             any = i == 0 ? match : _mm256_or_si256(any, match);
@@ -235,16 +238,15 @@ inline __m128i loadSse2(const char *p)
 
 template <size_t K, bool SharedFirst> struct CandidatesSse2
 {
-    __m128i first[K], last[K], third[K];
-    qsizetype size[K];
+    __m128i first[K], probe[K];
+    qsizetype probeAt[K];
 
     explicit CandidatesSse2(std::span<const std::string_view> needles)
     {
         for (size_t i = 0; i < K; ++i) {
-            size[i] = qsizetype(needles[i].size());
+            probeAt[i] = probeOffset(needles[i]);
             first[i] = _mm_set1_epi8(needles[i].front());
-            last[i] = _mm_set1_epi8(needles[i].back());
-            third[i] = _mm_set1_epi8(needles[i][needles[i].size() - 3]);
+            probe[i] = _mm_set1_epi8(needles[i][size_t(probeAt[i])]);
         }
     }
 
@@ -252,8 +254,7 @@ template <size_t K, bool SharedFirst> struct CandidatesSse2
     {
         __m128i any = _mm_setzero_si128();
         for (size_t i = 0; i < K; ++i) {
-            __m128i match = _mm_and_si128(_mm_cmpeq_epi8(loadSse2(p + size[i] - 1), last[i]),
-                                          _mm_cmpeq_epi8(loadSse2(p + size[i] - 3), third[i]));
+            __m128i match = _mm_cmpeq_epi8(loadSse2(p + probeAt[i]), probe[i]);
             if (!SharedFirst)
                 match = _mm_and_si128(match, _mm_cmpeq_epi8(head, first[i]));
             any = i == 0 ? match : _mm_or_si128(any, match);
