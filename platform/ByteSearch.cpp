@@ -160,6 +160,17 @@ template <size_t K, bool SharedFirst> struct CandidatesAvx2
             any = _mm256_and_si256(any, atFirst);
         return unsigned(_mm256_movemask_epi8(any));
     }
+
+    // The first hit in the block at `p`, or nullptr.
+    FUNDTAGE_TARGET_AVX2 const char *hitIn(const char *p, std::span<const std::string_view> needles) const
+    {
+        const __m256i head = loadAvx2(p);
+        const __m256i atFirst = _mm256_cmpeq_epi8(head, first[0]);
+        if (SharedFirst && _mm256_testz_si256(atFirst, atFirst))
+            return nullptr;
+        const unsigned at = of(p, head, atFirst);
+        return at != 0 ? firstStanding<K>(p, at, needles) : nullptr;
+    }
 };
 
 template <size_t K, bool SharedFirst>
@@ -171,31 +182,17 @@ FUNDTAGE_TARGET_AVX2 const char *findFirstAvx2(const char *&from, const char *en
     const char *hit = nullptr;
     // Each loop runs up to the last start of its blocks whose needles end in the text, and only where there
     // is one, so that no pointer is formed before the text.
-    if (SharedFirst && end - p >= longest + 63) {
-        // Two blocks a round, for fewer steps of the loop over text without the shared byte.
-        for (const char *const last = end - (longest + 63); p <= last; p += 64) {
-            const __m256i low = _mm256_cmpeq_epi8(loadAvx2(p), candidates.first[0]);
-            if (!_mm256_testz_si256(low, low)) {
-                const unsigned at = candidates.of(p, low, low);
-                if (at != 0 && (hit = firstStanding<K>(p, at, needles)))
-                    return hit;
-            }
-            const __m256i high = _mm256_cmpeq_epi8(loadAvx2(p + 32), candidates.first[0]);
-            if (!_mm256_testz_si256(high, high)) {
-                const unsigned at = candidates.of(p + 32, high, high);
-                if (at != 0 && (hit = firstStanding<K>(p + 32, at, needles)))
-                    return hit;
-            }
+    if (SharedFirst && end - p >= longest + 127) {
+        // Four blocks a round, for fewer steps of the loop over text without the shared byte.
+        for (const char *const last = end - (longest + 127); p <= last; p += 128) {
+            if ((hit = candidates.hitIn(p, needles)) || (hit = candidates.hitIn(p + 32, needles)) ||
+                (hit = candidates.hitIn(p + 64, needles)) || (hit = candidates.hitIn(p + 96, needles)))
+                return hit;
         }
     }
     if (end - p >= longest + 31) {
         for (const char *const last = end - (longest + 31); p <= last; p += 32) {
-            const __m256i head = loadAvx2(p);
-            const __m256i atFirst = _mm256_cmpeq_epi8(head, candidates.first[0]);
-            if (SharedFirst && _mm256_testz_si256(atFirst, atFirst))
-                continue;
-            const unsigned at = candidates.of(p, head, atFirst);
-            if (at != 0 && (hit = firstStanding<K>(p, at, needles)))
+            if ((hit = candidates.hitIn(p, needles)))
                 return hit;
         }
     }
@@ -263,6 +260,16 @@ template <size_t K, bool SharedFirst> struct CandidatesSse2
             any = _mm_and_si128(any, atFirst);
         return unsigned(_mm_movemask_epi8(any));
     }
+
+    const char *hitIn(const char *p, std::span<const std::string_view> needles) const
+    {
+        const __m128i head = loadSse2(p);
+        const __m128i atFirst = _mm_cmpeq_epi8(head, first[0]);
+        if (SharedFirst && _mm_movemask_epi8(atFirst) == 0)
+            return nullptr;
+        const unsigned at = of(p, head, atFirst);
+        return at != 0 ? firstStanding<K>(p, at, needles) : nullptr;
+    }
 };
 
 template <size_t K, bool SharedFirst>
@@ -272,30 +279,16 @@ const char *findFirstSse2(const char *&from, const char *end, std::span<const st
     const CandidatesSse2<K, SharedFirst> candidates(needles);
     const char *p = from;
     const char *hit = nullptr;
-    if (SharedFirst && end - p >= longest + 31) {
-        for (const char *const last = end - (longest + 31); p <= last; p += 32) {
-            const __m128i low = _mm_cmpeq_epi8(loadSse2(p), candidates.first[0]);
-            if (_mm_movemask_epi8(low) != 0) {
-                const unsigned at = candidates.of(p, low, low);
-                if (at != 0 && (hit = firstStanding<K>(p, at, needles)))
-                    return hit;
-            }
-            const __m128i high = _mm_cmpeq_epi8(loadSse2(p + 16), candidates.first[0]);
-            if (_mm_movemask_epi8(high) != 0) {
-                const unsigned at = candidates.of(p + 16, high, high);
-                if (at != 0 && (hit = firstStanding<K>(p + 16, at, needles)))
-                    return hit;
-            }
+    if (SharedFirst && end - p >= longest + 63) {
+        for (const char *const last = end - (longest + 63); p <= last; p += 64) {
+            if ((hit = candidates.hitIn(p, needles)) || (hit = candidates.hitIn(p + 16, needles)) ||
+                (hit = candidates.hitIn(p + 32, needles)) || (hit = candidates.hitIn(p + 48, needles)))
+                return hit;
         }
     }
     if (end - p >= longest + 15) {
         for (const char *const last = end - (longest + 15); p <= last; p += 16) {
-            const __m128i head = loadSse2(p);
-            const __m128i atFirst = _mm_cmpeq_epi8(head, candidates.first[0]);
-            if (SharedFirst && _mm_movemask_epi8(atFirst) == 0)
-                continue;
-            const unsigned at = candidates.of(p, head, atFirst);
-            if (at != 0 && (hit = firstStanding<K>(p, at, needles)))
+            if ((hit = candidates.hitIn(p, needles)))
                 return hit;
         }
     }

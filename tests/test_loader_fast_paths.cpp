@@ -194,6 +194,10 @@ const std::vector<std::vector<std::string_view>> kNeedleSets{
     {"<wpt ", "xyz", "</wpt>", "#tag"},
 };
 
+// Past four blocks of the widest path and the longest needle of the sets: the searches step over text in
+// rounds of up to that many blocks.
+constexpr size_t kMostOffset = 4 * 32 + 20;
+
 size_t firstOfNeedles(const std::string &text, const std::vector<std::string_view> &needles)
 {
     size_t first = text.size();
@@ -202,13 +206,13 @@ size_t firstOfNeedles(const std::string &text, const std::vector<std::string_vie
     return first;
 }
 
-// Several needles at once, each placed at every offset around two blocks, behind a decoy of another and with
-// text without a '<' before it; the first place where any of them begins is the hit.
+// Several needles at once, each placed at every offset through a round of blocks, behind a decoy of another
+// and with text without a '<' before it; the first place where any of them begins is the hit.
 TEST_P(SearchPath, FindsTheFirstOfSeveralNeedles)
 {
     for (const auto &needles : kNeedleSets) {
         for (const std::string_view needle : needles) {
-            for (size_t offset = 0; offset <= 70; ++offset) {
+            for (size_t offset = 0; offset <= kMostOffset; ++offset) {
                 // A needle cut short is no hit; the text before holds no '<' for a while, then one.
                 std::string text(offset, 'x');
                 if (offset > 40)
@@ -226,9 +230,9 @@ TEST_P(SearchPath, FindsTheFirstOfSeveralNeedles)
     }
 }
 
-// A copy of a needle with one byte changed, at every offset around two blocks and right before the needle,
-// whose text ends with it or a block later: the copy is never the hit, whichever byte differs, so every byte
-// of a needle is compared, the middle of a long one too.
+// A copy of a needle with one byte changed, at every offset through a round of blocks and right before the
+// needle, whose text ends with it or a block later: the copy is never the hit, whichever byte differs, so
+// every byte of a needle is compared, the middle of a long one too.
 TEST_P(SearchPath, TakesNoNeedleWithOneByteChanged)
 {
     for (const auto &needles : kNeedleSets) {
@@ -236,7 +240,7 @@ TEST_P(SearchPath, TakesNoNeedleWithOneByteChanged)
             for (size_t changed = 0; changed < needle.size(); ++changed) {
                 std::string copy(needle);
                 copy[changed] = 'Q';
-                for (size_t offset = 0; offset <= 70; ++offset) {
+                for (size_t offset = 0; offset <= kMostOffset; ++offset) {
                     for (const size_t after : {size_t{0}, size_t{32}}) {
                         const std::string text =
                             std::string(offset, 'x') + copy + std::string(needle) + std::string(after, 'y');
