@@ -200,31 +200,6 @@ FUNDTAGE_TARGET_AVX2 const char *findFirstAvx2(const char *&from, const char *en
     return nullptr;
 }
 
-template <size_t K>
-const char *findFirstAvx2(const char *&p, const char *end, std::span<const std::string_view> needles,
-                          qsizetype longest)
-{
-    const bool shared = std::all_of(needles.begin(), needles.end(),
-                                    [&](std::string_view n) { return n.front() == needles[0].front(); });
-    return shared ? findFirstAvx2<K, true>(p, end, needles, longest)
-                  : findFirstAvx2<K, false>(p, end, needles, longest);
-}
-
-const char *findFirstAvx2(const char *&p, const char *end, std::span<const std::string_view> needles,
-                          qsizetype longest)
-{
-    static_assert(kMostNeedles == 4);
-    switch (needles.size()) {
-    case 1:
-        return findFirstAvx2<1>(p, end, needles, longest);
-    case 2:
-        return findFirstAvx2<2>(p, end, needles, longest);
-    case 3:
-        return findFirstAvx2<3>(p, end, needles, longest);
-    default:
-        return findFirstAvx2<4>(p, end, needles, longest);
-    }
-}
 #endif
 
 #if defined(FUNDTAGE_SSE2)
@@ -296,31 +271,6 @@ const char *findFirstSse2(const char *&from, const char *end, std::span<const st
     return nullptr;
 }
 
-template <size_t K>
-const char *findFirstSse2(const char *&p, const char *end, std::span<const std::string_view> needles,
-                          qsizetype longest)
-{
-    const bool shared = std::all_of(needles.begin(), needles.end(),
-                                    [&](std::string_view n) { return n.front() == needles[0].front(); });
-    return shared ? findFirstSse2<K, true>(p, end, needles, longest)
-                  : findFirstSse2<K, false>(p, end, needles, longest);
-}
-
-const char *findFirstSse2(const char *&p, const char *end, std::span<const std::string_view> needles,
-                          qsizetype longest)
-{
-    static_assert(kMostNeedles == 4);
-    switch (needles.size()) {
-    case 1:
-        return findFirstSse2<1>(p, end, needles, longest);
-    case 2:
-        return findFirstSse2<2>(p, end, needles, longest);
-    case 3:
-        return findFirstSse2<3>(p, end, needles, longest);
-    default:
-        return findFirstSse2<4>(p, end, needles, longest);
-    }
-}
 #endif
 
 // The vectorised counts of line breaks: per byte lane +1 for a CR or an LF, -1 for a CR whose next byte is an
@@ -450,39 +400,73 @@ bool TextSearch::contains(QByteArrayView bytes, std::string_view needle)
     return findBytes(bytes.data(), end, needle) != end;
 }
 
-const char *TextSearch::findFirst(const char *begin, const char *end,
-                                  std::span<const std::string_view> needles)
+namespace {
+
+// Each needle in turn from `p`, each only up to where the best hit so far begins.
+const char *findEachInTurn(const char *p, const char *end, std::span<const std::string_view> needles)
 {
-    qsizetype longest = 0;
-    bool vectorised = needles.size() <= kMostNeedles;
-    for (const std::string_view needle : needles) {
-        longest = std::max(longest, qsizetype(needle.size()));
-        vectorised = vectorised && needle.size() >= 3;
-    }
-    const char *p = begin;
-    if (vectorised && !needles.empty()) {
-#if defined(FUNDTAGE_AVX2)
-        if (useAvx2()) {
-            if (const char *hit = findFirstAvx2(p, end, needles, longest))
-                return hit;
-        }
-#endif
-#if defined(FUNDTAGE_SSE2)
-        if (useSse2()) {
-            if (const char *hit = findFirstSse2(p, end, needles, longest))
-                return hit;
-        }
-#endif
-    }
-    // Each needle in turn, each only up to where the best hit so far begins.
     const char *best = end;
     for (const std::string_view needle : needles) {
         const char *until = end - best > qsizetype(needle.size()) ? best + needle.size() - 1 : end;
-        const char *hit = findBytes(p, until, needle);
+        const char *hit = TextSearch::findBytes(p, until, needle);
         if (hit != until)
             best = std::min(best, hit);
     }
     return best;
+}
+
+// findFirst() for K needles: the pass asks for the next needle thousands of times, often a few hundred bytes
+// on, so that what is found out about the needles per call counts as well.
+template <size_t K>
+const char *findFirstOf(const char *begin, const char *end, std::span<const std::string_view> needles)
+{
+    qsizetype longest = 0;
+    bool vectorised = true;
+    for (size_t i = 0; i < K; ++i) {
+        longest = std::max(longest, qsizetype(needles[i].size()));
+        vectorised = vectorised && needles[i].size() >= 3;
+    }
+    const char *p = begin;
+    if (vectorised) {
+        bool shared = true;
+        for (size_t i = 1; i < K; ++i)
+            shared = shared && needles[i].front() == needles[0].front();
+#if defined(FUNDTAGE_AVX2)
+        if (TextSearch::useAvx2()) {
+            if (const char *hit = shared ? findFirstAvx2<K, true>(p, end, needles, longest)
+                                         : findFirstAvx2<K, false>(p, end, needles, longest))
+                return hit;
+        }
+#endif
+#if defined(FUNDTAGE_SSE2)
+        if (TextSearch::useSse2()) {
+            if (const char *hit = shared ? findFirstSse2<K, true>(p, end, needles, longest)
+                                         : findFirstSse2<K, false>(p, end, needles, longest))
+                return hit;
+        }
+#endif
+    }
+    return findEachInTurn(p, end, needles);
+}
+
+} // namespace
+
+const char *TextSearch::findFirst(const char *begin, const char *end,
+                                  std::span<const std::string_view> needles)
+{
+    static_assert(kMostNeedles == 4);
+    switch (needles.size()) {
+    case 1:
+        return findFirstOf<1>(begin, end, needles);
+    case 2:
+        return findFirstOf<2>(begin, end, needles);
+    case 3:
+        return findFirstOf<3>(begin, end, needles);
+    case 4:
+        return findFirstOf<4>(begin, end, needles);
+    default:
+        return findEachInTurn(begin, end, needles);
+    }
 }
 
 qsizetype TextSearch::countBreaks(const char *p, const char *e)

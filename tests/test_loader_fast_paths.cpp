@@ -192,6 +192,9 @@ const std::vector<std::vector<std::string_view>> kNeedleSets{
     {"<groundspeak:log id", "<wpt ", "</wpt>", "<groundspeak:finder"},
     {"abc", "<wpt "},
     {"<wpt ", "xyz", "</wpt>", "#tag"},
+    // More needles than the vector paths take at once, and needles too short for them.
+    {"<groundspeak:log id", "<wpt ", "</wpt>", "<groundspeak:finder", "<time>"},
+    {"</wpt>", "#", "<w"},
 };
 
 // Past four blocks of the widest path and the longest needle of the sets: the searches step over text in
