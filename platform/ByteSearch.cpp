@@ -103,9 +103,9 @@ bool standsAt(const char *at, std::string_view needle)
            wordAt<quint16>(at + m - 2) == wordAt<quint16>(n + m - 2);
 }
 
-// The byte of a needle that the vector paths test besides its first: the third last. In export text it is
-// rarer at its place than the last ('>' ends many tags), and alone it lets nearly as few positions through as
-// the last and the third last together, at half the compares.
+// The byte of a needle that the vector paths test besides its first: the third last (the second of a needle
+// of three). In export text it is rarer at its place than the last ('>' ends many tags), and alone it lets
+// nearly as few positions through as the last and the third last together, at half the compares.
 qsizetype probeOffset(std::string_view needle)
 {
     return std::max(qsizetype(needle.size()) - 3, qsizetype(1));
