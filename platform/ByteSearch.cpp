@@ -169,7 +169,9 @@ template <size_t K, bool SharedFirst> struct CandidatesAvx2
         if (SharedFirst && _mm256_testz_si256(atFirst, atFirst))
             return nullptr;
         const unsigned at = of(p, head, atFirst);
-        return at != 0 ? firstStanding<K>(p, at, needles) : nullptr;
+        if (at == 0) [[likely]]
+            return nullptr;
+        return firstStanding<K>(p, at, needles);
     }
 };
 
@@ -243,7 +245,9 @@ template <size_t K, bool SharedFirst> struct CandidatesSse2
         if (SharedFirst && _mm_movemask_epi8(atFirst) == 0)
             return nullptr;
         const unsigned at = of(p, head, atFirst);
-        return at != 0 ? firstStanding<K>(p, at, needles) : nullptr;
+        if (at == 0) [[likely]]
+            return nullptr;
+        return firstStanding<K>(p, at, needles);
     }
 };
 
