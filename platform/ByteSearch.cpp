@@ -67,115 +67,214 @@ const char *findSse2(const char *&p, const char *end, std::string_view needle)
 }
 #endif
 
-// Several needles in one pass: the candidates of each, filtered as above, are joined per block, and the first
-// position where one of them holds is the hit. `longest` bounds the blocks so that every needle's bytes lie
-// in the text. The count of needles is a template argument, so that each needle's bytes stay in registers
-// and its tests are unrolled; needles that begin with the same byte (the pass's all begin with '<') share
-// the test of it.
-#if defined(FUNDTAGE_AVX2)
-template <size_t K, bool SharedFirst>
-FUNDTAGE_TARGET_AVX2 const char *findFirstAvx2(const char *&p, const char *end,
-                                               std::span<const std::string_view> needles, qsizetype longest)
+// Several needles in one pass: a position is a candidate where one needle's first byte and one more of it
+// hold; the candidates of all needles are joined per block and each, in order, is compared with every needle,
+// so that the first position where one of them begins is the hit. `longest` bounds the blocks so that every
+// needle's bytes lie in the text. The count of needles is a template argument, so that each needle's bytes
+// stay in registers and its tests are unrolled; needles that begin with the same byte (the pass's all begin
+// with '<') share the test of it, and a block without that byte, as text between the tags mostly is for long
+// stretches (a description, a log's text escape theirs), costs one compare.
+
+template <typename Word> Word wordAt(const char *p)
 {
-    __m256i first[K], last[K], third[K];
-    qsizetype size[K];
-    for (size_t i = 0; i < K; ++i) {
-        size[i] = qsizetype(needles[i].size());
-        first[i] = _mm256_set1_epi8(needles[i].front());
-        last[i] = _mm256_set1_epi8(needles[i].back());
-        third[i] = _mm256_set1_epi8(needles[i][needles[i].size() - 3]);
-    }
-    for (; p + 32 <= end - longest + 1; p += 32) {
-        const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-        const __m256i sharedHead = _mm256_cmpeq_epi8(head, first[0]);
-        // Text between the tags holds no '<' for long stretches (a description, a log's text escape theirs).
-        if (SharedFirst && _mm256_movemask_epi8(sharedHead) == 0)
-            continue;
-        unsigned per[K];
-        unsigned any = 0;
-        for (size_t i = 0; i < K; ++i) {
-            const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + size[i] - 1));
-            const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + size[i] - 3));
-            const __m256i atHead = SharedFirst ? sharedHead : _mm256_cmpeq_epi8(head, first[i]);
-            per[i] = unsigned(_mm256_movemask_epi8(
-                _mm256_and_si256(_mm256_and_si256(atHead, _mm256_cmpeq_epi8(tail, last[i])),
-                                 _mm256_cmpeq_epi8(before, third[i]))));
-            any |= per[i];
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Whether `needle` (3 bytes or more) stands at `at`, by words that overlap where its length is no multiple of
+// theirs. Compared here rather than by memcmp: across a call into the library the vector searches would have
+// to save and restore their registers.
+bool standsAt(const char *at, std::string_view needle)
+{
+    const size_t m = needle.size();
+    const char *n = needle.data();
+    if (m >= 8) {
+        for (size_t i = 0; i + 8 < m; i += 8) {
+            if (wordAt<quint64>(at + i) != wordAt<quint64>(n + i))
+                return false;
         }
-        for (; any != 0; any &= any - 1) {
-            const int bit = std::countr_zero(any);
-            for (size_t i = 0; i < K; ++i) {
-                if ((per[i] >> bit & 1) != 0 &&
-                    std::memcmp(p + bit + 1, needles[i].data() + 1, needles[i].size() - 2) == 0)
-                    return p + bit;
-            }
+        return wordAt<quint64>(at + m - 8) == wordAt<quint64>(n + m - 8);
+    }
+    if (m >= 4)
+        return wordAt<quint32>(at) == wordAt<quint32>(n) &&
+               wordAt<quint32>(at + m - 4) == wordAt<quint32>(n + m - 4);
+    return wordAt<quint16>(at) == wordAt<quint16>(n) &&
+           wordAt<quint16>(at + m - 2) == wordAt<quint16>(n + m - 2);
+}
+
+// The byte of a needle that the vector paths test besides its first: the third last (the second of a needle
+// of three). In export text it is rarer at its place than the last ('>' ends many tags), and alone it lets
+// nearly as few positions through as the last and the third last together, at half the compares.
+qsizetype probeOffset(std::string_view needle)
+{
+    return std::max(qsizetype(needle.size()) - 3, qsizetype(1));
+}
+
+// The first of `candidates` (a bit for each position from `block` on) where a needle stands, or nullptr.
+template <size_t K>
+const char *firstStanding(const char *block, unsigned candidates, std::span<const std::string_view> needles)
+{
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const char *at = block + std::countr_zero(candidates);
+        for (size_t i = 0; i < K; ++i) {
+            if (standsAt(at, needles[i]))
+                return at;
         }
     }
     return nullptr;
 }
 
-template <size_t K>
-const char *findFirstAvx2(const char *&p, const char *end, std::span<const std::string_view> needles,
-                          qsizetype longest)
+#if defined(FUNDTAGE_AVX2)
+FUNDTAGE_TARGET_AVX2 inline __m256i loadAvx2(const char *p)
 {
-    const bool shared = std::all_of(needles.begin(), needles.end(),
-                                    [&](std::string_view n) { return n.front() == needles[0].front(); });
-    return shared ? findFirstAvx2<K, true>(p, end, needles, longest)
-                  : findFirstAvx2<K, false>(p, end, needles, longest);
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 }
 
-const char *findFirstAvx2(const char *&p, const char *end, std::span<const std::string_view> needles,
-                          qsizetype longest)
+template <size_t K, bool SharedFirst> struct CandidatesAvx2
 {
-    static_assert(kMostNeedles == 4);
-    switch (needles.size()) {
-    case 1:
-        return findFirstAvx2<1>(p, end, needles, longest);
-    case 2:
-        return findFirstAvx2<2>(p, end, needles, longest);
-    case 3:
-        return findFirstAvx2<3>(p, end, needles, longest);
-    default:
-        return findFirstAvx2<4>(p, end, needles, longest);
+    __m256i first[K], probe[K];
+    qsizetype probeAt[K];
+
+    FUNDTAGE_TARGET_AVX2 explicit CandidatesAvx2(std::span<const std::string_view> needles)
+    {
+        for (size_t i = 0; i < K; ++i) {
+            probeAt[i] = probeOffset(needles[i]);
+            first[i] = _mm256_set1_epi8(needles[i].front());
+            probe[i] = _mm256_set1_epi8(needles[i][size_t(probeAt[i])]);
+        }
     }
+
+    // The candidates of the block at `p`, whose bytes are `head`; where the needles share their first byte,
+    // `atFirst` marks it.
+    FUNDTAGE_TARGET_AVX2 unsigned of(const char *p, __m256i head, __m256i atFirst) const
+    {
+        __m256i any = _mm256_setzero_si256();
+        for (size_t i = 0; i < K; ++i) {
+            __m256i match = _mm256_cmpeq_epi8(loadAvx2(p + probeAt[i]), probe[i]);
+            if (!SharedFirst)
+                match = _mm256_and_si256(match, _mm256_cmpeq_epi8(head, first[i]));
+            any = i == 0 ? match : _mm256_or_si256(any, match);
+        }
+        if (SharedFirst)
+            any = _mm256_and_si256(any, atFirst);
+        return unsigned(_mm256_movemask_epi8(any));
+    }
+
+    // The first hit in the block at `p`, or nullptr.
+    FUNDTAGE_TARGET_AVX2 const char *hitIn(const char *p, std::span<const std::string_view> needles) const
+    {
+        const __m256i head = loadAvx2(p);
+        const __m256i atFirst = _mm256_cmpeq_epi8(head, first[0]);
+        if (SharedFirst && _mm256_testz_si256(atFirst, atFirst))
+            return nullptr;
+        const unsigned at = of(p, head, atFirst);
+        if (at == 0) [[likely]]
+            return nullptr;
+        return firstStanding<K>(p, at, needles);
+    }
+};
+
+template <size_t K, bool SharedFirst>
+FUNDTAGE_TARGET_AVX2 const char *findFirstAvx2(const char *&from, const char *end,
+                                               std::span<const std::string_view> needles, qsizetype longest)
+{
+    const CandidatesAvx2<K, SharedFirst> candidates(needles);
+    const char *p = from;
+    const char *hit = nullptr;
+    // Each loop runs up to the last start of its blocks whose needles end in the text, and only where there
+    // is one, so that no pointer is formed before the text.
+    if (SharedFirst && end - p >= longest + 127) {
+        // Four blocks a round, for fewer steps of the loop over text without the shared byte.
+        for (const char *const last = end - (longest + 127); p <= last; p += 128) {
+            if ((hit = candidates.hitIn(p, needles)) || (hit = candidates.hitIn(p + 32, needles)) ||
+                (hit = candidates.hitIn(p + 64, needles)) || (hit = candidates.hitIn(p + 96, needles)))
+                return hit;
+        }
+    }
+    if (end - p >= longest + 31) {
+        for (const char *const last = end - (longest + 31); p <= last; p += 32) {
+            if ((hit = candidates.hitIn(p, needles)))
+                return hit;
+        }
+    }
+    from = p;
+    return nullptr;
 }
+
 #endif
 
 #if defined(FUNDTAGE_SSE2)
-const char *findFirstSse2(const char *&p, const char *end, std::span<const std::string_view> needles,
+inline __m128i loadSse2(const char *p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+
+template <size_t K, bool SharedFirst> struct CandidatesSse2
+{
+    __m128i first[K], probe[K];
+    qsizetype probeAt[K];
+
+    explicit CandidatesSse2(std::span<const std::string_view> needles)
+    {
+        for (size_t i = 0; i < K; ++i) {
+            probeAt[i] = probeOffset(needles[i]);
+            first[i] = _mm_set1_epi8(needles[i].front());
+            probe[i] = _mm_set1_epi8(needles[i][size_t(probeAt[i])]);
+        }
+    }
+
+    unsigned of(const char *p, __m128i head, __m128i atFirst) const
+    {
+        __m128i any = _mm_setzero_si128();
+        for (size_t i = 0; i < K; ++i) {
+            __m128i match = _mm_cmpeq_epi8(loadSse2(p + probeAt[i]), probe[i]);
+            if (!SharedFirst)
+                match = _mm_and_si128(match, _mm_cmpeq_epi8(head, first[i]));
+            any = i == 0 ? match : _mm_or_si128(any, match);
+        }
+        if (SharedFirst)
+            any = _mm_and_si128(any, atFirst);
+        return unsigned(_mm_movemask_epi8(any));
+    }
+
+    const char *hitIn(const char *p, std::span<const std::string_view> needles) const
+    {
+        const __m128i head = loadSse2(p);
+        const __m128i atFirst = _mm_cmpeq_epi8(head, first[0]);
+        if (SharedFirst && _mm_movemask_epi8(atFirst) == 0)
+            return nullptr;
+        const unsigned at = of(p, head, atFirst);
+        if (at == 0) [[likely]]
+            return nullptr;
+        return firstStanding<K>(p, at, needles);
+    }
+};
+
+template <size_t K, bool SharedFirst>
+const char *findFirstSse2(const char *&from, const char *end, std::span<const std::string_view> needles,
                           qsizetype longest)
 {
-    const size_t k = needles.size();
-    __m128i first[kMostNeedles], last[kMostNeedles], third[kMostNeedles];
-    for (size_t i = 0; i < k; ++i) {
-        first[i] = _mm_set1_epi8(needles[i].front());
-        last[i] = _mm_set1_epi8(needles[i].back());
-        third[i] = _mm_set1_epi8(needles[i][needles[i].size() - 3]);
-    }
-    for (; p + 16 <= end - longest + 1; p += 16) {
-        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        unsigned per[kMostNeedles];
-        unsigned any = 0;
-        for (size_t i = 0; i < k; ++i) {
-            const auto m = qsizetype(needles[i].size());
-            const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 1));
-            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 3));
-            per[i] = unsigned(_mm_movemask_epi8(
-                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(head, first[i]), _mm_cmpeq_epi8(tail, last[i])),
-                              _mm_cmpeq_epi8(before, third[i]))));
-            any |= per[i];
-        }
-        for (; any != 0; any &= any - 1) {
-            const int bit = std::countr_zero(any);
-            for (size_t i = 0; i < k; ++i) {
-                if ((per[i] >> bit & 1) != 0 &&
-                    std::memcmp(p + bit + 1, needles[i].data() + 1, needles[i].size() - 2) == 0)
-                    return p + bit;
-            }
+    const CandidatesSse2<K, SharedFirst> candidates(needles);
+    const char *p = from;
+    const char *hit = nullptr;
+    if (SharedFirst && end - p >= longest + 63) {
+        for (const char *const last = end - (longest + 63); p <= last; p += 64) {
+            if ((hit = candidates.hitIn(p, needles)) || (hit = candidates.hitIn(p + 16, needles)) ||
+                (hit = candidates.hitIn(p + 32, needles)) || (hit = candidates.hitIn(p + 48, needles)))
+                return hit;
         }
     }
+    if (end - p >= longest + 15) {
+        for (const char *const last = end - (longest + 15); p <= last; p += 16) {
+            if ((hit = candidates.hitIn(p, needles)))
+                return hit;
+        }
+    }
+    from = p;
     return nullptr;
 }
+
 #endif
 
 // The vectorised counts of line breaks: per byte lane +1 for a CR or an LF, -1 for a CR whose next byte is an
@@ -305,39 +404,73 @@ bool TextSearch::contains(QByteArrayView bytes, std::string_view needle)
     return findBytes(bytes.data(), end, needle) != end;
 }
 
-const char *TextSearch::findFirst(const char *begin, const char *end,
-                                  std::span<const std::string_view> needles)
+namespace {
+
+// Each needle in turn from `p`, each only up to where the best hit so far begins.
+const char *findEachInTurn(const char *p, const char *end, std::span<const std::string_view> needles)
 {
-    qsizetype longest = 0;
-    bool vectorised = needles.size() <= kMostNeedles;
-    for (const std::string_view needle : needles) {
-        longest = std::max(longest, qsizetype(needle.size()));
-        vectorised = vectorised && needle.size() >= 3;
-    }
-    const char *p = begin;
-    if (vectorised && !needles.empty()) {
-#if defined(FUNDTAGE_AVX2)
-        if (useAvx2()) {
-            if (const char *hit = findFirstAvx2(p, end, needles, longest))
-                return hit;
-        }
-#endif
-#if defined(FUNDTAGE_SSE2)
-        if (useSse2()) {
-            if (const char *hit = findFirstSse2(p, end, needles, longest))
-                return hit;
-        }
-#endif
-    }
-    // Each needle in turn, each only up to where the best hit so far begins.
     const char *best = end;
     for (const std::string_view needle : needles) {
         const char *until = end - best > qsizetype(needle.size()) ? best + needle.size() - 1 : end;
-        const char *hit = findBytes(p, until, needle);
+        const char *hit = TextSearch::findBytes(p, until, needle);
         if (hit != until)
             best = std::min(best, hit);
     }
     return best;
+}
+
+// findFirst() for K needles: the pass asks for the next needle thousands of times, often a few hundred bytes
+// on, so that what is found out about the needles per call counts as well.
+template <size_t K>
+const char *findFirstOf(const char *begin, const char *end, std::span<const std::string_view> needles)
+{
+    qsizetype longest = 0;
+    bool vectorised = true;
+    for (size_t i = 0; i < K; ++i) {
+        longest = std::max(longest, qsizetype(needles[i].size()));
+        vectorised = vectorised && needles[i].size() >= 3;
+    }
+    const char *p = begin;
+    if (vectorised) {
+        bool shared = true;
+        for (size_t i = 1; i < K; ++i)
+            shared = shared && needles[i].front() == needles[0].front();
+#if defined(FUNDTAGE_AVX2)
+        if (TextSearch::useAvx2()) {
+            if (const char *hit = shared ? findFirstAvx2<K, true>(p, end, needles, longest)
+                                         : findFirstAvx2<K, false>(p, end, needles, longest))
+                return hit;
+        }
+#endif
+#if defined(FUNDTAGE_SSE2)
+        if (TextSearch::useSse2()) {
+            if (const char *hit = shared ? findFirstSse2<K, true>(p, end, needles, longest)
+                                         : findFirstSse2<K, false>(p, end, needles, longest))
+                return hit;
+        }
+#endif
+    }
+    return findEachInTurn(p, end, needles);
+}
+
+} // namespace
+
+const char *TextSearch::findFirst(const char *begin, const char *end,
+                                  std::span<const std::string_view> needles)
+{
+    static_assert(kMostNeedles == 4);
+    switch (needles.size()) {
+    case 1:
+        return findFirstOf<1>(begin, end, needles);
+    case 2:
+        return findFirstOf<2>(begin, end, needles);
+    case 3:
+        return findFirstOf<3>(begin, end, needles);
+    case 4:
+        return findFirstOf<4>(begin, end, needles);
+    default:
+        return findEachInTurn(begin, end, needles);
+    }
 }
 
 qsizetype TextSearch::countBreaks(const char *p, const char *e)

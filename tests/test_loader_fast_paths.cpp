@@ -183,28 +183,39 @@ TEST_P(SearchPath, FindsTheNeedleWhereverItLies)
     }
 }
 
-// Several needles at once: sets whose needles share their first byte (as the pass's do) and sets that do
-// not, each needle placed at every offset around two blocks, behind a decoy of another and with text without
-// a '<' before it; the first place where any of them begins is the hit.
+// Sets of needles searched at once: sets whose needles share their first byte (as the pass's do) and sets
+// that do not.
+const std::vector<std::vector<std::string_view>> kNeedleSets{
+    {"<wpt "},
+    {"<groundspeak:log id", "</wpt>"},
+    {"<groundspeak:log id", "<wpt ", "</wpt>"},
+    {"<groundspeak:log id", "<wpt ", "</wpt>", "<groundspeak:finder"},
+    {"abc", "<wpt "},
+    {"<wpt ", "xyz", "</wpt>", "#tag"},
+    // More needles than the vector paths take at once, and needles too short for them.
+    {"<groundspeak:log id", "<wpt ", "</wpt>", "<groundspeak:finder", "<time>"},
+    {"</wpt>", "#", "<w"},
+};
+
+// Past four blocks of the widest path and the longest needle of the sets: the searches step over text in
+// rounds of up to that many blocks.
+constexpr size_t kMostOffset = 4 * 32 + 20;
+
+size_t firstOfNeedles(const std::string &text, const std::vector<std::string_view> &needles)
+{
+    size_t first = text.size();
+    for (const std::string_view n : needles)
+        first = std::min(first, std::min(text.find(n), text.size()));
+    return first;
+}
+
+// Several needles at once, each placed at every offset through a round of blocks, behind a decoy of another
+// and with text without a '<' before it; the first place where any of them begins is the hit.
 TEST_P(SearchPath, FindsTheFirstOfSeveralNeedles)
 {
-    const std::vector<std::vector<std::string_view>> sets{
-        {"<wpt "},
-        {"<groundspeak:log id", "</wpt>"},
-        {"<groundspeak:log id", "<wpt ", "</wpt>"},
-        {"<groundspeak:log id", "<wpt ", "</wpt>", "<groundspeak:finder"},
-        {"abc", "<wpt "},
-        {"<wpt ", "xyz", "</wpt>", "#tag"},
-    };
-    const auto reference = [](const std::string &text, const std::vector<std::string_view> &needles) {
-        size_t first = text.size();
-        for (const std::string_view n : needles)
-            first = std::min(first, std::min(text.find(n), text.size()));
-        return first;
-    };
-    for (const auto &needles : sets) {
+    for (const auto &needles : kNeedleSets) {
         for (const std::string_view needle : needles) {
-            for (size_t offset = 0; offset <= 70; ++offset) {
+            for (size_t offset = 0; offset <= kMostOffset; ++offset) {
                 // A needle cut short is no hit; the text before holds no '<' for a while, then one.
                 std::string text(offset, 'x');
                 if (offset > 40)
@@ -212,13 +223,38 @@ TEST_P(SearchPath, FindsTheFirstOfSeveralNeedles)
                 text += needle;
                 text += std::string(40, 'y');
                 const char *hit = TextSearch::findFirst(text.data(), text.data() + text.size(), needles);
-                ASSERT_EQ(size_t(hit - text.data()), reference(text, needles))
+                ASSERT_EQ(size_t(hit - text.data()), firstOfNeedles(text, needles))
                     << "needle " << needle << ", offset " << offset;
             }
         }
         const std::string none(200, '<');
         ASSERT_EQ(TextSearch::findFirst(none.data(), none.data() + none.size(), needles),
                   none.data() + none.size());
+    }
+}
+
+// A copy of a needle with one byte changed, at every offset through a round of blocks and right before the
+// needle, whose text ends with it or a block later: the copy is never the hit, whichever byte differs, so
+// every byte of a needle is compared, the middle of a long one too.
+TEST_P(SearchPath, TakesNoNeedleWithOneByteChanged)
+{
+    for (const auto &needles : kNeedleSets) {
+        for (const std::string_view needle : needles) {
+            for (size_t changed = 0; changed < needle.size(); ++changed) {
+                std::string copy(needle);
+                copy[changed] = 'Q';
+                for (size_t offset = 0; offset <= kMostOffset; ++offset) {
+                    for (const size_t after : {size_t{0}, size_t{32}}) {
+                        const std::string text =
+                            std::string(offset, 'x') + copy + std::string(needle) + std::string(after, 'y');
+                        const char *hit =
+                            TextSearch::findFirst(text.data(), text.data() + text.size(), needles);
+                        ASSERT_EQ(size_t(hit - text.data()), firstOfNeedles(text, needles))
+                            << "needle " << needle << ", byte " << changed << ", offset " << offset;
+                    }
+                }
+            }
+        }
     }
 }
 
