@@ -49,6 +49,7 @@ svg .h0{fill:var(--l0)}svg .h1{fill:var(--l1)}svg .h2{fill:var(--l2)}svg .h3{fil
 .legend span.sw{display:inline-block;width:12px;height:12px;margin:0 3px 0 10px;vertical-align:middle}
 @page{size:A4;margin:15mm}
 @media print{body{max-width:none;padding:0}h2{break-after:avoid}section,svg,table{break-inside:avoid}
+#zusammenfassung,.facts{break-inside:auto}.facts tr{break-inside:avoid}
 .scroll{overflow:visible}.months td,.months th{min-width:0;padding:2px 4px}.grid td{width:17px;height:16px}
 .grid th{font-size:11px}}
 )";

@@ -81,4 +81,15 @@ for word in Meilensteine Schwierigkeit Cachetypen Behältergrößen Länder Vers
     Herausforderungen; do
     grep -q ">$word<" "$work/bericht.bbox.html" || fail "print: no \"$word\""
 done
+# A summary longer than the first page's room below the heading begins there all the same, rather than leaving
+# the page to the heading alone: long cache names make the oldest cache's and the extremes' rows many lines high.
+long=$(printf 'mit sehr langem Namen %.0s' $(seq 24))
+sed "s#<groundspeak:name>\([^<]*\)</groundspeak:name>#<groundspeak:name>\1 $long</groundspeak:name>#" \
+    "$data/finds.gpx" >"$work/lang.gpx"
+"$cli" --html "$work/lang.html" "$work/lang.gpx" >/dev/null || fail "long names: exit $?"
+"$chromium" --headless --no-sandbox --disable-gpu --disable-background-networking --disable-component-update \
+    --disable-sync --no-first-run --user-data-dir="$work/profile-print" --no-pdf-header-footer \
+    --print-to-pdf="$work/lang.pdf" "file://$work/lang.html" >/dev/null 2>&1 || fail "print long names: exit $?"
+"$pdftotext" -f 1 -l 1 "$work/lang.pdf" "$work/lang-1.txt" || fail "pdftotext: exit $?"
+grep -q 'Anzahl Zeilen' "$work/lang-1.txt" || fail "print: the first page holds no summary"
 echo "print: A4, smallest text ${smallest} pt, every section"
