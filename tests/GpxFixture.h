@@ -6,6 +6,8 @@
 
 #include <QStringList> // for QStringList
 
+#include <gtest/gtest.h>
+
 // Lines shaped like a finds export, as small as a case needs.
 namespace gpx {
 
@@ -53,6 +55,10 @@ inline QByteArray bytes(const QStringList &lines)
 } // namespace gpx
 
 // One state across runs, as one window keeps it; each run reports what the window would show.
+//
+// Each run is made a second time by a state that leaves the caches unread, as the CLI's text report does:
+// what a run shows must not depend on them. Once a run has a hook of its own (a cancel, a source), which a
+// second run would not meet alike, the rest are made once.
 struct RunFixture
 {
     SharedState state;
@@ -60,7 +66,12 @@ struct RunFixture
     QString path;  // of the last run's file
     QString error; // of the last run; null when it completed
 
-    RunFixture() { state.createLists(); }
+    RunFixture()
+    {
+        state.createLists();
+        lists.createLists();
+        lists.readCaches = false;
+    }
 
     void run(const QByteArray &content)
     {
@@ -73,8 +84,27 @@ struct RunFixture
         path = file;
         view = ReportView();
         error = reportRun(state, view, path);
+        mirrored = mirrored && !state.loadCancelled && !state.loadSource;
+        if (mirrored)
+            expectTheSameWithoutCaches();
     }
 
     const QString &label(RunView::Label l) const { return view.label(l); }
     const QStringList &pane(RunView::Pane p) const { return view.pane(p); }
+
+private:
+    void expectTheSameWithoutCaches()
+    {
+        ReportView listsView;
+        EXPECT_EQ(reportRun(lists, listsView, path), error) << "without the caches";
+        for (const auto l : {RunView::Label::lblAnzZeilen, RunView::Label::lblPQ, RunView::Label::lblFinder,
+                             RunView::Label::lblAnz, RunView::Label::lblTage})
+            EXPECT_EQ(listsView.label(l), view.label(l)) << "label " << int(l) << " without the caches";
+        for (const auto p : {RunView::Pane::RichEdit1, RunView::Pane::RichEdit2, RunView::Pane::RichEdit3})
+            EXPECT_EQ(listsView.pane(p), view.pane(p)) << "pane " << int(p) << " without the caches";
+        EXPECT_EQ(runWarnings(lists.facts), runWarnings(state.facts)) << "warnings without the caches";
+    }
+
+    SharedState lists;
+    bool mirrored = true;
 };
