@@ -309,31 +309,6 @@ static_assert(std::count_if(kTagByBytes.begin(), kTagByBytes.end(), [](qint8 t) 
                                 [](std::string_view t) { return t.size() >= 16 && t[1] == 'g'; }),
               "two tags of \"<groundspeak:\" share a slot");
 
-// Whether the bytes at `p`, of which at least tag.size() may be read, begin with `tag` (six bytes or more):
-// compared eight bytes at a time, the last eight overlapping.
-inline bool beginsWithTag(const char *p, std::string_view tag)
-{
-    const auto word = [](const char *at) {
-        quint64 w;
-        std::memcpy(&w, at, sizeof w);
-        return w;
-    };
-    const size_t n = tag.size();
-    if (n < 8) {
-        quint32 a, b, c, d;
-        std::memcpy(&a, p, 4);
-        std::memcpy(&b, tag.data(), 4);
-        std::memcpy(&c, p + n - 4, 4);
-        std::memcpy(&d, tag.data() + n - 4, 4);
-        return a == b && c == d;
-    }
-    for (size_t i = 0; i + 8 < n; i += 8) {
-        if (word(p + i) != word(tag.data() + i))
-            return false;
-    }
-    return word(p + n - 8) == word(tag.data() + n - 8);
-}
-
 // Which of kLineTags a line begins with. No tag is a prefix of another, so a line begins with one at most:
 // the bytes where they differ ("<groundspeak:" is shared) tell which one to compare. Most lines walked begin
 // with none of them (the waypoint's description and links, the attributes).
@@ -354,7 +329,7 @@ inline int lineTag(QByteArrayView text)
     if (tag == NoTag)
         return NoTag;
     const std::string_view t = kLineTags[size_t(tag)];
-    return text.size() >= qsizetype(t.size()) && beginsWithTag(text.data(), t) ? tag : NoTag;
+    return text.size() >= qsizetype(t.size()) && TextSearch::standsAt(text.data(), t) ? tag : NoTag;
 }
 
 } // namespace

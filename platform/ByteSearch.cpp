@@ -75,34 +75,6 @@ const char *findSse2(const char *&p, const char *end, std::string_view needle)
 // with '<') share the test of it, and a block without that byte, as text between the tags mostly is for long
 // stretches (a description, a log's text escape theirs), costs one compare.
 
-template <typename Word> Word wordAt(const char *p)
-{
-    Word w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-// Whether `needle` (3 bytes or more) stands at `at`, by words that overlap where its length is no multiple of
-// theirs. Compared here rather than by memcmp: across a call into the library the vector searches would have
-// to save and restore their registers.
-bool standsAt(const char *at, std::string_view needle)
-{
-    const size_t m = needle.size();
-    const char *n = needle.data();
-    if (m >= 8) {
-        for (size_t i = 0; i + 8 < m; i += 8) {
-            if (wordAt<quint64>(at + i) != wordAt<quint64>(n + i))
-                return false;
-        }
-        return wordAt<quint64>(at + m - 8) == wordAt<quint64>(n + m - 8);
-    }
-    if (m >= 4)
-        return wordAt<quint32>(at) == wordAt<quint32>(n) &&
-               wordAt<quint32>(at + m - 4) == wordAt<quint32>(n + m - 4);
-    return wordAt<quint16>(at) == wordAt<quint16>(n) &&
-           wordAt<quint16>(at + m - 2) == wordAt<quint16>(n + m - 2);
-}
-
 // The byte of a needle that the vector paths test besides its first: the third last (the second of a needle
 // of three). In export text it is rarer at its place than the last ('>' ends many tags), and alone it lets
 // nearly as few positions through as the last and the third last together, at half the compares.
@@ -118,7 +90,7 @@ const char *firstStanding(const char *block, unsigned candidates, std::span<cons
     for (; candidates != 0; candidates &= candidates - 1) {
         const char *at = block + std::countr_zero(candidates);
         for (size_t i = 0; i < K; ++i) {
-            if (standsAt(at, needles[i]))
+            if (TextSearch::standsAt(at, needles[i]))
                 return at;
         }
     }

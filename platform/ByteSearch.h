@@ -35,6 +35,42 @@ inline bool isBreak(char c)
     return c == '\r' || c == '\n';
 }
 
+// Where the first NUL of [p, p + size) stands, or `size`: the text ends there.
+inline qsizetype firstNul(const char *p, qsizetype size)
+{
+    const void *nul = std::memchr(p, 0, size_t(size));
+    return nul ? static_cast<const char *>(nul) - p : size;
+}
+
+template <typename Word> Word wordAt(const char *p)
+{
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Whether `needle` (2 bytes or more) stands at `at`, where as many bytes may be read: compared by words that
+// overlap where its length is no multiple of theirs. Compared here rather than by memcmp: across a call into
+// the library the vector searches would have to save and restore their registers, and a short tag costs less
+// than the call.
+inline bool standsAt(const char *at, std::string_view needle)
+{
+    const size_t m = needle.size();
+    const char *n = needle.data();
+    if (m >= 8) {
+        for (size_t i = 0; i + 8 < m; i += 8) {
+            if (wordAt<quint64>(at + i) != wordAt<quint64>(n + i))
+                return false;
+        }
+        return wordAt<quint64>(at + m - 8) == wordAt<quint64>(n + m - 8);
+    }
+    if (m >= 4)
+        return wordAt<quint32>(at) == wordAt<quint32>(n) &&
+               wordAt<quint32>(at + m - 4) == wordAt<quint32>(n + m - 4);
+    return wordAt<quint16>(at) == wordAt<quint16>(n) &&
+           wordAt<quint16>(at + m - 2) == wordAt<quint16>(n + m - 2);
+}
+
 // Whether a byte of `text` is 0x80 or above: eight bytes at a time, which the compiler widens further.
 inline bool hasNonAscii(QByteArrayView text)
 {

@@ -6,7 +6,6 @@
 #include "Utf8Check.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 using TextSearch::countBreaks;
@@ -39,8 +38,7 @@ void EightBitLines::feed(const char *data, qsizetype size)
     if (m_check) {
         text = m_check->add(data, size);
     } else if (!m_ended) {
-        if (const void *nul = std::memchr(data, 0, size_t(size)))
-            text = static_cast<const char *>(nul) - data;
+        text = TextSearch::firstNul(data, size);
     }
     feedChecked(data, size, text);
 }

@@ -1,10 +1,10 @@
 #include "ReadAhead.h"
 
+#include "ByteSearch.h"
 #include "ByteSource.h"
 
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -127,10 +127,8 @@ void ReadAhead::run()
                 b.nul = m_check->add(b.data, b.size);
                 b.check = *m_check;
             } else if (m_findNul) {
-                if (const void *nul = std::memchr(b.data, 0, size_t(b.size))) {
-                    b.nul = static_cast<const char *>(nul) - b.data;
-                    m_findNul = false;
-                }
+                b.nul = TextSearch::firstNul(b.data, b.size);
+                m_findNul = b.nul == b.size;
             }
         } catch (...) {
             slot.error = std::current_exception();

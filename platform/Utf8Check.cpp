@@ -1,5 +1,6 @@
 #include "Utf8Check.h"
 
+#include "ByteSearch.h"
 #include "VectorPaths.h"
 
 #include <QByteArrayView> // for QByteArrayView
@@ -165,8 +166,7 @@ FUNDTAGE_TARGET_AVX2 Checked checkBlocks(const unsigned char *s, qsizetype block
 
 qsizetype firstNul(const unsigned char *s, qsizetype n)
 {
-    const void *nul = std::memchr(s, 0, size_t(n));
-    return nul ? static_cast<const unsigned char *>(nul) - s : n;
+    return TextSearch::firstNul(reinterpret_cast<const char *>(s), n);
 }
 
 } // namespace
