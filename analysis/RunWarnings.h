@@ -22,6 +22,8 @@ struct RunFacts
     // Lines from position 10 on holding a log start, and how many of them end with the start tag.
     qsizetype logStarts = 0;
     qsizetype ownLineLogStarts = 0;
+    // Log starts that did not count, with their date and type in other lines of the log (ExportLines).
+    qsizetype misplacedLogs = 0;
 
     // Counted logs by the finder line three lines after their start; logs without one are left out.
     struct Finder

@@ -36,11 +36,15 @@ constexpr LabelField kLabelFields[] = {
 QByteArray textReport(const QString &file, const ReportView &view, const QString &error,
                       const QStringList &warnings)
 {
+    // Every text from the file is shown escaped, so that a name or a date can neither forge a line or a
+    // column of the report nor send the terminal its commands.
     QString out;
     auto line = [&out](const QString &caption, const QString &value) {
-        out += caption + u' ' + value + u'\n';
+        out += caption + u' ';
+        appendShownText(out, value);
+        out += u'\n';
     };
-    line(QStringLiteral("Datei:"), shownFileName(file));
+    out += QStringLiteral("Datei: ") + shownFileName(file) + u'\n';
     for (const LabelField &field : kLabelFields)
         line(QString::fromUtf16(field.caption), view.label(field.label));
     if (!error.isNull())
@@ -48,10 +52,16 @@ QByteArray textReport(const QString &file, const ReportView &view, const QString
     for (const QString &warning : warnings)
         line(QStringLiteral("Hinweis:"), warning);
 
+    // A line of the two panes after the first is a text from the file (the day's date), a TAB and a number.
     auto pane = [&](const QString &heading, Pane p) {
         out += u'\n' + heading + u'\n';
-        for (const QString &l : view.pane(p))
-            out += l + u'\n';
+        for (const QString &l : view.pane(p)) {
+            const qsizetype tab = p == Pane::RichEdit1 ? -1 : l.lastIndexOf(u'\t');
+            const qsizetype text = tab < 0 ? l.size() : tab;
+            appendShownText(out, QStringView(l).first(text));
+            out += QStringView(l).sliced(text);
+            out += u'\n';
+        }
     };
     pane(QStringLiteral("Funddaten:"), Pane::RichEdit1);
     pane(QStringLiteral("Funde pro Tag:"), Pane::RichEdit2);

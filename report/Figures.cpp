@@ -2,6 +2,7 @@
 
 #include "CacheFigures.h"
 #include "analysis/Statistics.h"
+#include "platform/FileName.h"
 
 #include "JsonBytes.h"
 
@@ -266,18 +267,26 @@ QJsonValue statisticsJson(const FindStatistics &stats)
 
 QByteArray statisticsText(const FindStatistics &stats)
 {
+    // Names of caches, owners, types and countries come from the file: escaped, they can forge no line, no
+    // column (the TAB) and send the terminal no command.
     QString out = QStringLiteral("Statistik:\n");
     for (const Figure &f : statisticsFigures(stats)) {
         if (!f.caption)
             continue;
         out += QString::fromUtf16(f.caption) + u':';
         if (!f.value.text.isNull()) {
-            out += u' ' + f.value.text + u'\n';
+            out += u' ';
+            appendShownText(out, f.value.text);
+            out += u'\n';
             continue;
         }
         out += u'\n';
-        for (const FigureRow &row : f.value.rows)
-            out += row.label + u'\t' + row.text + u'\n';
+        for (const FigureRow &row : f.value.rows) {
+            appendShownText(out, row.label);
+            out += u'\t';
+            appendShownText(out, row.text);
+            out += u'\n';
+        }
     }
     return out.toUtf8();
 }
