@@ -156,6 +156,13 @@ QString ExportLines::thirdLine() const
     return m_file.decode(m_third);
 }
 
+QString ExportLines::takeThirdLine()
+{
+    QString line = thirdLine();
+    m_third = QByteArray();
+    return line;
+}
+
 qsizetype ExportLines::typeLineBeyondEnd() const
 {
     for (const qsizetype start : m_lastStarts) {

@@ -36,8 +36,10 @@ public:
     const TextFile &file() const { return m_file; }
     qsizetype lineCount() const { return m_file.lineCount(); }
 
-    // The third line; throws the index error when the file has fewer than three.
+    // The third line; throws the index error when the file has fewer than three. Taken, it is given up: the
+    // run keeps the query name made from it, and no second copy of a line that may be hundreds of MB long.
     QString thirdLine() const;
+    QString takeThirdLine();
     // The first line from position 10 on that holds "<groundspeak:finder", or -1, and its text.
     qsizetype finderLine() const { return m_finderLine; }
     QString finderLineText() const { return m_file.decode(m_finderText); }

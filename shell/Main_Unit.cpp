@@ -284,8 +284,10 @@ ResultPane *TfrmMain::pane(Pane pane) const
     Q_UNREACHABLE();
 }
 
-void TfrmMain::setLabel(Label which, const QString &text)
+void TfrmMain::setLabel(Label which, const QString &raw)
 {
+    // A name of the file is shown on one line, a control character of it as its escape.
+    const QString text = shownText(raw);
     QLabel *l = label(which);
     l->setText(text);
     // The whole value, also where the next label hides its end.
@@ -303,7 +305,17 @@ void TfrmMain::clearPane(Pane which)
 
 void TfrmMain::appendLines(Pane which, const TStringList &lines)
 {
-    pane(which)->appendBatch(lines);
+    // The dates are shown as the text report shows them, a control character as its escape; the list keeps
+    // them as read, in their sorted order. A text that needs no escape is shared, not copied.
+    if (which != Pane::RichEdit1) {
+        pane(which)->appendBatch(lines);
+        return;
+    }
+    TStringList shown;
+    shown.SetCapacity(lines.Count());
+    for (qsizetype i = 0; i < lines.Count(); ++i)
+        shown.Add(shownText(lines.Strings(i)));
+    pane(which)->appendBatch(shown);
 }
 
 void TfrmMain::appendLine(Pane which, const QString &line)
