@@ -3,7 +3,7 @@
 # 1. `fundtage FIXTURE`: the hints forbid maximising; the per-day pane, copied to the clipboard, must hold what
 #    the CLI finds.
 # 2. `fundtage`: Ctrl+O, the fixture's path typed into the open dialog, Enter, the run; the dates pane must
-#    hold the CLI's dates. Then "Datei", "Bericht speichern...", a path outside the home folder typed into the
+#    hold the CLI's dates. Then F10 for "Datei", "s" for "Bericht speichern...", a path outside the home folder typed into the
 #    save dialog, Enter: the page must be the CLI's --html page. Alt+F4: the program must end with exit code
 #    0, and the home folder must be as before (the dialogs keep no history there).
 # 3. At 192 dpi, where the window is taller than the 1024-pixel screen: frame, title bar included, on the screen.
@@ -162,7 +162,7 @@ accept_dialog "$dialog"
 xdotool windowactivate --sync "$window"
 wait_for 100 pane_holds "$work/dates.expected" ||
     fail "der Datumsbereich zeigt nicht, was fundtage-cli findet: $(head -c 300 "$work/pane.txt")"
-# The menu "Datei" at the left of the menu bar, then, once it is open, the item's letter.
+# The menu "Datei", opened by F10 (it has no access key), then, once it is open, the item's letter.
 menu_open() {
     local w
     for w in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
@@ -171,8 +171,8 @@ menu_open() {
     return 1
 }
 mkdir "$work/out"
-xdotool mousemove --window "$window" 20 10 click 1
-wait_for 50 menu_open || fail "das Menü „Datei“ öffnet sich nicht"
+xdotool key --clearmodifiers F10
+wait_for 50 menu_open || fail "F10 öffnet das Menü „Datei“ nicht"
 xdotool key s
 wait_for 100 active_is_not "$window" || fail "„Bericht speichern...“ öffnet keinen Dialog"
 dialog=$(xdotool getactivewindow)
