@@ -109,6 +109,8 @@ TfrmMain::TfrmMain(SharedState &state, const QString &fontFamily, QWidget *paren
         own.setColor(QPalette::Window, inside.color(QPalette::Window));
         l->setPalette(own);
     }
+    makeValueSelectable(*ui->lblPQ);
+    makeValueSelectable(*ui->lblFinder);
     new FormScaling(*this, fontFamily, {ui->Label1, ui->Label3, ui->Label2},
                     {ui->RichEdit1, ui->RichEdit2, ui->RichEdit3});
     new FileDrop(*this, *ui->FileOpen1, [this](const QString &file) { FileOpen1Accept(file); });

@@ -1347,8 +1347,8 @@ private slots:
     }
 
     // The query name and the finder end in "…" before the next label begins, at every scale; the whole text
-    // is their tooltip (plain text, which Qt neither wraps nor reads as markup) and is in the name a screen
-    // reader speaks.
+    // is their tooltip (plain text, which Qt neither wraps nor reads as markup), is in the name a screen
+    // reader speaks, and is what a selection up to the "…" copies.
     void elidedLabels_data()
     {
         QTest::addColumn<QString>("name");
@@ -1393,6 +1393,13 @@ private slots:
         QCOMPARE(label->toolTip(), text);
         QVERIFY(label->accessibleName().endsWith(text));
         QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+        // Copied, a selection up to the "…" gives the whole text; one that ends before it, what it selects.
+        label->setSelection(0, int(label->text().size()));
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), text);
+        label->setSelection(2, 3);
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), text.mid(2, 3));
     }
 
     // What a screen reader is told: the panes by their names, each value with its caption, and no markup.
