@@ -1357,7 +1357,7 @@ private slots:
         QTest::addColumn<bool>("cut");
         QTest::newRow("finder of 27 characters") << "lblFinder"
                                                  << "Label3"
-                                                 << "4711 - Geocaching-Freunde Ulm" << true;
+                                                 << "47110 - Geocaching Team Ulm" << true;
         QTest::newRow("finder of 40 characters") << "lblFinder"
                                                  << "Label3"
                                                  << "12345678 - Müller & Söhne Geocaching e.V" << true;
