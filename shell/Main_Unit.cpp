@@ -246,8 +246,8 @@ void TfrmMain::FileShowReport1Execute()
     QDir().mkpath(folder);
     QString error = writeLastReport(page);
     if (error.isNull() && !m_dialogs->openInBrowser(QUrl::fromLocalFile(page)))
-        error = QStringLiteral("Der Bericht „%1“ ist geschrieben, aber kein Browser ließ sich öffnen, um ihn "
-                               "zu zeigen.")
+        error = QStringLiteral("Der Bericht „%1“ ist geschrieben, aber es ließ sich kein Browser starten, "
+                               "um ihn anzuzeigen.")
                     .arg(QDir::toNativeSeparators(page));
     if (!error.isNull())
         showError(error);

@@ -776,6 +776,12 @@ private slots:
         QTest::newRow("Beenden") << Request([=](TfrmMain &window) { action(window, "FileExit1"); }) << true;
         QTest::newRow("Bericht speichern")
             << Request([=](TfrmMain &window) { action(window, "FileSaveReport1"); }) << false;
+        QTest::newRow("Bericht anzeigen")
+            << Request([=](TfrmMain &window) { action(window, "FileShowReport1"); }) << false;
+        QTest::newRow("Ctrl+B") << Request([](TfrmMain &window) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_B,
+                            Qt::ControlModifier);
+        }) << false;
     }
     void requestDuringRun()
     {
@@ -792,6 +798,12 @@ private slots:
             reportAsked = true;
             return QString();
         });
+        dialogsOf(w.window).setBrowserHook([&](const QUrl &) {
+            reportAsked = true;
+            return true;
+        });
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath(u"cache"_s)));
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CACHE_HOME"); });
 
         bool seen = false, running = false, openEnabled = true, reportEnabled = true, busy = false,
              listsAfterRequest = false;
@@ -799,7 +811,8 @@ private slots:
             seen = true;
             running = w.window.runInProgress();
             openEnabled = w.action("FileOpen1")->isEnabled();
-            reportEnabled = w.action("FileSaveReport1")->isEnabled();
+            reportEnabled =
+                w.action("FileSaveReport1")->isEnabled() || w.action("FileShowReport1")->isEnabled();
             busy =
                 QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
             // Should the request start a run, it would take this file.
@@ -827,6 +840,7 @@ private slots:
             QVERIFY(listsExist(w.state));
             QVERIFY(w.action("FileOpen1")->isEnabled());
             QVERIFY(w.action("FileSaveReport1")->isEnabled());
+            QVERIFY(w.action("FileShowReport1")->isEnabled());
         }
     }
 
