@@ -3,6 +3,7 @@
 #include "Distribution.h"
 #include "ExportLines.h"
 #include "Scan.h"
+#include "Wording.h"
 #include "platform/FileName.h"
 #include "platform/TStringList.h"
 
@@ -12,9 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// Fewer days than this are named one by one.
-constexpr qsizetype kDaysNamed = 5;
 
 bool asciiLetter(char c)
 {
@@ -116,6 +114,18 @@ void noteDays(RunFacts &facts, const TStringList &dayLines, const TStringList &d
     }
 }
 
+QString bigDaysText(const std::vector<RunFacts::BigDay> &days)
+{
+    QStringList named;
+    for (size_t i = 0; i < std::min(days.size(), size_t(kItemsNamed)); ++i) {
+        const RunFacts::BigDay &d = days[i];
+        named += QStringLiteral("%1 mit %2 Funden")
+                     .arg(d.date.isEmpty() ? QStringLiteral("ohne Datum") : shownText(d.date),
+                          QString::number(d.finds));
+    }
+    return namedList(named, qsizetype(days.size()));
+}
+
 namespace {
 
 QString changedWhileRead(const RunFacts &facts)
@@ -172,19 +182,8 @@ QString bigDays(const RunFacts &facts)
 {
     if (facts.bigDays.empty())
         return QString();
-    QStringList days;
-    for (const RunFacts::BigDay &d : facts.bigDays) {
-        if (days.size() == kDaysNamed)
-            break;
-        days += QStringLiteral("%1 mit %2 Funden")
-                    .arg(d.date.isEmpty() ? QStringLiteral("ohne Datum") : shownText(d.date),
-                         QString::number(d.finds));
-    }
-    QString named = days.join(QStringLiteral(", "));
-    if (qsizetype(facts.bigDays.size()) > kDaysNamed)
-        named += QStringLiteral(" und %1 weitere").arg(qsizetype(facts.bigDays.size()) - kDaysNamed);
     return QStringLiteral("Tage mit %1 oder mehr Funden fehlen in der Verteilung: %2.")
-        .arg(QString::number(kMaxFindsPerDay + 1), named);
+        .arg(QString::number(kMaxFindsPerDay + 1), bigDaysText(facts.bigDays));
 }
 
 QString utf16WithoutMark(const RunFacts &facts)

@@ -11,7 +11,6 @@
 #include <QStringList>   // for QStringList
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 namespace {
@@ -291,22 +290,6 @@ QByteArray statisticsText(const FindStatistics &stats)
     return out.toUtf8();
 }
 
-QString numberText(qint64 n)
-{
-    // The decimal digits with a point inserted before every third from the end but the first character.
-    char digits[32];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
-    const auto size = qsizetype(end - digits);
-    char grouped[48];
-    qsizetype at = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (i > 0 && (size - i) % 3 == 0)
-            grouped[at++] = '.';
-        grouped[at++] = digits[i];
-    }
-    return QString::fromLatin1(grouped, at);
-}
-
 QString findsText(qint64 finds)
 {
     return finds == 1 ? QStringLiteral("1 Fund") : numberText(finds) + QStringLiteral(" Funde");
@@ -320,12 +303,9 @@ QString daysText(qint64 days)
 QString datesText(const QList<QDate> &dates)
 {
     QStringList named;
-    for (qsizetype i = 0; i < std::min<qsizetype>(dates.size(), kDatesNamed); ++i)
+    for (qsizetype i = 0; i < std::min(dates.size(), kItemsNamed); ++i)
         named.append(dateText(dates[i]));
-    QString text = named.join(QStringLiteral(", "));
-    if (dates.size() > kDatesNamed)
-        text += QStringLiteral(" und %1 weitere").arg(numberText(dates.size() - kDatesNamed));
-    return text;
+    return namedList(named, dates.size());
 }
 
 QString dateText(const QDate &date)

@@ -340,13 +340,13 @@ QString distributionSection(const RunSummary &run, const FindStatistics &s)
     for (const DayFinds &d : s.perDay) {
         if (d.finds <= kMaxFindsPerDay)
             continue;
-        if (++left <= kDatesNamed)
+        if (++left <= kItemsNamed)
             named += QStringLiteral("%1: %2").arg(dateText(d.date), findsText(d.finds));
     }
     if (left > 0) {
         QString text = named.join(QStringLiteral(", "));
-        if (left > kDatesNamed)
-            text += QStringLiteral(" und %1 weitere").arg(num(left - kDatesNamed));
+        if (left > kItemsNamed)
+            text += QStringLiteral(" und %1 weitere").arg(num(left - kItemsNamed));
         html += QStringLiteral(
                     "<p class=\"note\">Nicht in der Verteilung, die bis %1 Funde an einem Tag reicht: %2 "
                     "(%3).</p>")
