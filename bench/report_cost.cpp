@@ -9,7 +9,7 @@
 #include "analysis/ReportView.h"
 #include "analysis/RunWarnings.h"
 #include "analysis/Statistics.h"
-#include "cli/Report.h"
+#include "cli/TextReport.h"
 #include "report/HtmlReport.h"
 
 #include <QCoreApplication> // for QCoreApplication

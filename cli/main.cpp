@@ -1,5 +1,5 @@
 #include "Options.h"
-#include "Report.h"
+#include "TextReport.h"
 #include "analysis/AnalysisRun.h"
 #include "analysis/CacheStatistics.h"
 #include "analysis/Global_Unit.h"

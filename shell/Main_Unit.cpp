@@ -15,7 +15,7 @@
 #include "analysis/ReportView.h"
 #include "analysis/RunWarnings.h"
 #include "analysis/Statistics.h"
-#include "cli/Report.h"
+#include "cli/TextReport.h"
 #include "platform/FailureMessage.h"
 #include "platform/FileName.h"
 #include "platform/RunError.h"

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "analysis/Statistics.h"
-#include "cli/Report.h"
+#include "cli/TextReport.h"
 #include "platform/TStringList.h"
 #include "report/Figures.h"
 

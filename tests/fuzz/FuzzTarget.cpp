@@ -6,7 +6,7 @@
 #include "analysis/ReportView.h"
 #include "analysis/RunWarnings.h"
 #include "analysis/Statistics.h"
-#include "cli/Report.h"
+#include "cli/TextReport.h"
 #include "platform/RunError.h"
 #include "platform/TextCollator.h"
 #include "report/HtmlReport.h"

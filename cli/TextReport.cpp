@@ -1,4 +1,4 @@
-#include "Report.h"
+#include "TextReport.h"
 
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
