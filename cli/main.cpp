@@ -1,3 +1,4 @@
+#include "JsonReport.h"
 #include "Options.h"
 #include "TextReport.h"
 #include "analysis/AnalysisRun.h"
@@ -11,6 +12,7 @@
 #include "report/Figures.h"
 #include "report/HtmlReport.h"
 #include "report/ReportWriter.h"
+#include "report/RunSummary.h"
 
 #include <QCoreApplication> // for QCoreApplication
 #include <QStringList>      // for QStringList
