@@ -2,6 +2,7 @@
 
 #include "CacheLines.h"
 #include "DistinctBytes.h"
+#include "FirstBodyLine.h"
 #include "platform/LineRules.h"
 #include "platform/TextFile.h"
 
@@ -20,9 +21,6 @@
 class ExportLines : public LineRules
 {
 public:
-    // The first line that can hold the finder or a log; the lines before it are the file's header.
-    static constexpr qsizetype kFirstBodyLine = 10;
-
     // Whether the cache of each find is read: always for a run; skipped only to weigh what it costs.
     enum class CacheRule { Read, Skipped };
 
