@@ -1,9 +1,9 @@
 #include "CacheFields.h"
 
+#include "CalendarDay.h"
 #include "platform/ByteSearch.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -82,30 +82,8 @@ qint32 hiddenDay(QByteArrayView text)
     if (text.size() < 10)
         return 0;
     const auto *t = static_cast<const char *>(std::memchr(text.data(), 'T', size_t(text.size())));
-    const QByteArrayView date = t ? QByteArrayView(text.data(), t) : text;
-    if (date.size() != 10 || date[4] != '-' || date[7] != '-')
-        return 0;
-    int parts[3] = {0, 0, 0};
-    const int from[3] = {0, 5, 8}, length[3] = {4, 2, 2};
-    for (int p = 0; p < 3; ++p) {
-        for (int i = from[p]; i < from[p] + length[p]; ++i) {
-            if (date[i] < '0' || date[i] > '9')
-                return 0;
-            parts[p] = parts[p] * 10 + (date[i] - '0');
-        }
-    }
-    const int year = parts[0], month = parts[1], day = parts[2];
-    if (year < 1000 || month < 1 || month > 12 || day < 1)
-        return 0;
-    static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (day > kDays[size_t(month - 1)] + (month == 2 && leap ? 1 : 0))
-        return 0;
-    // The Julian day of a date of the Gregorian calendar, as QDate counts it, without a QDate made per cache.
-    const int a = (14 - month) / 12;
-    const int y = year + 4800 - a;
-    const int m = month + 12 * a - 3;
-    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+    const qsizetype date = t ? t - text.data() : text.size();
+    return CalendarDay::julianDay(text.data(), date);
 }
 
 bool coordinate(QByteArrayView tag, std::string_view pattern, double limit, double &value, size_t &expected)

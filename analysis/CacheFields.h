@@ -49,7 +49,8 @@ inline qint8 halfStep(QByteArrayView text)
     return -1;
 }
 
-// The date part of a time text, YYYY-MM-DD before the "T", as a Julian day; 0 when it is not a real date.
+// The date part of a time text, YYYY-MM-DD before the "T", as a Julian day; 0 when it is no real date
+// (CalendarDay.h).
 qint32 hiddenDay(QByteArrayView text);
 
 // The value of attribute `pattern` (" lat=\"", " lon=\"") in a start tag; false when it is missing, not a

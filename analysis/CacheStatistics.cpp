@@ -39,22 +39,6 @@ TextCounts sortedCounts(const std::vector<QString> &texts, const std::vector<qin
     return out;
 }
 
-// The indices of the largest entries, and that largest value.
-std::vector<int> bestOf(const std::vector<qint64> &counts, int first, qint64 &best)
-{
-    std::vector<int> at;
-    best = 0;
-    for (size_t i = 0; i < counts.size(); ++i) {
-        if (counts[i] > best) {
-            best = counts[i];
-            at.clear();
-        }
-        if (counts[i] == best && best > 0)
-            at.push_back(first + int(i));
-    }
-    return at;
-}
-
 } // namespace
 
 QString ratingText(int index)
@@ -182,9 +166,6 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
                                    ? ref(caches.find(onDay[k][size_t(at)].second).cache)
                                    : CacheRef());
     }
-
-    s.bestMonths = bestOf(finds.perMonth, finds.firstYear * 12 + finds.firstMonth - 1, s.bestMonthFinds);
-    s.bestYears = bestOf(finds.perYear, finds.firstYear, s.bestYearFinds);
 
     if (oldest >= 0)
         s.oldestCache = std::pair{ref(oldest), QDate::fromJulianDay(caches.cache(oldest).hidden)};
