@@ -240,6 +240,19 @@ const CacheCase kCacheCases[] = {
      exportOf(findOnEveryDayOf(2023)),
      R"({"calendarDays":365})",
      {u"Kalendertage: 365 von 366</h3>"_qs, u"Es fehlen: <span class=\"nw\">29. Februar</span></p>"_qs}},
+    // Today is pinned to 2026-12-17 for the tests.
+    {"AHiddenDateAfterTodayIsUnknown",
+     exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs, {field("time", u"9999-12-31T00:00:00"_qs)},
+                   {logOf(u"2000-07-01"_qs, 1)}),
+               wpt(u"lat=\"50\" lon=\"8\""_qs, {field("time", u"2026-12-18T00:00:00"_qs)},
+                   {logOf(u"2000-07-02"_qs, 2)})}),
+     R"({"hiddenMonths":{"2000-05":0,"2000-06":0,"2000-07":0},"hiddenMonthsFound":0,"unknownHidden":2,
+         "oldestCache":null})"},
+    {"HiddenMonthsEndWithTodaysMonth",
+     exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs, {field("time", u"2026-12-17T00:00:00"_qs)},
+                   {logOf(u"2030-01-01"_qs, 1)})}),
+     R"({"hiddenMonthsFound":1,"unknownHidden":0})",
+     {u"Versteckmonate (Jasmer): 1 von 320</h3>"_qs}},
 };
 
 class CacheRuleTest : public ::testing::TestWithParam<CacheCase>
