@@ -1,5 +1,6 @@
+#include "JsonReport.h"
 #include "Options.h"
-#include "Report.h"
+#include "TextReport.h"
 #include "analysis/AnalysisRun.h"
 #include "analysis/CacheStatistics.h"
 #include "analysis/Global_Unit.h"
@@ -11,6 +12,7 @@
 #include "report/Figures.h"
 #include "report/HtmlReport.h"
 #include "report/ReportWriter.h"
+#include "report/RunSummary.h"
 
 #include <QCoreApplication> // for QCoreApplication
 #include <QStringList>      // for QStringList
@@ -124,8 +126,7 @@ int runProgram(int argc, char *argv[])
                 state.caches.reset();
             }
             if (last && html)
-                page = htmlReport(summaryOf(file, view, finderParts(state, view), runWarnings(state.facts)),
-                                  *figures);
+                page = htmlReport(summaryOf(file, view, finderParts(state, view), state.facts), *figures);
         } catch (...) {
             error = failureMessage();
             figures.reset();

@@ -16,12 +16,12 @@
 #include "analysis/ReportView.h"
 #include "analysis/RunWarnings.h"
 #include "analysis/Statistics.h"
-#include "cli/Report.h"
 #include "platform/FailureMessage.h"
 #include "platform/FileName.h"
 #include "platform/RunError.h"
 #include "report/HtmlReport.h"
 #include "report/ReportWriter.h"
+#include "report/RunSummary.h"
 
 #include <QApplication>   // for QApplication
 #include <QCloseEvent>    // for QCloseEvent
@@ -204,7 +204,7 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
         RecordingView record(*this);
         analysisRun(m_state, record, path);
         m_lastCompleted = std::make_unique<CompletedRun>(
-            CompletedRun{summaryOf(path, record, finderParts(m_state, record), runWarnings(m_state.facts)),
+            CompletedRun{summaryOf(path, record, finderParts(m_state, record), m_state.facts),
                          *m_state.DateList, m_state.caches, std::nullopt});
         failed = false;
     } catch (...) {

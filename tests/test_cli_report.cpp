@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 #include "analysis/CacheStatistics.h"
 #include "analysis/Statistics.h"
-#include "cli/Report.h"
+#include "cli/TextReport.h"
 #include "platform/TStringList.h"
 #include "report/Figures.h"
 

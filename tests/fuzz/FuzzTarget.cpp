@@ -6,10 +6,10 @@
 #include "analysis/ReportView.h"
 #include "analysis/RunWarnings.h"
 #include "analysis/Statistics.h"
-#include "cli/Report.h"
 #include "platform/RunError.h"
 #include "platform/TextCollator.h"
 #include "report/HtmlReport.h"
+#include "report/RunSummary.h"
 #include "text/hfunctions.h"
 
 #include <QByteArray>       // for QByteArray
@@ -327,8 +327,7 @@ void checkStatistics(const SharedState &state, const ReportView &view)
         fail("der Statistik", QString::number(state.DateList->Count()),
              QString::number(stats.finds + stats.undatedFinds));
     QXmlStreamReader page(htmlReport(
-        summaryOf(QStringLiteral("fuzz.gpx"), view, finderParts(state, view), runWarnings(state.facts)),
-        stats));
+        summaryOf(QStringLiteral("fuzz.gpx"), view, finderParts(state, view), state.facts), stats));
     while (!page.atEnd())
         page.readNext();
     if (page.hasError())

@@ -1,12 +1,7 @@
-#include "Report.h"
+#include "TextReport.h"
 
-#include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
-#include "analysis/Statistics.h"
 #include "platform/FileName.h"
-#include "report/Figures.h"
-#include "report/HtmlReport.h"
-#include "report/JsonBytes.h"
 
 #include <QString>     // for QString
 #include <QStringList> // for QStringList
@@ -126,75 +121,4 @@ QByteArray textReport(const QString &file, const ReportView &view, const QString
     pane(u"Funde pro Tag:", Pane::RichEdit2);
     pane(u"Verteilung (Funde an einem Tag, Anzahl Tage):", Pane::RichEdit3);
     return out.take();
-}
-
-FinderParts finderParts(const SharedState &state, const ReportView &view)
-{
-    if (view.label(Label::lblFinder).isEmpty())
-        return {};
-    return {state.FinderId, state.FinderName};
-}
-
-QByteArray jsonReport(const QString &file, const ReportView &view, const FinderParts &finder,
-                      const QString &error, const FindStatistics *stats, const QStringList &warnings)
-{
-    // Written directly, in the order and form QJsonDocument gives an object (keys sorted, compact): building
-    // a QJsonArray of a pane with a line per find cost more than the rest of the report.
-    QByteArray out;
-    out.reserve(64 + 16 * (view.pane(Pane::RichEdit1).size() + view.pane(Pane::RichEdit2).size()));
-    const auto key = [&out](const char *name) {
-        out += out.isEmpty() ? "{\"" : ",\"";
-        out += name;
-        out += "\":";
-    };
-    const auto text = [&](const char *name, const QString &value) {
-        key(name);
-        appendJsonText(out, value);
-    };
-    const auto lines = [&](const char *name, Pane pane) {
-        key(name);
-        appendJsonTexts(out, view.pane(pane));
-    };
-    lines("dates", Pane::RichEdit1);
-    lines("distribution", Pane::RichEdit3);
-    text("distributionRows", view.label(Label::lblTage));
-    key("error");
-    if (error.isNull())
-        out += "null";
-    else
-        appendJsonText(out, error);
-    text("file", file);
-    text("findCount", view.label(Label::lblAnz));
-    text("finder", view.label(Label::lblFinder));
-    text("finderId", finder.id);
-    text("finderName", finder.name);
-    key("formatVersion");
-    out += QByteArray::number(kJsonFormatVersion);
-    text("lineCount", view.label(Label::lblAnzZeilen));
-    lines("perDay", Pane::RichEdit2);
-    text("queryName", view.label(Label::lblPQ));
-    key("statistics");
-    if (stats)
-        out += statisticsJsonBytes(*stats);
-    else
-        out += "null";
-    key("warnings");
-    appendJsonTexts(out, warnings);
-    out += "}\n";
-    return out;
-}
-
-RunSummary summaryOf(const QString &file, const ReportView &view, const FinderParts &finder,
-                     const QStringList &warnings)
-{
-    return RunSummary{file,
-                      view.label(Label::lblAnzZeilen),
-                      view.label(Label::lblPQ),
-                      view.label(Label::lblFinder),
-                      view.label(Label::lblAnz),
-                      view.label(Label::lblTage),
-                      view.pane(Pane::RichEdit3),
-                      finder.id,
-                      finder.name,
-                      warnings};
 }
