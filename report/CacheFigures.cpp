@@ -9,6 +9,9 @@
 #include <QStringBuilder> // for operator%
 #include <QStringList>    // for QStringList
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 QJsonValue textJson(const QString &text)
@@ -55,31 +58,55 @@ FigureValue difficultyTerrain(const CacheStatistics &c)
     return v;
 }
 
+// The entries in the order of QJsonObject's keys, which is QString's. A list may hold a text per cache: it is
+// written straight, not built as a QJsonObject of them all and copied again by QJsonDocument's writer.
+template <typename Entry> std::vector<const Entry *> byKey(const std::vector<Entry> &entries)
+{
+    std::vector<const Entry *> sorted;
+    sorted.reserve(entries.size());
+    for (const Entry &e : entries)
+        sorted.push_back(&e);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Entry *a, const Entry *b) { return a->first < b->first; });
+    return sorted;
+}
+
+void appendCounts(JsonBytes &json, const TextCounts &counts)
+{
+    json.openObject();
+    for (const auto *entry : byKey(counts)) {
+        json.key(entry->first);
+        json.number(entry->second);
+    }
+    json.closeObject();
+}
+
 FigureValue textCounts(const TextCounts &counts)
 {
     FigureValue v;
-    QJsonObject json;
-    for (const auto &[text, n] : counts) {
-        json.insert(text, n);
+    for (const auto &[text, n] : counts)
         v.rows.push_back({keyText(text), numberText(n)});
-    }
-    v.json = jsonOf(json);
+    JsonBytes json;
+    appendCounts(json, counts);
+    v.json = json.take();
     return v;
 }
 
 FigureValue states(const CacheStatistics &c)
 {
     FigureValue v;
-    QJsonObject json;
     for (const auto &[country, perState] : c.states) {
-        QJsonObject inner;
-        for (const auto &[state, n] : perState) {
-            inner.insert(state, n);
+        for (const auto &[state, n] : perState)
             v.rows.push_back({keyText(country) + QStringLiteral(" / ") + keyText(state), numberText(n)});
-        }
-        json.insert(country, inner);
     }
-    v.json = jsonOf(json);
+    JsonBytes json;
+    json.openObject();
+    for (const auto *country : byKey(c.states)) {
+        json.key(country->first);
+        appendCounts(json, country->second);
+    }
+    json.closeObject();
+    v.json = json.take();
     return v;
 }
 
