@@ -16,6 +16,16 @@ using Escape = QString (*)(const QString &);
 
 // The hidden months and the calendar days list this many of what is missing, then how many more.
 constexpr int kMostListed = 24;
+// The bars and tables of texts show this many, those with the most finds, then how many more there are: a
+// file may give every cache a text of its own, and a page of a million bars is no overview.
+constexpr size_t kMostShown = 25;
+
+QString moreNote(size_t all)
+{
+    return all > kMostShown ? QStringLiteral("<p class=\"note\">und %1 weitere</p>")
+                                  .arg(numberText(qint64(all - kMostShown)))
+                            : QString();
+}
 
 QString unknownOr(const QString &text, Escape esc)
 {
@@ -71,18 +81,19 @@ QString textBars(const TextCounts &counts, const QString &name, Escape esc)
         return QStringLiteral("<p class=\"note\">Keine Funde.</p>");
     constexpr int kRow = 20, kWidth = 420, kMostChars = 40;
     constexpr double kCharWidth = 8.9;
+    const size_t shownCount = std::min(counts.size(), kMostShown);
     qsizetype longest = 0;
-    for (const auto &count : counts)
-        longest = std::max(longest, count.first.isEmpty() ? qsizetype(9) : count.first.size());
+    for (size_t i = 0; i < shownCount; ++i)
+        longest = std::max(longest, counts[i].first.isEmpty() ? qsizetype(9) : counts[i].first.size());
     const int label = 8 + int(kCharWidth * double(std::min<qsizetype>(longest, kMostChars)));
     const qint64 most = counts.front().second;
     QString svg =
         QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %1 %2\" width=\"%1\" "
                        "height=\"%2\" role=\"group\" aria-label=\"%3\">")
             .arg(label + kWidth + 80)
-            .arg(int(counts.size()) * kRow)
+            .arg(int(shownCount) * kRow)
             .arg(name);
-    for (size_t i = 0; i < counts.size(); ++i) {
+    for (size_t i = 0; i < shownCount; ++i) {
         const auto &[text, n] = counts[i];
         const QString whole = text.isEmpty() ? QStringLiteral("unbekannt") : text;
         const QString shown = whole.size() > kMostChars ? whole.left(kMostChars - 1) + u'…' : whole;
@@ -95,19 +106,23 @@ QString textBars(const TextCounts &counts, const QString &name, Escape esc)
                         QString::number(label), QString::number(y + 3), QString::number(w), esc(whole),
                         findsText(n), QString::number(label + w + 6), numberText(n));
     }
-    return svg + QStringLiteral("</svg>");
+    return svg + QStringLiteral("</svg>") + moreNote(counts.size());
 }
 
 QString countrySection(const CacheStatistics &c, Escape esc)
 {
     QString html = QStringLiteral(
         "<table class=\"facts\"><tr><th>Land</th><th>Region</th><th class=\"n\">Funde</th></tr>");
+    size_t rows = 0;
     for (const auto &[country, perState] : c.states) {
-        for (const auto &[state, n] : perState)
-            html += QStringLiteral("<tr><th>%1</th><td>%2</td><td class=\"n\">%3</td></tr>")
-                        .arg(unknownOr(country, esc), unknownOr(state, esc), numberText(n));
+        for (const auto &[state, n] : perState) {
+            if (rows++ < kMostShown)
+                html += QStringLiteral("<tr><th>%1</th><td>%2</td><td class=\"n\">%3</td></tr>")
+                            .arg(unknownOr(country, esc), unknownOr(state, esc), numberText(n));
+        }
     }
-    return section("laender", QStringLiteral("Länder und Regionen"), html + QStringLiteral("</table>"));
+    return section("laender", QStringLiteral("Länder und Regionen"),
+                   html + QStringLiteral("</table>") + moreNote(rows));
 }
 
 QString hiddenSection(const CacheStatistics &c)
