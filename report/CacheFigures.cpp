@@ -81,24 +81,33 @@ void appendCounts(JsonBytes &json, const TextCounts &counts)
     json.closeObject();
 }
 
-FigureValue textCounts(const TextCounts &counts)
+FigureValue textCounts(const TextCounts &counts, FigureForms forms)
 {
     FigureValue v;
-    for (const auto &[text, n] : counts)
-        v.rows.push_back({keyText(text), numberText(n)});
+    if (forms.rows) {
+        v.rows.reserve(counts.size());
+        for (const auto &[text, n] : counts)
+            v.rows.push_back({keyText(text), numberText(n)});
+    }
+    if (!forms.json)
+        return v;
     JsonBytes json;
     appendCounts(json, counts);
     v.json = json.take();
     return v;
 }
 
-FigureValue states(const CacheStatistics &c)
+FigureValue states(const CacheStatistics &c, FigureForms forms)
 {
     FigureValue v;
-    for (const auto &[country, perState] : c.states) {
-        for (const auto &[state, n] : perState)
-            v.rows.push_back({keyText(country) + QStringLiteral(" / ") + keyText(state), numberText(n)});
+    if (forms.rows) {
+        for (const auto &[country, perState] : c.states) {
+            for (const auto &[state, n] : perState)
+                v.rows.push_back({keyText(country) + QStringLiteral(" / ") + keyText(state), numberText(n)});
+        }
     }
+    if (!forms.json)
+        return v;
     JsonBytes json;
     json.openObject();
     for (const auto *country : byKey(c.states)) {
@@ -222,7 +231,7 @@ QString monthKey(int index)
     return yearKey(index / 12) % u'-' % QChar(u'0' + month / 10) % QChar(u'0' + month % 10);
 }
 
-void appendCacheFigures(std::vector<Figure> &figures, const FindStatistics &s)
+void appendCacheFigures(std::vector<Figure> &figures, const FindStatistics &s, FigureForms forms)
 {
     if (!s.caches)
         return;
@@ -240,10 +249,10 @@ void appendCacheFigures(std::vector<Figure> &figures, const FindStatistics &s)
         {"unknownDifficultyTerrain", u"Funde ohne gültige D/T-Wertung", count(c.unknownDifficultyTerrain)},
         {"difficultyTerrain", u"Funde nach Schwierigkeit (Zeile) und Gelände (Spalte 1 bis 5)",
          difficultyTerrain(c)},
-        {"cacheTypes", u"Cachetypen", textCounts(c.cacheTypes)},
-        {"containers", u"Behältergrößen", textCounts(c.containers)},
-        {"countries", u"Länder", textCounts(c.countries)},
-        {"states", u"Regionen", states(c)},
+        {"cacheTypes", u"Cachetypen", textCounts(c.cacheTypes, forms)},
+        {"containers", u"Behältergrößen", textCounts(c.containers, forms)},
+        {"countries", u"Länder", textCounts(c.countries, forms)},
+        {"states", u"Regionen", states(c, forms)},
         {"hiddenMonthsFound", u"Versteckmonate seit Mai 2000", ofAll(c.hiddenMonthsFound, months)},
         {"unknownHidden", u"Funde ohne gültiges Versteckdatum", count(c.unknownHidden)},
         {"hiddenMonths", nullptr, hiddenMonths(c)},
