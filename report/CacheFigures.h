@@ -8,6 +8,3 @@
 // the code and name of their find's cache; the lists of texts in the `forms` asked for. Does nothing when the
 // run has no cache figures.
 void appendCacheFigures(std::vector<Figure> &figures, const FindStatistics &stats, FigureForms forms);
-
-// A month index, year * 12 + month - 1, as "YYYY-MM".
-QString monthKey(int index);

@@ -16,12 +16,12 @@
 #include "analysis/ReportView.h"
 #include "analysis/RunWarnings.h"
 #include "analysis/Statistics.h"
-#include "cli/Report.h"
 #include "platform/FailureMessage.h"
 #include "platform/FileName.h"
 #include "platform/RunError.h"
 #include "report/HtmlReport.h"
 #include "report/ReportWriter.h"
+#include "report/RunSummary.h"
 
 #include <QApplication>   // for QApplication
 #include <QCloseEvent>    // for QCloseEvent

@@ -612,7 +612,7 @@ TEST_P(ThePageCutsLongLists, AfterTheTopTwentyFive)
     c.states.emplace_back(u"Land"_qs, states);
     FindStatistics stats;
     stats.caches = std::make_shared<const CacheStatistics>(c);
-    const QString page = cacheSections(stats, [](const QString &text) { return text; });
+    const QString page = cacheTypeSection(c) + containerSection(c) + countrySection(c);
     const auto between = [&](const char *id) {
         const qsizetype from = page.indexOf(QStringLiteral("<section id=\"%1\">").arg(QLatin1String(id)));
         return page.mid(from, page.indexOf(u"</section>"_qs, from) - from);
