@@ -2,6 +2,7 @@
 
 #include "CacheLines.h"
 #include "Statistics.h"
+#include "Today.h"
 
 #include <QDate> // for QDate
 
@@ -61,22 +62,6 @@ TextCounts sortedCounts(const std::vector<QString> &texts, const std::vector<qin
     return out;
 }
 
-// The indices of the largest entries, and that largest value.
-std::vector<int> bestOf(const std::vector<qint64> &counts, int first, qint64 &best)
-{
-    std::vector<int> at;
-    best = 0;
-    for (size_t i = 0; i < counts.size(); ++i) {
-        if (counts[i] > best) {
-            best = counts[i];
-            at.clear();
-        }
-        if (counts[i] == best && best > 0)
-            at.push_back(first + int(i));
-    }
-    return at;
-}
-
 } // namespace
 
 QString ratingText(int index)
@@ -101,6 +86,9 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
         return quint64(quint32(country)) << 32 | quint32(state);
     };
     std::vector<qint64> hiddenMonths;
+    // A hidden date after today is no real one: a 9999-12-31 would stretch the months over eight thousand
+    // years. Nor do the months go on past today's for a find dated later.
+    const auto lastDay = qint32(today().toJulianDay());
     int latestMonth = -1;
     qint32 latestFindDay = 0; // its month is the latest month of a find's date
     qint32 oldest = -1;
@@ -152,7 +140,7 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
         if (c.archived)
             ++s.archivedFinds;
 
-        const int month = monthIndex(c.hidden);
+        const int month = c.hidden <= lastDay ? monthIndex(c.hidden) : -1;
         if (month < CacheStatistics::kFirstHiddenMonth) {
             ++s.unknownHidden;
         } else {
@@ -204,7 +192,7 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
         s.states.push_back({country, std::move(counts)});
     }
 
-    latestMonth = std::max(latestMonth, monthIndex(latestFindDay));
+    latestMonth = std::min(std::max(latestMonth, monthIndex(latestFindDay)), monthIndex(lastDay));
     if (latestMonth >= CacheStatistics::kFirstHiddenMonth)
         hiddenMonths.resize(size_t(latestMonth - CacheStatistics::kFirstHiddenMonth + 1), 0);
     s.hiddenMonthsFound =
@@ -223,9 +211,6 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
                                    ? ref(caches.find(onDay[k][size_t(at)].second).cache)
                                    : CacheRef());
     }
-
-    s.bestMonths = bestOf(finds.perMonth, finds.firstYear * 12 + finds.firstMonth - 1, s.bestMonthFinds);
-    s.bestYears = bestOf(finds.perYear, finds.firstYear, s.bestYearFinds);
 
     if (oldest >= 0)
         s.oldestCache = std::pair{ref(oldest), QDate::fromJulianDay(caches.cache(oldest).hidden)};
