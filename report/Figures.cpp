@@ -205,7 +205,7 @@ FigureValue milestones(const FindStatistics &s)
 
 } // namespace
 
-std::vector<Figure> statisticsFigures(const FindStatistics &s)
+std::vector<Figure> statisticsFigures(const FindStatistics &s, FigureForms forms)
 {
     std::vector<Figure> figures = {
         {"finds", u"Funde mit Datum", count(s.finds)},
@@ -226,14 +226,14 @@ std::vector<Figure> statisticsFigures(const FindStatistics &s)
         {"perWeekday", u"Funde pro Wochentag", perWeekday(s)},
         {"milestones", u"Meilensteine", milestones(s)},
     };
-    appendCacheFigures(figures, s);
+    appendCacheFigures(figures, s, forms);
     return figures;
 }
 
 QByteArray statisticsJsonBytes(const FindStatistics &stats)
 {
     // In the order of QJsonObject's keys, which are ASCII here: by their bytes.
-    std::vector<Figure> figures = statisticsFigures(stats);
+    std::vector<Figure> figures = statisticsFigures(stats, {true, false});
     std::sort(figures.begin(), figures.end(),
               [](const Figure &a, const Figure &b) { return std::strcmp(a.key, b.key) < 0; });
     JsonBytes json;
@@ -256,7 +256,7 @@ QByteArray statisticsText(const FindStatistics &stats)
     // Names of caches, owners, types and countries come from the file: escaped, they can forge no line, no
     // column (the TAB) and send the terminal no command.
     QString out = QStringLiteral("Statistik:\n");
-    for (const Figure &f : statisticsFigures(stats)) {
+    for (const Figure &f : statisticsFigures(stats, {false, true})) {
         if (!f.caption)
             continue;
         out += QString::fromUtf16(f.caption) + u':';
