@@ -154,7 +154,7 @@ int runProgram(int argc, char *argv[])
             return 1;
     }
     if (!page.isNull()) {
-        const QString error = writeReportFile(options.htmlPath, page);
+        const QString error = writeReportFile(options.htmlPath, page, WriteWait::UntilReaderOrSignal);
         if (!error.isNull()) {
             writeError(error);
             status = 1;

@@ -684,6 +684,17 @@ INSTANTIATE_TEST_SUITE_P(
                  u"head -1 log | grep -qx alt && grep -q '^Caches: 6$' log && tail -c 8 log | grep -q "
                  u"'</html>' && "
                  "test \"$(stat -c %i log)\" = \"$(cat inode)\""_qs},
+        // Standard error, too, is written into and not replaced: the page follows in the log.
+        CallCase{"report_to_standard_error_that_appends",
+                 u"echo alt > log && stat -c %i log > inode"_qs,
+                 u"--html /dev/stderr x.gpx 2>> log"_qs,
+                 0,
+                 {u"Caches: 6"_qs},
+                 {},
+                 {},
+                 u"head -1 log | grep -qx alt && tail -c 8 log | grep -q '</html>' && "
+                 "test \"$(stat -c %i log)\" = \"$(cat inode)\""_qs},
+        // Whichever of the CLI and the reader opens the FIFO first, the reader gets the page.
         CallCase{"report_to_a_fifo",
                  u"mkfifo p"_qs,
                  u"--html p x.gpx & timeout 10 cat p > got; wait $!"_qs,
@@ -692,6 +703,24 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {},
                  u"test -p p && grep -q '</html>' got"_qs},
+        // The CLI first: the reader opens only once the text report, written before the page, is out. The CLI
+        // waits for it as other tools do.
+        CallCase{"report_to_a_fifo_whose_reader_comes_later",
+                 u"mkfifo p"_qs,
+                 u"--html p x.gpx > out & until grep -qs '^Caches:' out; do sleep 0.01; done; cat p > got; "
+                 "wait $!"_qs,
+                 0,
+                 {},
+                 {},
+                 {},
+                 u"test -p p && grep -q '</html>' got && grep -q '^Caches: 6$' out"_qs},
+        // /proc, like a missing folder, answers "no such file"; the message names the real cause.
+        CallCase{"report_into_a_folder_that_holds_no_files",
+                 {},
+                 u"--html /proc/bericht.html x.gpx"_qs,
+                 1,
+                 {u"Caches: 6"_qs},
+                 {u"Der Ordner kann keine Dateien aufnehmen"_qs}},
         // A device node of the test's own, the same device as /dev/null: written into, never replaced.
         CallCase{"report_to_a_device",
                  u"mknod null c 1 3"_qs,
