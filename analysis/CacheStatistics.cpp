@@ -1,6 +1,7 @@
 #include "CacheStatistics.h"
 
 #include "CacheLines.h"
+#include "Challenges.h"
 #include "Statistics.h"
 
 #include <QDate> // for QDate
@@ -125,6 +126,8 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
             ++owners[size_t(c.owner)];
         if (c.archived)
             ++s.archivedFinds;
+        if (const int letter = nameInitial(caches.name(index)); letter >= 0)
+            ++s.nameInitials[size_t(letter)];
 
         const int month = monthIndex(c.hidden);
         if (month < CacheStatistics::kFirstHiddenMonth) {

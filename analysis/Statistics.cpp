@@ -135,6 +135,7 @@ FindStatistics computeStatistics(const TStringList &dates)
         ++s.calendarDayYears[size_t(month - 1)][size_t(dayOfMonth - 1)];
     }
     keepLonger(s.longestStreak, streakStart, previous);
+    keepLonger(s.currentStreak, streakStart, previous);
 
     for (qint64 m = nextMilestone(0); m <= s.finds; m = nextMilestone(m))
         s.milestones.push_back({m, QDate::fromJulianDay(days[size_t(m - 1)])});

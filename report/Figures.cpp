@@ -1,6 +1,7 @@
 #include "Figures.h"
 
 #include "CacheFigures.h"
+#include "ChallengeFigures.h"
 #include "analysis/Statistics.h"
 
 #include "JsonBytes.h"
@@ -231,6 +232,7 @@ std::vector<Figure> statisticsFigures(const FindStatistics &s)
         {"findRate", u"Funde je Tag im Zeitraum", decimal(s.findRate)},
         {"bestDay", u"Bester Tag", bestDay(s.bestDayFinds, s.bestDays)},
         {"longestStreak", u"Längste Serie", dayRun(s.longestStreak)},
+        {"currentStreak", u"Aktuelle Serie", dayRun(s.currentStreak)},
         {"longestSlump", u"Längste Pause", dayRun(s.longestSlump)},
         {"calendarDays", u"Kalendertage", ofAll(s.calendarDays, 366)},
         {"perYear", u"Funde pro Jahr", perYear(s)},
@@ -240,6 +242,7 @@ std::vector<Figure> statisticsFigures(const FindStatistics &s)
         {"milestones", u"Meilensteine", milestones(s)},
     };
     appendCacheFigures(figures, s);
+    figures.push_back({"challenges", u"Herausforderungen", challengesFigure(s)});
     return figures;
 }
 
