@@ -96,6 +96,9 @@ public:
     void countFind(qsizetype line, qint32 date);
     // Decodes the distinct texts once the encoding is known, and drops what only the pass needed.
     void finish(const TextFile &file, const std::vector<QString> &dates);
+    // The position of a `<wpt ` line from its start tag on (`rest`): false when it has none within ±90 and
+    // ±180.
+    static bool positionOf(QByteArrayView rest, double &lat, double &lon);
 
     // The counted finds, in their order; a find's day once finish() has found it.
     qsizetype findCount() const { return qsizetype(m_finds.size()); }

@@ -3,10 +3,12 @@
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
+#include "analysis/Suggestions.h"
 #include "platform/FileName.h"
 #include "report/Figures.h"
 #include "report/HtmlReport.h"
 #include "report/JsonBytes.h"
+#include "report/SuggestionFigures.h"
 
 #include <QString>     // for QString
 #include <QStringList> // for QStringList
@@ -67,7 +69,8 @@ FinderParts finderParts(const SharedState &state, const ReportView &view)
 }
 
 QByteArray jsonReport(const QString &file, const ReportView &view, const FinderParts &finder,
-                      const QString &error, const FindStatistics *stats, const QStringList &warnings)
+                      const QString &error, const FindStatistics *stats, const QStringList &warnings,
+                      const RunSuggestions *suggestions)
 {
     // Written directly, in the order and form QJsonDocument gives an object (keys sorted, compact): building
     // a QJsonArray of a pane with a line per find cost more than the rest of the report.
@@ -86,6 +89,10 @@ QByteArray jsonReport(const QString &file, const ReportView &view, const FinderP
         key(name);
         appendJsonTexts(out, view.pane(pane));
     };
+    if (suggestions) {
+        key("best");
+        out += bestJson(suggestions->challenges, suggestions->suggestions);
+    }
     lines("dates", Pane::RichEdit1);
     lines("distribution", Pane::RichEdit3);
     text("distributionRows", view.label(Label::lblTage));
@@ -109,6 +116,10 @@ QByteArray jsonReport(const QString &file, const ReportView &view, const FinderP
         out += statisticsJsonBytes(*stats);
     else
         out += "null";
+    if (suggestions) {
+        key("suggestions");
+        out += suggestionsJson(suggestions->challenges, suggestions->suggestions);
+    }
     key("warnings");
     appendJsonTexts(out, warnings);
     out += "}\n";

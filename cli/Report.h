@@ -5,6 +5,7 @@
 
 class ReportView;
 struct FindStatistics;
+struct RunSuggestions;
 struct RunSummary;
 struct SharedState;
 
@@ -27,9 +28,11 @@ inline constexpr int kJsonFormatVersion = 1;
 // known when it ended early.
 QByteArray textReport(const QString &file, const ReportView &view, const QString &error,
                       const QStringList &warnings = {});
-// `stats` is null for a run that ended with an error.
+// `stats` is null for a run that ended with an error; `suggestions` null where none were asked for (the
+// report then has no "best" and "suggestions").
 QByteArray jsonReport(const QString &file, const ReportView &view, const FinderParts &finder,
-                      const QString &error, const FindStatistics *stats, const QStringList &warnings = {});
+                      const QString &error, const FindStatistics *stats, const QStringList &warnings = {},
+                      const RunSuggestions *suggestions = nullptr);
 
 // What the report page shows of a run, taken from the labels and panes it filled.
 RunSummary summaryOf(const QString &file, const ReportView &view, const FinderParts &finder,

@@ -5,6 +5,7 @@
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
+#include "analysis/Suggestions.h"
 #include "platform/FailureMessage.h"
 #include "platform/FileName.h"
 #include "platform/SystemReason.h"
@@ -97,6 +98,9 @@ int runProgram(int argc, char *argv[])
         }
     }
 
+    // Read once, before the runs, whose figures they never change.
+    const SuggestionSources suggestionSources = readSuggestionSources(options.suggestFiles, options.home);
+
     SharedState &sessionState = globalState();
     sessionState.createLists();
     int status = 0;
@@ -113,12 +117,15 @@ int runProgram(int argc, char *argv[])
         state.readCaches = figuresShown;
         QString error;
         std::optional<FindStatistics> figures;
+        std::optional<RunSuggestions> suggestions;
         // The run's boundary: whatever ends the run or what is computed from it (the statistics, the page)
         // ends up as the file's error.
         try {
             analysisRun(state, view, file);
             if (figuresShown) {
                 figures = withCacheStatistics(computeStatistics(*state.DateList), state.caches);
+                if (!options.suggestFiles.isEmpty() && state.caches)
+                    suggestions = suggestFor(file, suggestionSources, *figures, *state.caches);
                 // The finds' caches are needed for nothing after their figures; the next run would drop
                 // them. Given back now, they are not held beside the report.
                 state.caches.reset();
@@ -129,6 +136,7 @@ int runProgram(int argc, char *argv[])
         } catch (...) {
             error = failureMessage();
             figures.reset();
+            suggestions.reset();
             page = QByteArray(); // a failed last run writes no page
         }
         if (!error.isNull()) {
@@ -136,13 +144,17 @@ int runProgram(int argc, char *argv[])
             status = 1;
         }
         // Also after an error: what was noticed until then may explain it.
-        const QStringList warnings = runWarnings(state.facts);
+        QStringList warnings = runWarnings(state.facts);
+        if (suggestions)
+            warnings += suggestions->warnings;
+        else if (!options.suggestFiles.isEmpty())
+            warnings += suggestionSources.warnings;
         for (const QString &warning : warnings)
             writeError(QStringLiteral("Hinweis: ") + warning);
         QByteArray report;
         if (options.json) {
             report = jsonReport(file, view, finderParts(state, view), error, figures ? &*figures : nullptr,
-                                warnings);
+                                warnings, suggestions ? &*suggestions : nullptr);
         } else {
             report = textReport(file, view, error, warnings);
             if (options.stats && figures)
