@@ -127,6 +127,20 @@ QByteArrayView readText(const char *&p, QByteArray &whole)
     return text;
 }
 
+// Moves `p` past the text at it without making it whole: the name is read without its code.
+void skipText(const char *&p)
+{
+    const auto first = quint8(*p++);
+    if (first == kUnknownLength)
+        return;
+    qsizetype length = first >= kPrefixed ? first - kPrefixed : first;
+    if (first == kLongLength) {
+        length = qsizetype(quint8(p[0])) << 8 | quint8(p[1]);
+        p += 2;
+    }
+    p += length;
+}
+
 const char *findIn(QByteArrayView text, std::string_view needle)
 {
     const char *end = text.data() + text.size();
@@ -646,13 +660,18 @@ void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
     }
 }
 
-QString CacheLines::textAt(qint32 cache, int which) const
+QByteArrayView CacheLines::rawText(qint32 cache, int which, QByteArray &whole) const
 {
     const char *p = texts(cache);
-    QByteArray whole;
-    QByteArrayView text = readText(p, whole);
     if (which == 1)
-        text = readText(p, whole);
+        skipText(p);
+    return readText(p, whole);
+}
+
+QString CacheLines::textAt(qint32 cache, int which) const
+{
+    QByteArray whole;
+    const QByteArrayView text = rawText(cache, which, whole);
     return text.isNull() ? QString() : decodeCharacterReferences(m_file.decode(text));
 }
 

@@ -109,6 +109,10 @@ public:
     // A null text when the cache lacks it.
     QString code(qint32 cache) const;
     QString name(qint32 cache) const;
+    // The bytes of the code (0) or the name (1) as the file has them, before decoding; null when the cache
+    // lacks it. A code kept without its "GC" is made whole in `whole`. For the figures that look at many
+    // caches' texts, which are mostly ASCII and then need no decoding.
+    QByteArrayView rawText(qint32 cache, int which, QByteArray &whole) const;
     const std::vector<QString> &types() const { return m_types.texts; }
     const std::vector<QString> &containers() const { return m_containers.texts; }
     const std::vector<QString> &countries() const { return m_countries.texts; }

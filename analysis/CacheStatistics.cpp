@@ -92,6 +92,7 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     std::vector<qint64> findsBefore(milestoneDays.size() + 1, 0);
     std::vector<std::vector<std::pair<quint64, qsizetype>>> onDay(milestoneDays.size());
 
+    QByteArray whole; // for a name's bytes
     for (qsizetype i = 0; i < caches.findCount(); ++i) {
         const CacheLines::FoundCache found = caches.find(i);
         if (found.day != 0) {
@@ -126,7 +127,11 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
             ++owners[size_t(c.owner)];
         if (c.archived)
             ++s.archivedFinds;
-        if (const int letter = nameInitial(caches.name(index)); letter >= 0)
+        // From the bytes where they tell it: decoding every name would cost more than all the cache figures.
+        int letter = nameInitialOfBytes(caches.rawText(index, 1, whole));
+        if (letter == kDecodeName)
+            letter = nameInitial(caches.name(index));
+        if (letter >= 0)
             ++s.nameInitials[size_t(letter)];
 
         const int month = monthIndex(c.hidden);

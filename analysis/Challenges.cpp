@@ -211,3 +211,17 @@ int nameInitial(QStringView name)
     const char16_t u = c.toUpper().unicode();
     return u >= u'A' && u <= u'Z' ? int(u - u'A') : -1;
 }
+
+int nameInitialOfBytes(QByteArrayView name)
+{
+    qsizetype i = 0;
+    while (i < name.size() && (name[i] == ' ' || name[i] == '\t'))
+        ++i;
+    if (i == name.size())
+        return -1;
+    const auto c = quint8(name[i]);
+    if (c >= 0x80 || c == '&' || QChar(char16_t(c)).isSpace())
+        return kDecodeName;
+    const char upper = char(c & ~0x20);
+    return upper >= 'A' && upper <= 'Z' ? upper - 'A' : -1;
+}

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QString>     // for QString
-#include <QStringView> // for QStringView
-#include <QtGlobal>    // for qint64
+#include <QByteArrayView> // for QByteArrayView
+#include <QString>        // for QString
+#include <QStringView>    // for QStringView
+#include <QtGlobal>       // for qint64
 
 #include <span>
 #include <vector>
@@ -59,3 +60,7 @@ std::vector<ChallengeProgress> computeChallenges(const FindStatistics &stats);
 // The letter a name begins with after its leading blanks, 0 to 25 for A to Z: case ignored, a letter with a
 // diacritic as its base letter (Ä as A, Ø as O); -1 when it begins with anything else.
 int nameInitial(QStringView name);
+// The same from a name's bytes as a file has them, where they settle it: its first byte after blanks ASCII
+// but no "&" (a character reference); else kDecodeName, and the decoded name decides.
+inline constexpr int kDecodeName = -2;
+int nameInitialOfBytes(QByteArrayView name);

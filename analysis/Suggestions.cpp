@@ -55,14 +55,33 @@ Listing listingFromBytes(const QByteArray &bytes)
     return listingOf(ListingLines::fromBytes(bytes));
 }
 
-QSet<QString> foundCodes(const CacheLines &caches)
+QSet<QString> foundAmong(const CacheLines &caches, const QSet<QString> &codes)
 {
-    QSet<QString> codes;
+    // The finds' codes by their bytes, which for a code of ASCII without a character reference are its text
+    // in every encoding the file can have: decoding a hundred thousand of them would cost more than the rest.
+    const auto plain = [](QByteArrayView code) {
+        return std::all_of(code.begin(), code.end(), [](char c) { return quint8(c) < 0x80 && c != '&'; });
+    };
+    QSet<QByteArray> asBytes;
+    for (const QString &code : codes)
+        asBytes.insert(code.toUtf8());
+    QSet<QString> found;
+    QByteArray whole;
     for (qsizetype i = 0; i < caches.findCount(); ++i) {
-        if (const qint32 cache = caches.find(i).cache; cache >= 0)
-            codes.insert(caches.code(cache));
+        const qint32 cache = caches.find(i).cache;
+        if (cache < 0)
+            continue;
+        const QByteArrayView code = caches.rawText(cache, 0, whole);
+        if (code.isNull())
+            continue;
+        if (plain(code)) {
+            if (asBytes.contains(QByteArray::fromRawData(code.data(), code.size())))
+                found.insert(QString::fromLatin1(code));
+        } else if (const QString text = caches.code(cache); codes.contains(text)) {
+            found.insert(text);
+        }
     }
-    return codes;
+    return found;
 }
 
 double distanceKm(const Home &home, double lat, double lon)
@@ -195,6 +214,11 @@ RunSuggestions suggestFor(const QString &file, const SuggestionSources &sources,
         }
         listings.push_back(listing);
     }
-    run.suggestions = suggest(run.challenges, listings, foundCodes(caches), sources.home);
+    QSet<QString> listed;
+    for (const Listing &listing : listings) {
+        for (const ListedCache &c : listing.caches)
+            listed.insert(c.code);
+    }
+    run.suggestions = suggest(run.challenges, listings, foundAmong(caches, listed), sources.home);
     return run;
 }

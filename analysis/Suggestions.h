@@ -34,8 +34,8 @@ struct Listing
 Listing readListing(const QString &path);
 Listing listingFromBytes(const QByteArray &bytes);
 
-// The codes of the caches of a run's finds.
-QSet<QString> foundCodes(const CacheLines &caches);
+// Those of `codes` that a run's finds have found.
+QSet<QString> foundAmong(const CacheLines &caches, const QSet<QString> &codes);
 
 struct Home
 {
