@@ -2,13 +2,17 @@
 #include "analysis/CacheStatistics.h"
 #include "analysis/Challenges.h"
 #include "analysis/Statistics.h"
+#include "analysis/Suggestions.h"
 #include "report/Figures.h"
+#include "report/SuggestionFigures.h"
 
-#include <QJsonArray>  // for QJsonArray
-#include <QJsonObject> // for QJsonObject
+#include <QJsonArray>    // for QJsonArray
+#include <QJsonDocument> // for QJsonDocument
+#include <QJsonObject>   // for QJsonObject
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -22,6 +26,10 @@ struct Found
     QString terrain = QStringLiteral("1");
     QString hidden = QStringLiteral("2010-01-01");
     QString date = QStringLiteral("2020-01-01");
+    QString code = {}; // GC and its number in the file, when empty
+    QString position = QStringLiteral("lat=\"50.1\" lon=\"8.2\"");
+    bool archived = false;
+    bool logged = true; // a listing's cache may have no log at all
 };
 
 // An export of one cache element per find, its fields on lines of their own as an export writes them.
@@ -33,16 +41,20 @@ QByteArray exportOf(const std::vector<Found> &finds)
         const auto field = [&](const char *tag, const QString &text) {
             lines.append(QStringLiteral("      <%1>%2</%1>").arg(QLatin1String(tag), text));
         };
-        lines.append(QStringLiteral("  <wpt lat=\"50.1\" lon=\"8.2\">"));
+        lines.append(QStringLiteral("  <wpt %1>").arg(f.position));
         field("time", f.hidden + QStringLiteral("T00:00:00"));
-        field("name", QStringLiteral("GC%1").arg(++n));
-        lines.append(QStringLiteral("    <groundspeak:cache id=\"%1\" archived=\"False\">").arg(n));
+        ++n;
+        field("name", f.code.isEmpty() ? QStringLiteral("GC%1").arg(n) : f.code);
+        lines.append(QStringLiteral("    <groundspeak:cache id=\"%1\" archived=\"%2\">")
+                         .arg(n)
+                         .arg(f.archived ? u"True"_qs : u"False"_qs));
         field("groundspeak:name", f.name);
         field("groundspeak:type", f.type);
         field("groundspeak:difficulty", f.difficulty);
         field("groundspeak:terrain", f.terrain);
         lines.append(QStringLiteral("      <groundspeak:logs>"));
-        lines += gpx::log(f.date + QStringLiteral("T12:00:00Z"));
+        if (f.logged)
+            lines += gpx::log(f.date + QStringLiteral("T12:00:00Z"));
         lines += {QStringLiteral("      </groundspeak:logs>"), QStringLiteral("    </groundspeak:cache>"),
                   QStringLiteral("  </wpt>")};
     }
@@ -247,6 +259,167 @@ TEST(Challenges, EmptyRunHasNoCellsWhereTheyDependOnFinds)
         EXPECT_EQ(challenges[id][u"rounds"].toInteger(), 0);
         EXPECT_TRUE(challenges[id][u"missing"].toArray().isEmpty());
     }
+}
+
+// ---- Suggestions: which caches of a listing fill which missing cells, in which order
+
+// The finds of every suggestion case: one cache, GC1, D1/T1 Traditional Cache "Am Bach" hidden 2010-01.
+struct SuggestionCase
+{
+    const char *name;
+    std::vector<Found> listing;
+    std::optional<Home> home;
+    const char *challenge;
+    const char *cell;
+    QStringList codes; // the suggestions for the cell, in their order
+};
+
+void PrintTo(const SuggestionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SuggestionTest : public ::testing::TestWithParam<SuggestionCase>
+{
+};
+
+// The suggestions of a run over the one find for `listing`, as the JSON gives them.
+QJsonObject suggestionsFor(const std::vector<Found> &listing, const std::optional<Home> &home,
+                           QJsonArray *best = nullptr)
+{
+    RunFixture run;
+    run.run(exportOf({Found{}}));
+    EXPECT_TRUE(run.error.isNull()) << run.error.toStdString();
+    const FindStatistics stats =
+        withCacheStatistics(computeStatistics(*run.state.DateList), run.state.caches);
+    const TempFile file(exportOf(listing));
+    const SuggestionSources sources = readSuggestionSources({file.path()}, home);
+    const RunSuggestions s = suggestFor(run.path, sources, stats, *run.state.caches);
+    if (best)
+        *best = QJsonDocument::fromJson(bestJson(s.challenges, s.suggestions)).array();
+    return QJsonDocument::fromJson(suggestionsJson(s.challenges, s.suggestions)).object();
+}
+
+QStringList codesOf(const QJsonValue &caches)
+{
+    QStringList codes;
+    for (const QJsonValue &c : caches.toArray())
+        codes.append(c[u"code"].toString());
+    return codes;
+}
+
+Found at(const char *code, const char *position)
+{
+    Found f;
+    f.code = QLatin1String(code);
+    f.position = QLatin1String(position);
+    f.difficulty = u"2"_qs;
+    return f;
+}
+
+TEST_P(SuggestionTest, FillsTheCellInOrder)
+{
+    const SuggestionCase &c = GetParam();
+    const QJsonObject suggestions = suggestionsFor(c.listing, c.home);
+    EXPECT_EQ(codesOf(suggestions[QLatin1String(c.challenge)][QLatin1String(c.cell)]), c.codes);
+}
+
+const SuggestionCase kSuggestionCases[] = {
+    {"ArchivedAndFoundAreLeftOut",
+     {Found{.difficulty = u"2"_qs, .code = u"GC1"_qs},
+      Found{.difficulty = u"2"_qs, .code = u"GCB"_qs, .archived = true},
+      Found{.difficulty = u"2"_qs, .code = u"GCC"_qs}},
+     std::nullopt,
+     "fizzy",
+     "2/1",
+     {u"GCC"_qs}},
+    {"ACacheWithoutLogsCounts",
+     {Found{.difficulty = u"2"_qs, .code = u"GCA"_qs, .logged = false}},
+     std::nullopt,
+     "fizzy",
+     "2/1",
+     {u"GCA"_qs}},
+    {"ByCodeWithoutHome",
+     {at("GCC", "lat=\"50\" lon=\"8\""), at("GCA", "lat=\"10\" lon=\"8\""),
+      at("GCB", "lat=\"50.1\" lon=\"8\"")},
+     std::nullopt,
+     "fizzy",
+     "2/1",
+     {u"GCA"_qs, u"GCB"_qs, u"GCC"_qs}},
+    {"NearestFirstWithHomeTiesByCodeWithoutPositionLast",
+     {at("GCA", "lat=\"10\" lon=\"8\""), at("GCD", "lat=\"50.2\" lon=\"8\""), at("GCB", ""),
+      at("GCC", "lat=\"50.2\" lon=\"8\""), at("GCE", "lat=\"50.01\" lon=\"8\"")},
+     Home{50, 8},
+     "fizzy",
+     "2/1",
+     {u"GCE"_qs, u"GCC"_qs, u"GCD"_qs, u"GCA"_qs, u"GCB"_qs}},
+    {"AtMostFiveACell",
+     {at("GCA", ""), at("GCB", ""), at("GCC", ""), at("GCD", ""), at("GCE", ""), at("GCF", ""),
+      at("GCG", "")},
+     std::nullopt,
+     "fizzy",
+     "2/1",
+     {u"GCA"_qs, u"GCB"_qs, u"GCC"_qs, u"GCD"_qs, u"GCE"_qs}},
+    {"OneCodeOnceFromTwoElements", {at("GCA", ""), at("GCA", "")}, std::nullopt, "fizzy", "2/1", {u"GCA"_qs}},
+    {"MissingFieldFillsNoCellThatNeedsIt",
+     {Found{.name = u"Zeche"_qs, .difficulty = u"6"_qs, .code = u"GCZ"_qs}},
+     std::nullopt,
+     "alphabet",
+     "Z",
+     {u"GCZ"_qs}},
+    {"ACellDoneIsNotSuggested", {Found{.code = u"GCA"_qs}}, std::nullopt, "fizzy", "1/1", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Suggestions, SuggestionTest, ::testing::ValuesIn(kSuggestionCases), CaseName());
+
+TEST(Suggestions, BestFillMostCellsTiesByDistance)
+{
+    // GCA fills the fizzy cell 2/1 and the letter B; GCB and GCC the letter B alone, GCC nearer.
+    Found a = at("GCA", "lat=\"51\" lon=\"8\"");
+    a.name = u"Bach"_qs;
+    Found b = at("GCB", "lat=\"50.5\" lon=\"8\"");
+    b.name = u"Berg"_qs;
+    b.difficulty = u"1"_qs;
+    Found c = at("GCC", "lat=\"50.2\" lon=\"8\"");
+    c.name = u"Brücke"_qs;
+    c.difficulty = u"1"_qs;
+    QJsonArray best;
+    suggestionsFor({b, a, c}, Home{50, 8}, &best);
+    EXPECT_EQ(codesOf(best), (QStringList{u"GCA"_qs, u"GCC"_qs, u"GCB"_qs}));
+    // GCA's fills, every challenge where it fills a missing cell.
+    QStringList fills;
+    for (const QJsonValue &f : best[0][u"fills"].toArray())
+        fills.append(f[u"challenge"].toString() + u':' + f[u"cell"].toString());
+    EXPECT_TRUE(fills.contains(u"fizzy:2/1"_qs)) << fills.join(u' ').toStdString();
+    EXPECT_TRUE(fills.contains(u"alphabet:B"_qs)) << fills.join(u' ').toStdString();
+    EXPECT_EQ(best[1][u"distanceKm"].toDouble(), 22.239);
+}
+
+// Bad listings give a warning each, and the rest of the report: the finds' own figures stay as they are.
+TEST(Suggestions, WarnOfBadListings)
+{
+    RunFixture run;
+    const TempFile finds(exportOf({Found{}}));
+    run.runPath(finds.path());
+    const FindStatistics stats =
+        withCacheStatistics(computeStatistics(*run.state.DateList), run.state.caches);
+    const QByteArray before = statisticsJsonBytes(stats);
+    const TempFile empty(gpx::bytes(gpx::header() + QStringList{u"</gpx>"_qs}));
+    Found noDifficulty = at("GCA", "lat=\"50\" lon=\"8\"");
+    noDifficulty.difficulty = u"1.0"_qs;
+    const TempFile incomplete(exportOf({noDifficulty, at("GCB", ""), at("GCC", "lat=\"50\" lon=\"8\"")}));
+    const SuggestionSources sources =
+        readSuggestionSources({empty.path(), incomplete.path(), u"/nicht/da.gpx"_qs, run.path}, std::nullopt);
+    const RunSuggestions s = suggestFor(run.path, sources, stats, *run.state.caches);
+    const QString warnings = s.warnings.join(u'\n');
+    for (const QString &text :
+         {u"enthält keine Caches"_qs, u"fehlen bei 2 Caches Angaben"_qs,
+          u"„/nicht/da.gpx“ lässt sich nicht lesen"_qs, u"der ausgewertete Fund-Export selbst"_qs})
+        EXPECT_TRUE(warnings.contains(text)) << text.toStdString() << "\n" << warnings.toStdString();
+    EXPECT_EQ(s.warnings.size(), 4);
+    // GCC fills 2/1, GCB too: a missing position fills every cell but costs the distance.
+    EXPECT_EQ(s.suggestions.candidates.size(), 3u);
+    EXPECT_EQ(statisticsJsonBytes(stats), before);
 }
 
 } // namespace
