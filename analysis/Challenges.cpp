@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -166,28 +167,45 @@ std::span<const Challenge> challengeTable()
     return kChallenges;
 }
 
+namespace {
+
+ChallengeProgress progressOf(const Challenge &challenge, const FindStatistics &stats)
+{
+    ChallengeProgress p;
+    p.challenge = &challenge;
+    p.cells = challenge.cells(stats);
+    if (!p.cells.empty())
+        p.rounds = std::min_element(p.cells.begin(), p.cells.end(), [](const auto &a, const auto &b) {
+                       return a.count < b.count;
+                   })->count;
+    for (size_t i = 0; i < p.cells.size(); ++i) {
+        if (p.cells[i].count > p.rounds)
+            ++p.done;
+        else
+            p.missing.push_back(qsizetype(i));
+    }
+    return p;
+}
+
+} // namespace
+
 std::vector<ChallengeProgress> computeChallenges(const FindStatistics &stats)
 {
     std::vector<ChallengeProgress> out;
     for (const Challenge &challenge : kChallenges) {
-        if (challenge.needsCaches && !stats.caches)
-            continue;
-        ChallengeProgress p;
-        p.challenge = &challenge;
-        p.cells = challenge.cells(stats);
-        if (!p.cells.empty())
-            p.rounds = std::min_element(p.cells.begin(), p.cells.end(), [](const auto &a, const auto &b) {
-                           return a.count < b.count;
-                       })->count;
-        for (size_t i = 0; i < p.cells.size(); ++i) {
-            if (p.cells[i].count > p.rounds)
-                ++p.done;
-            else
-                p.missing.push_back(qsizetype(i));
-        }
-        out.push_back(std::move(p));
+        if (!challenge.needsCaches || stats.caches)
+            out.push_back(progressOf(challenge, stats));
     }
     return out;
+}
+
+std::optional<ChallengeProgress> computeChallenge(const FindStatistics &stats, const char *id)
+{
+    for (const Challenge &challenge : kChallenges) {
+        if (std::strcmp(challenge.id, id) == 0 && (!challenge.needsCaches || stats.caches))
+            return progressOf(challenge, stats);
+    }
+    return std::nullopt;
 }
 
 int nameInitial(QStringView name)

@@ -5,6 +5,7 @@
 #include <QStringView>    // for QStringView
 #include <QtGlobal>       // for qint64
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -56,6 +57,8 @@ struct ChallengeProgress
 
 // The challenges of a run; those that need the caches only when `stats` has their figures.
 std::vector<ChallengeProgress> computeChallenges(const FindStatistics &stats);
+// The one challenge of that id, or none when the run lacks its figures.
+std::optional<ChallengeProgress> computeChallenge(const FindStatistics &stats, const char *id);
 
 // The letter a name begins with after its leading blanks, 0 to 25 for A to Z: case ignored, a letter with a
 // diacritic as its base letter (Ä as A, Ø as O); -1 when it begins with anything else.

@@ -17,7 +17,8 @@
 #include "analysis/RunWarnings.h"
 #include "analysis/Statistics.h"
 #include "analysis/Suggestions.h"
-#include "cli/Report.h"
+#include "cli/JsonReport.h"
+#include "report/RunSummary.h"
 #include "report/ChallengeFigures.h"
 
 #include <QCoreApplication> // for QCoreApplication

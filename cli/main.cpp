@@ -1,5 +1,6 @@
+#include "JsonReport.h"
 #include "Options.h"
-#include "Report.h"
+#include "TextReport.h"
 #include "analysis/AnalysisRun.h"
 #include "analysis/CacheStatistics.h"
 #include "analysis/Global_Unit.h"
@@ -12,12 +13,14 @@
 #include "report/Figures.h"
 #include "report/HtmlReport.h"
 #include "report/ReportWriter.h"
+#include "report/RunSummary.h"
 
 #include <QCoreApplication> // for QCoreApplication
 #include <QStringList>      // for QStringList
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -117,7 +120,7 @@ int runProgram(int argc, char *argv[])
         state.readCaches = figuresShown;
         QString error;
         std::optional<FindStatistics> figures;
-        std::optional<RunSuggestions> suggestions;
+        std::shared_ptr<const RunSuggestions> suggestions;
         // The run's boundary: whatever ends the run or what is computed from it (the statistics, the page)
         // ends up as the file's error.
         try {
@@ -125,14 +128,19 @@ int runProgram(int argc, char *argv[])
             if (figuresShown) {
                 figures = withCacheStatistics(computeStatistics(*state.DateList), state.caches);
                 if (!options.suggestFiles.isEmpty() && state.caches)
-                    suggestions = suggestFor(file, suggestionSources, *figures, *state.caches);
+                    suggestions = std::make_shared<const RunSuggestions>(
+                        suggestFor(file, suggestionSources, *figures, *state.caches));
                 // The finds' caches are needed for nothing after their figures; the next run would drop
                 // them. Given back now, they are not held beside the report.
                 state.caches.reset();
             }
-            if (last && html)
-                page = htmlReport(summaryOf(file, view, finderParts(state, view), runWarnings(state.facts)),
-                                  *figures);
+            if (last && html) {
+                RunSummary summary = summaryOf(file, view, finderParts(state, view),
+                                               runWarnings(state.facts) +
+                                                   (suggestions ? suggestions->warnings : QStringList()));
+                summary.suggestions = suggestions;
+                page = htmlReport(summary, *figures);
+            }
         } catch (...) {
             error = failureMessage();
             figures.reset();
@@ -154,7 +162,7 @@ int runProgram(int argc, char *argv[])
         QByteArray report;
         if (options.json) {
             report = jsonReport(file, view, finderParts(state, view), error, figures ? &*figures : nullptr,
-                                warnings, suggestions ? &*suggestions : nullptr);
+                                warnings, suggestions.get());
         } else {
             report = textReport(file, view, error, warnings);
             if (options.stats && figures)

@@ -4,6 +4,8 @@
 #include "analysis/Statistics.h"
 #include "analysis/Suggestions.h"
 #include "report/Figures.h"
+#include "report/HtmlReport.h"
+#include "report/RunSummary.h"
 #include "report/SuggestionFigures.h"
 
 #include <QJsonArray>    // for QJsonArray
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -420,6 +423,36 @@ TEST(Suggestions, WarnOfBadListings)
     // GCC fills 2/1, GCB too: a missing position fills every cell but costs the distance.
     EXPECT_EQ(s.suggestions.candidates.size(), 3u);
     EXPECT_EQ(statisticsJsonBytes(stats), before);
+}
+
+// The page: the challenges right after the summary, every missing cell behind a <details>, the best
+// candidates, each code a link to its listing in a new tab, and the next round's cells marked in the grids.
+TEST(Suggestions, PageShowsThemWithLinks)
+{
+    RunFixture run;
+    const TempFile finds(exportOf({Found{}}));
+    run.runPath(finds.path());
+    const FindStatistics stats =
+        withCacheStatistics(computeStatistics(*run.state.DateList), run.state.caches);
+    const TempFile listing(exportOf({at("GCB", "lat=\"50\" lon=\"8\"")}));
+    RunSummary summary{u"f.gpx"_qs, u"1"_qs,      u"Q"_qs, u"F"_qs, u"1"_qs,
+                       u"1"_qs,     {u"1\t1"_qs}, u"1"_qs, u"F"_qs, {}};
+    summary.suggestions = std::make_shared<const RunSuggestions>(suggestFor(
+        run.path, readSuggestionSources({listing.path()}, std::nullopt), stats, *run.state.caches));
+    const QString page = QString::fromUtf8(htmlReport(summary, stats));
+    for (const char *text :
+         {"<h3 class=\"best\">Die besten Kandidaten</h3>",
+          "<a href=\"https://coord.info/GCB\" target=\"_blank\" rel=\"noopener noreferrer\">GCB</a>",
+          "<a href=\"https://coord.info/GC1\" target=\"_blank\" rel=\"noopener noreferrer\">GC1</a>",
+          "<details><summary>alle 365 zeigen</summary>", "und 341 weitere",
+          "<span class=\"nw\">2/1</span>: <a href=\"https://coord.info/GCB\"",
+          "title=\"D1/T1.5: 0 Funde – fehlt für die 1. Runde\"", "<td class=\"l0 miss\""})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(page.contains(u"title=\"D1/T1: 1 Fund – fehlt"_qs));
+    EXPECT_LT(page.indexOf(u"<section id=\"zusammenfassung\">"_qs),
+              page.indexOf(u"<section id=\"herausforderungen\">"_qs));
+    EXPECT_LT(page.indexOf(u"<section id=\"herausforderungen\">"_qs),
+              page.indexOf(u"<section id=\"verteilung\">"_qs));
 }
 
 } // namespace
