@@ -71,7 +71,7 @@ QSet<QString> foundAmong(const CacheLines &caches, const QSet<QString> &codes)
         const qint32 cache = caches.find(i).cache;
         if (cache < 0)
             continue;
-        const QByteArrayView code = caches.rawText(cache, 0, whole);
+        const QByteArrayView code = caches.codeBytes(cache, whole);
         if (code.isNull())
             continue;
         if (plain(code)) {

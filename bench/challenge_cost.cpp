@@ -83,7 +83,7 @@ int main(int argc, char *argv[])
             const qint32 cache = caches->find(i).cache;
             if (cache < 0)
                 continue;
-            int letter = nameInitialOfBytes(caches->rawText(cache, 1, whole));
+            int letter = nameInitialOfBytes(caches->nameBytes(cache, whole));
             if (letter == kDecodeName)
                 letter = nameInitial(caches->name(cache));
             lettered += letter >= 0 ? 1 : 0;

@@ -181,8 +181,8 @@ void appendCacheFigures(std::vector<Figure> &figures, const FindStatistics &s)
     const auto months = qint64(c.hiddenMonths.size());
     std::vector<Figure> more = {
         {"bestMonth", u"Bester Monat",
-         best(c.bestMonthFinds, c.bestMonths, u"months", u" im Monat ", monthKey)},
-        {"bestYear", u"Bestes Jahr", best(c.bestYearFinds, c.bestYears, u"years", u" im Jahr ", yearKey)},
+         best(s.bestMonthFinds, s.bestMonths, u"months", u" im Monat ", monthKey)},
+        {"bestYear", u"Bestes Jahr", best(s.bestYearFinds, s.bestYears, u"years", u" im Jahr ", yearKey)},
         {"difficultyTerrainFound", u"D/T-Kombinationen", ofAll(c.difficultyTerrainFound, 81)},
         {"unknownDifficultyTerrain", u"Funde ohne gültige D/T-Wertung", count(c.unknownDifficultyTerrain)},
         {"difficultyTerrain", u"Funde nach Schwierigkeit (Zeile) und Gelände (Spalte 1 bis 5)",
