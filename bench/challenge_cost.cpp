@@ -9,6 +9,7 @@
 //   finds that they add to the cache figures) and the challenges' figure;
 // - one listing: reading LISTING and suggesting its caches for FILE's challenges, with a home.
 
+#include "MedianMs.h"
 #include "analysis/CacheLines.h"
 #include "analysis/CacheStatistics.h"
 #include "analysis/Challenges.h"
@@ -18,32 +19,14 @@
 #include "analysis/Statistics.h"
 #include "analysis/Suggestions.h"
 #include "cli/JsonReport.h"
-#include "report/RunSummary.h"
 #include "report/ChallengeFigures.h"
+#include "report/RunSummary.h"
 
 #include <QCoreApplication> // for QCoreApplication
-#include <QElapsedTimer>    // for QElapsedTimer
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-template <typename Work> double medianMs(int repeats, Work work)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
