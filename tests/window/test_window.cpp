@@ -453,13 +453,14 @@ private slots:
         QCOMPARE(items[5]->text(), QStringLiteral("&Beenden"));
         // What the menu shows beside the item: Qt's German key name, though the test's locale is not German.
         QCOMPARE(items[0]->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+O"));
-        QCOMPARE(items[1]->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+B"));
-        QCOMPARE(items[2]->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+S"));
+        QVERIFY(items[1]->shortcut().isEmpty());
+        QCOMPARE(items[2]->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+B"));
+        QCOMPARE(items[3]->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+S"));
         QCOMPARE(items[0]->toolTip(), QStringLiteral("Öffnen"));
         QCOMPARE(items[0]->statusTip(), QStringLiteral("Vorhandene Datei öffnen"));
-        QCOMPARE(items[4]->toolTip(), QStringLiteral("Beenden"));
-        QCOMPARE(items[4]->statusTip(), QStringLiteral("Anwendung beenden"));
-        QVERIFY(items[4]->shortcut().isEmpty());
+        QCOMPARE(items[5]->toolTip(), QStringLiteral("Beenden"));
+        QCOMPARE(items[5]->statusTip(), QStringLiteral("Anwendung beenden"));
+        QVERIFY(items[5]->shortcut().isEmpty());
 
         QVERIFY(!(w.window.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(w.window.windowFlags() & Qt::WindowMinimizeButtonHint);
