@@ -206,7 +206,7 @@ FigureValue milestones(const FindStatistics &s)
 
 } // namespace
 
-std::vector<Figure> statisticsFigures(const FindStatistics &s)
+std::vector<Figure> statisticsFigures(const FindStatistics &s, FigureForms forms)
 {
     std::vector<Figure> figures = {
         {"finds", u"Funde mit Datum", count(s.finds)},
@@ -228,7 +228,7 @@ std::vector<Figure> statisticsFigures(const FindStatistics &s)
         {"perWeekday", u"Funde pro Wochentag", perWeekday(s)},
         {"milestones", u"Meilensteine", milestones(s)},
     };
-    appendCacheFigures(figures, s);
+    appendCacheFigures(figures, s, forms);
     figures.push_back({"challenges", u"Herausforderungen", challengesFigure(s)});
     return figures;
 }
@@ -236,7 +236,7 @@ std::vector<Figure> statisticsFigures(const FindStatistics &s)
 QByteArray statisticsJsonBytes(const FindStatistics &stats)
 {
     // In the order of QJsonObject's keys, which are ASCII here: by their bytes.
-    std::vector<Figure> figures = statisticsFigures(stats);
+    std::vector<Figure> figures = statisticsFigures(stats, {true, false});
     std::sort(figures.begin(), figures.end(),
               [](const Figure &a, const Figure &b) { return std::strcmp(a.key, b.key) < 0; });
     JsonBytes json;
@@ -257,7 +257,7 @@ QJsonValue statisticsJson(const FindStatistics &stats)
 QByteArray statisticsText(const FindStatistics &stats)
 {
     QString out = QStringLiteral("Statistik:\n");
-    for (const Figure &f : statisticsFigures(stats)) {
+    for (const Figure &f : statisticsFigures(stats, {false, true})) {
         if (!f.caption)
             continue;
         out += QString::fromUtf16(f.caption) + u':';

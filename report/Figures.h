@@ -37,8 +37,16 @@ struct Figure
     FigureValue value;
 };
 
+// The forms a caller reads. A list may hold a text per cache, a million of them: its JSON and its rows are
+// made only where they are read (the other figures are small and always whole).
+struct FigureForms
+{
+    bool json = true;
+    bool rows = true;
+};
+
 // Every figure, in the order the text block and the page's summary list them.
-std::vector<Figure> statisticsFigures(const FindStatistics &stats);
+std::vector<Figure> statisticsFigures(const FindStatistics &stats, FigureForms forms = {});
 
 // The figures of one count, in the date and the cache figures alike: "1.234", and "12 von 81".
 FigureValue count(qint64 n);
