@@ -1,9 +1,11 @@
 #include "JsonReport.h"
 
 #include "analysis/ReportView.h"
+#include "analysis/Suggestions.h"
 #include "report/Figures.h"
 #include "report/JsonBytes.h"
 #include "report/RunSummary.h"
+#include "report/SuggestionFigures.h"
 
 #include <QString>     // for QString
 #include <QStringList> // for QStringList
@@ -12,7 +14,8 @@ using Label = RunView::Label;
 using Pane = RunView::Pane;
 
 QByteArray jsonReport(const QString &file, const ReportView &view, const FinderParts &finder,
-                      const QString &error, const FindStatistics *stats, const QStringList &warnings)
+                      const QString &error, const FindStatistics *stats, const QStringList &warnings,
+                      const RunSuggestions *suggestions)
 {
     // Written directly, in the order and form QJsonDocument gives an object (keys sorted, compact): building
     // a QJsonArray of a pane with a line per find cost more than the rest of the report.
@@ -31,6 +34,10 @@ QByteArray jsonReport(const QString &file, const ReportView &view, const FinderP
         key(name);
         appendJsonTexts(out, view.pane(pane));
     };
+    if (suggestions) {
+        key("best");
+        out += bestJson(suggestions->challenges, suggestions->suggestions);
+    }
     lines("dates", Pane::RichEdit1);
     lines("distribution", Pane::RichEdit3);
     text("distributionRows", view.label(Label::lblTage));
@@ -54,6 +61,10 @@ QByteArray jsonReport(const QString &file, const ReportView &view, const FinderP
         out += statisticsJsonBytes(*stats);
     else
         out += "null";
+    if (suggestions) {
+        key("suggestions");
+        out += suggestionsJson(suggestions->challenges, suggestions->suggestions);
+    }
     key("warnings");
     appendJsonTexts(out, warnings);
     out += "}\n";

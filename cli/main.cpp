@@ -6,6 +6,7 @@
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
+#include "analysis/Suggestions.h"
 #include "platform/FailureMessage.h"
 #include "platform/FileName.h"
 #include "platform/RunError.h"
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -156,6 +158,9 @@ int runProgram(int argc, char *argv[])
         }
     }
 
+    // Read once, before the runs, whose figures they never change.
+    const SuggestionSources suggestionSources = readSuggestionSources(options.suggestFiles, options.home);
+
     MemoryReserve reserve;
     SharedState &sessionState = globalState();
     sessionState.createLists();
@@ -173,21 +178,32 @@ int runProgram(int argc, char *argv[])
         state.readCaches = figuresShown;
         QString error;
         std::optional<FindStatistics> figures;
+        std::shared_ptr<const RunSuggestions> suggestions;
         // The run's boundary: whatever ends the run or what is computed from it (the statistics, the page)
         // ends up as the file's error.
         try {
             analysisRun(state, view, file);
             if (figuresShown) {
                 figures = withCacheStatistics(computeStatistics(*state.DateList), state.caches);
+                if (!options.suggestFiles.isEmpty() && state.caches)
+                    suggestions = std::make_shared<const RunSuggestions>(
+                        suggestFor(file, suggestionSources, *figures, *state.caches));
                 // The finds' caches are needed for nothing after their figures; the next run would drop
                 // them. Given back now, they are not held beside the report.
                 state.caches.reset();
             }
-            if (last && html)
-                page = htmlReport(summaryOf(file, view, finderParts(state, view), state.facts), *figures);
+            if (last && html) {
+                RunSummary summary = summaryOf(file, view, finderParts(state, view), state.facts);
+                if (suggestions) {
+                    summary.warnings += suggestions->warnings;
+                    summary.suggestions = suggestions;
+                }
+                page = htmlReport(summary, *figures);
+            }
         } catch (...) {
             error = failureMessage();
             figures.reset();
+            suggestions.reset();
             page = QByteArray(); // a failed last run writes no page
             reserve.release();
         }
@@ -202,9 +218,14 @@ int runProgram(int argc, char *argv[])
                 const ReportView nothingKnown;
                 const ReportView &shown = attempt < 2 ? view : nothingKnown;
                 warnings = attempt < 2 ? runWarnings(state.facts) : QStringList();
+                if (attempt < 2 && suggestions)
+                    warnings += suggestions->warnings;
+                else if (attempt < 2 && !options.suggestFiles.isEmpty())
+                    warnings += suggestionSources.warnings;
                 if (options.json) {
                     report = jsonReport(file, shown, attempt < 2 ? finderParts(state, view) : FinderParts(),
-                                        error, figures ? &*figures : nullptr, warnings);
+                                        error, figures ? &*figures : nullptr, warnings,
+                                        attempt < 2 ? suggestions.get() : nullptr);
                 } else {
                     report = textReport(file, shown, error, warnings);
                     if (options.stats && figures)
@@ -217,6 +238,7 @@ int runProgram(int argc, char *argv[])
                 if (error.isNull())
                     error = failureMessage();
                 figures.reset();
+                suggestions.reset();
                 page = QByteArray();
                 reserve.release();
                 report = QByteArray();

@@ -1,11 +1,13 @@
 #include "DateSections.h"
 
 #include "CacheSections.h"
+#include "ChallengeSections.h"
 #include "Chart.h"
 #include "Figures.h"
 #include "Markup.h"
 #include "RunSummary.h"
 #include "Shades.h"
+#include "analysis/Challenges.h"
 #include "analysis/Distribution.h"
 #include "analysis/Statistics.h"
 
@@ -227,6 +229,7 @@ QString calendarDaySection(const FindStatistics &s)
     for (int d = 1; d <= 31; ++d)
         html += QStringLiteral("<th>%1</th>").arg(d);
     html += QStringLiteral("</tr>");
+    const std::optional<ChallengeProgress> calendar = computeChallenge(s, "calendar");
     int maxYears = 0;
     for (const auto &month : s.calendarDayYears) {
         for (int years : month)
@@ -243,11 +246,15 @@ QString calendarDaySection(const FindStatistics &s)
             }
             const qint64 n = s.perCalendarDay[size_t(m)][size_t(d)];
             const int years = s.calendarDayYears[size_t(m)][size_t(d)];
-            html += QStringLiteral("<td class=\"l%1\" title=\"%2. %3: %4\"></td>")
+            const bool missing = calendar && n == calendar->rounds;
+            html += QStringLiteral("<td class=\"l%1%2\" title=\"%3. %4: %5%6\"></td>")
                         .arg(std::min(years, 4))
+                        .arg(missing ? missClass() : QString())
                         .arg(d + 1)
-                        .arg(monthName(m), n ? findsText(n) + QStringLiteral(" in ") + yearsText(years)
-                                             : QStringLiteral("kein Fund"));
+                        .arg(monthName(m),
+                             n ? findsText(n) + QStringLiteral(" in ") + yearsText(years)
+                               : QStringLiteral("kein Fund"),
+                             missing ? missTitle(calendar->rounds) : QString());
         }
         html += QStringLiteral("</tr>");
     }
@@ -255,7 +262,7 @@ QString calendarDaySection(const FindStatistics &s)
     std::vector<ShadeRange> ranges;
     for (int shade = 1; shade <= std::min(maxYears, 4); ++shade)
         ranges.push_back({shade, shade, shade < 4 ? shade : maxYears});
-    return html + shadeLegend(QStringLiteral("Jahre mit Fund"), QStringLiteral("0"), ranges) +
+    return html + shadeLegend(QStringLiteral("Jahre mit Fund"), QStringLiteral("0"), ranges) + missNote() +
            QStringLiteral("</section>");
 }
 

@@ -1,6 +1,7 @@
 #include "Figures.h"
 
 #include "CacheFigures.h"
+#include "ChallengeFigures.h"
 #include "analysis/Statistics.h"
 #include "platform/FileName.h"
 
@@ -218,6 +219,7 @@ std::vector<Figure> statisticsFigures(const FindStatistics &s, FigureForms forms
         {"findRate", u"Funde je Tag im Zeitraum", decimal(s.findRate)},
         {"bestDay", u"Bester Tag", bestDay(s.bestDayFinds, s.bestDays)},
         {"longestStreak", u"Längste Serie", dayRun(s.longestStreak)},
+        {"currentStreak", u"Aktuelle Serie", dayRun(s.currentStreak)},
         {"longestSlump", u"Längste Pause", dayRun(s.longestSlump)},
         {"calendarDays", u"Kalendertage", ofAll(s.calendarDays, 366)},
         {"perYear", u"Funde pro Jahr", perYear(s)},
@@ -227,6 +229,7 @@ std::vector<Figure> statisticsFigures(const FindStatistics &s, FigureForms forms
         {"milestones", u"Meilensteine", milestones(s)},
     };
     appendCacheFigures(figures, s, forms);
+    figures.push_back({"challenges", u"Herausforderungen", challengesFigure(s)});
     return figures;
 }
 

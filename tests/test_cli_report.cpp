@@ -16,23 +16,30 @@ TEST(StatisticsText, ARunWithoutDatedFindsShowsDashesAndZeros)
 {
     TStringList dates;
     dates.Add(u"kein Datum"_qs);
-    const QByteArray expected = "Statistik:\n"
-                                "Funde mit Datum: 0\n"
-                                "Funde ohne gültiges Datum: 1\n"
-                                "Fundtage: 0\n"
-                                "Erster Fund: –\n"
-                                "Letzter Fund: –\n"
-                                "Zeitraum: 0 Tage\n"
-                                "Funde je Fundtag: 0,00\n"
-                                "Funde je Tag im Zeitraum: 0,00\n"
-                                "Bester Tag: –\n"
-                                "Längste Serie: –\n"
-                                "Längste Pause: –\n"
-                                "Kalendertage: 0 von 366\n"
-                                "Funde pro Jahr:\n"
-                                "Funde pro Wochentag:\n"
-                                "Mo\t0\nDi\t0\nMi\t0\nDo\t0\nFr\t0\nSa\t0\nSo\t0\n"
-                                "Meilensteine:\n";
+    const QByteArray expected =
+        "Statistik:\n"
+        "Funde mit Datum: 0\n"
+        "Funde ohne gültiges Datum: 1\n"
+        "Fundtage: 0\n"
+        "Erster Fund: –\n"
+        "Letzter Fund: –\n"
+        "Zeitraum: 0 Tage\n"
+        "Funde je Fundtag: 0,00\n"
+        "Funde je Tag im Zeitraum: 0,00\n"
+        "Bester Tag: –\n"
+        "Längste Serie: –\n"
+        "Aktuelle Serie: –\n"
+        "Längste Pause: –\n"
+        "Kalendertage: 0 von 366\n"
+        "Funde pro Jahr:\n"
+        "Funde pro Wochentag:\n"
+        "Mo\t0\nDi\t0\nMi\t0\nDo\t0\nFr\t0\nSa\t0\nSo\t0\n"
+        "Meilensteine:\n"
+        "Herausforderungen:\n"
+        "Kalender: jeder Tag des Jahres\t0 Runden, 1. Runde: 0 von 366; es fehlen 01-01, "
+        "01-02, 01-03, 01-04, 01-05, 01-06, 01-07, 01-08, 01-09, 01-10, 01-11, 01-12, "
+        "01-13, 01-14, 01-15, 01-16, 01-17, 01-18, 01-19, 01-20, 01-21, 01-22, 01-23, "
+        "01-24 und 342 weitere\n";
     EXPECT_EQ(statisticsText(computeStatistics(dates)), expected);
 }
 
@@ -50,8 +57,11 @@ TEST(StatisticsText, GroupsThousandsAndNamesFiveTiedDays)
         const QString &line :
         {u"\nFunde mit Datum: 1.200\n"_qs, u"\nZeitraum: 1.200 Tage\n"_qs,
          u"\nBester Tag: 1 Fund am 2020-01-01, 2020-01-02, 2020-01-03, 2020-01-04, 2020-01-05 und 1.195 weitere\n"_qs,
-         u"\nLängste Serie: 1.200 Tage, 2020-01-01 bis 2023-04-14\n"_qs, u"\n2020\t366\n"_qs,
-         u"\n1.000\t2022-09-26\n"_qs, u"\nKalendertage: 366 von 366\n"_qs})
+         u"\nLängste Serie: 1.200 Tage, 2020-01-01 bis 2023-04-14\n"_qs,
+         u"\nAktuelle Serie: 1.200 Tage, 2020-01-01 bis 2023-04-14\n"_qs, u"\n2020\t366\n"_qs,
+         u"\n1.000\t2022-09-26\n"_qs, u"\nKalendertage: 366 von 366\n"_qs,
+         // The years 2020 to 2023 hold 29 February once, every other day three or four times.
+         u"\nKalender: jeder Tag des Jahres\t1 Runde, 2. Runde: 365 von 366; es fehlen 02-29\n"_qs})
         EXPECT_TRUE(text.contains(line)) << line.toStdString();
 }
 

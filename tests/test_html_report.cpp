@@ -16,8 +16,9 @@
 
 namespace {
 
-const QStringList kSections{u"zusammenfassung"_qs, u"verteilung"_qs, u"jahre"_qs,        u"wochentage"_qs,
-                            u"monate"_qs,          u"kalender"_qs,   u"kalendertage"_qs, u"meilensteine"_qs};
+const QStringList kSections{u"zusammenfassung"_qs, u"herausforderungen"_qs, u"verteilung"_qs,
+                            u"jahre"_qs,           u"wochentage"_qs,        u"monate"_qs,
+                            u"kalender"_qs,        u"kalendertage"_qs,      u"meilensteine"_qs};
 
 FindStatistics statisticsOf(const QStringList &dates)
 {
@@ -248,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
             {u"<td class=\"l1\" title=\"29. Februar: 1 Fund in 1 Jahr\"></td>"_qs,
              u"<td class=\"l2\" title=\"1. März: 2 Funde in 2 Jahren\"></td>"_qs,
              u"<td class=\"l1\" title=\"2. März: 2 Funde in 1 Jahr\"></td>"_qs,
-             u"<td class=\"l0\" title=\"3. März: kein Fund\"></td>"_qs, u"Kalendertage: 3 von 366"_qs,
+             u"<td class=\"l0 miss\" title=\"3. März: kein Fund – fehlt für die 1. Runde\"></td>"_qs,
+             u"Kalendertage: 3 von 366"_qs,
              u"Jahre mit Fund:<span class=\"sw l0\"></span>0<span class=\"sw l1\"></span>1<span "
              "class=\"sw l2\"></span>2</p>"_qs},
             {}},
@@ -488,8 +490,9 @@ TEST(HtmlReportAccess, EveryChartAndBarIsNamed)
         }
     }
     EXPECT_FALSE(xml.hasError());
-    EXPECT_EQ(charts, 3 + 2); // distribution, years, weekdays, a calendar per year
-    EXPECT_EQ(images, 2 + 2 + 6 + 365 + 366);
+    EXPECT_EQ(charts,
+              3 + 2 + 1); // distribution, years, weekdays, a calendar per year, the calendar challenge
+    EXPECT_EQ(images, 2 + 2 + 6 + 365 + 366 + 1);
 }
 
 // The page's own style sheet, read as a browser would for what the contrast test needs: the variables of
