@@ -482,6 +482,9 @@ qint32 CacheLines::storeOpen()
     p = putText(p + 4, code, known(Code));
     p = putText(p, name, known(Name));
     m_blockUsed += p - record;
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    m_positions.push_back(m_open.hasPosition ? std::array{float(m_open.lat), float(m_open.lon)}
+                                             : std::array{kNone, kNone});
     return m_open.stored = m_cacheCount++;
 }
 

@@ -103,6 +103,9 @@ public:
     // The found caches furthest north, south, east and west; on a tie the find first in the file.
     const std::array<Position, 4> &extremes() const { return m_extremes; }
     Cache cache(qint32 index) const;
+    // A found cache's position in degrees, as floats (a metre's precision, enough for a map); NaN for both
+    // when its `<wpt ` line has none or a bad one.
+    std::array<float, 2> position(qint32 cache) const { return m_positions[size_t(cache)]; }
     // A null text when the cache lacks it.
     QString code(qint32 cache) const;
     QString name(qint32 cache) const;
@@ -175,6 +178,7 @@ private:
     qsizetype m_blockUsed = 0;
     std::vector<quint64> m_groupStart;
     std::deque<quint32> m_recordAt;
+    std::deque<std::array<float, 2>> m_positions; // latitude, longitude per cache
     qint32 m_cacheCount = 0;
 
     // The fields that most caches share with many others, as one combination: their texts' bytes joined while

@@ -6,6 +6,7 @@
 #include <QString> // for QString
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -56,6 +57,8 @@ struct CacheStatistics
     qint64 archivedFinds = 0;
     TextCounts owners; // the ten with the most finds
     std::optional<CacheExtreme> northernmost, southernmost, easternmost, westernmost;
+    // The lines the figures come from, for the page's maps, which alone need each find's position.
+    std::shared_ptr<const CacheLines> lines;
 };
 
 // The text of a rating index: "1", "1.5", ... "5".

@@ -2,6 +2,7 @@
 
 #include "CacheFigures.h"
 #include "Figures.h"
+#include "FindMap.h"
 #include "Shades.h"
 #include "analysis/CacheStatistics.h"
 #include "analysis/Statistics.h"
@@ -262,6 +263,7 @@ QString cacheSections(const FindStatistics &s, Escape esc)
     html += section("behaelter", QStringLiteral("Behältergrößen"),
                     textBars(c.containers, QStringLiteral("Funde pro Behältergröße"), esc));
     html += countrySection(c, esc);
+    html += mapSection(c, esc);
     html += hiddenSection(c);
     html += ownerSection(c, esc);
     html += extremeSection(c, esc);
