@@ -291,7 +291,7 @@ constexpr std::array<qint64, 4> kDensityShades{1, 5, 25, 100};
 const QString kMapStyle = QStringLiteral(
     "<style>.map .sea{fill:var(--bg);stroke:var(--grid)}.map .land{fill:var(--l0);stroke:var(--muted);"
     "stroke-width:.6}.map .h1,.map .h2,.map .h3,.map .h4{stroke:var(--bg);stroke-width:.4}.map .dot{"
-    "fill:var(--fg);stroke:var(--bg);stroke-width:.6}.map .ex{fill:none;stroke:var(--fg);stroke-width:1.6}"
+    "fill:var(--bar);stroke:var(--bg);stroke-width:.6}.map .ex{fill:none;stroke:var(--fg);stroke-width:1.6}"
     ".map .bar{stroke:var(--fg);stroke-width:2}.map .den rect{stroke:none}.map .edge{fill:none;"
     "stroke:var(--muted);stroke-width:.7}</style>");
 
@@ -587,7 +587,7 @@ QString findMaps(const std::vector<MapFind> &finds, const std::function<QString(
                 if (seen.contains(at))
                     continue;
                 seen.insert(at);
-                svg += QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"2.6\"/>").arg(coord(x), coord(y));
+                svg += QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"3\"/>").arg(coord(x), coord(y));
             }
             svg += QStringLiteral("</g>");
         }

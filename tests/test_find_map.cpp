@@ -253,7 +253,7 @@ TEST(MapRegion, ManyFindsBecomeADensityGrid)
     const Maps maps = readMaps(html);
     ASSERT_EQ(maps.maps.size(), 1u);
     EXPECT_GT(maps.maps[0].cells, 0);
-    EXPECT_FALSE(html.contains(u"r=\"2.6\""_qs));
+    EXPECT_FALSE(html.contains(u"r=\"3\""_qs));
     for (const auto &[x, y] : maps.maps[0].dots) {
         EXPECT_LE(x, maps.maps[0].width);
         EXPECT_LE(y, maps.maps[0].height);

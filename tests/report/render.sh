@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # fundtage-cli --html end to end: the page is written only for a completed last run, and a real browser renders
-# it, light and dark, into screenshots that show its bars on its background rather than a blank or error page,
+# it, light and dark, into screenshots that show its bars on its background rather than a blank or error page
+# and its maps with land and finds,
 # lays it out with every section in its place and nothing cut off, overlapping or wider than the page (probe.js
 # measures it, on the fixture's page and on one of 2,000 generated finds when MAKE_EXPORT is given), and prints
 # it on A4 with no text smaller than 8 pt.
@@ -42,6 +43,34 @@ shot() {
 shot light FDFDFB 2E7D4F
 shot dark 15181C 55C184 --force-dark-mode
 
+# mapshot NAME BACKGROUND LAND DOT [FLAG]: the page's maps alone (its head and the maps' section), with at least
+# 50,000 pixels of land and 8 of the finds' dots, so that neither a blank map nor one without its finds passes.
+python3 - "$work/bericht.html" "$work/karten.html" <<'PY'
+import sys
+page = open(sys.argv[1], encoding="utf-8").read()
+start = page.index('<section id="karten"')
+end = page.index("</section>", start) + len("</section>")
+open(sys.argv[2], "w", encoding="utf-8").write(page[:page.index(">", page.index("<body")) + 1] + page[start:end] +
+                                               "</body></html>")
+PY
+mapshot() {
+    local png="$work/$1.png"
+    "$chromium" --headless --no-sandbox --disable-gpu --disable-background-networking --disable-component-update \
+        --disable-sync --no-first-run --user-data-dir="$work/profile-$1" ${5:+"$5"} --screenshot="$png" \
+        --window-size=1280,1600 "file://$work/karten.html" >/dev/null 2>&1 || fail "chromium: exit $?"
+    [ -s "$png" ] || fail "$1: no screenshot"
+    local corner land dots
+    corner=$(convert "$png" -format '%[hex:p{4,4}]' info:)
+    [ "${corner:0:6}" = "$2" ] || fail "$1: background #$corner, expected #$2"
+    land=$(convert "$png" -fill black +opaque "#$3" -fill white -opaque "#$3" -format '%[fx:int(mean*w*h)]' info:)
+    [ "$land" -ge 50000 ] || fail "$1: $land pixels of land colour #$3"
+    dots=$(convert "$png" -fill black +opaque "#$4" -fill white -opaque "#$4" -format '%[fx:int(mean*w*h)]' info:)
+    [ "$dots" -ge 8 ] || fail "$1: $dots pixels of the dots' colour #$4"
+    echo "$1: $land land pixels, $dots dot pixels"
+}
+mapshot maps-light FDFDFB ECEFF1 2E7D4F
+mapshot maps-dark 15181C 242930 55C184 --force-dark-mode
+
 # probe NAME PAGE [FLAG]: the page with probe.js appended, laid out in a window 1280 px wide; its faults, if any.
 probe() {
     cat "$2" "$here/probe.js" >"$work/$1.html"
@@ -77,7 +106,7 @@ awk -v w="$width" -v h="$height" 'BEGIN { exit !(w > 594 && w < 596 && h > 841 &
 smallest=$(grep -o 'yMin="[0-9.]*" xMax="[0-9.]*" yMax="[0-9.]*"' "$work/bericht.bbox.html" |
     awk -F'"' '{ h = ($6 - $2) / 1.164; if (min == "" || h < min) min = h } END { printf "%.2f", min }')
 awk -v s="$smallest" 'BEGIN { exit !(s >= 8) }' || fail "print: text of ${smallest} pt"
-for word in Meilensteine Schwierigkeit Cachetypen Behältergrößen Länder Versteckmonate Besitzer Extreme \
+for word in Meilensteine Schwierigkeit Cachetypen Behältergrößen Länder Karten Versteckmonate Besitzer Extreme \
     Herausforderungen; do
     grep -q ">$word<" "$work/bericht.bbox.html" || fail "print: no \"$word\""
 done
