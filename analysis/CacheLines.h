@@ -6,27 +6,29 @@
 #include <QString>        // for QString
 #include <QtGlobal>       // for qsizetype
 
+#include "CacheLineTags.h"
+#include "CacheRecords.h"
 #include "DistinctBytes.h"
 #include "platform/LineRules.h"
 #include "platform/TextFile.h"
 
 #include <array>
 #include <deque>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The cache of each counted find, taken from the lines the one pass hands over. A find's cache is the
-// `<wpt ` element its log start stands in; its fields are the field lines between the `<wpt ` line and the
-// element's first log start (or its `<groundspeak:logs>` line), each on a line of its own as an export has
-// them. A missing or malformed field is unknown; nothing here is an error.
+// Which cache a find belongs to: the rule, in this class alone. A find's cache is the `<wpt ` element its
+// log start stands in, and a log start outside any element has none; the cache's fields are the field lines
+// between the `<wpt ` line and the element's first log start (or its `<groundspeak:logs>` line), each on a
+// line of its own as an export has them, the first of each holding. A log start that the lines of the finds
+// count as a find (ExportLines) is a find of that cache. A missing or malformed field
+// is unknown; nothing here is an error.
 //
-// Kept compactly, since an export holds a cache per find: a cache is stored once it has a log start, as one
-// record of bytes (the number of its combination of type, container, country and state, its owner's number,
-// its hidden day with the ratings, its code and name as bytes to be decoded only when asked for) in blocks
-// that are filled and never moved; the distinct texts once each; a find in 10 bytes.
+// The pass hands over the lines of the file's header and of each open cache's fields; the rest of an
+// element is not walked. A cache is stored once it has a log start (CacheRecords), its distinct texts once
+// each, a find in 10 bytes.
 class CacheLines
 {
 public:
@@ -34,21 +36,6 @@ public:
     static constexpr std::string_view kWptStart = "<wpt ";
     static constexpr std::string_view kWptEnd = "</wpt>";
     static constexpr qint8 kUnknown = -1;
-
-    // The fields of a cache, as they stand in its lines.
-    enum Field {
-        Code,
-        Name,
-        Type,
-        Container,
-        Difficulty,
-        Terrain,
-        Country,
-        State,
-        Hidden,
-        Owner,
-        FieldCount
-    };
 
     struct Cache
     {
@@ -132,12 +119,12 @@ private:
         bool hasPosition = false;
         double lat = 0;
         double lon = 0;
-        unsigned seen = 0; // a bit per Field
+        unsigned seen = 0; // a bit per field of CacheLineTags
         // Where each seen field's text stands in m_fieldBytes; a length of -1 for an element split over
         // lines.
-        qint32 fieldAt[FieldCount] = {};
-        qint32 fieldLength[FieldCount] = {};
-        qint32 stored = -1; // of m_caches, once it has a log start
+        qint32 fieldAt[CacheLineTags::FieldCount] = {};
+        qint32 fieldLength[CacheLineTags::FieldCount] = {};
+        qint32 stored = -1; // of m_records, once it has a log start
     };
 
     void resetOpen();
@@ -148,7 +135,7 @@ private:
     // A line's text from its first tag on, and which of the line tags that is.
     void takeField(QByteArrayView text, int tag);
     qint32 storeOpen();
-    QString textAt(qint32 cache, int which) const;
+    QString decoded(QByteArrayView text) const;
 
     Open m_open;
     std::string m_fieldBytes; // the open cache's field texts, one after another
@@ -164,22 +151,8 @@ private:
     };
     std::vector<Pending> m_pending;
 
-    // Where a cache's record begins, and where its code and name begin in it.
-    static constexpr qint32 kGroup = 1024;
-    const char *record(qint32 cache) const;
-    const char *texts(qint32 cache) const;
-    char *newRecord(qsizetype most);
-
-    // The records' bytes in blocks of kBlock, each filled up to a record that does not fit and then left as
-    // it is: the records grow without being copied. Where a group of kGroup records begins, in all blocks'
-    // bytes; where each record begins after its group's start, which a group of records no longer than a
-    // block each keeps within 32 bits.
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    qsizetype m_blockUsed = 0;
-    std::vector<quint64> m_groupStart;
-    std::deque<quint32> m_recordAt;
+    CacheRecords m_records;
     std::deque<std::array<float, 2>> m_positions; // latitude, longitude per cache
-    qint32 m_cacheCount = 0;
 
     // The fields that most caches share with many others, as one combination: their texts' bytes joined while
     // the pass runs, their numbers in the four lists after it.

@@ -2,6 +2,7 @@
 
 #include "CacheLines.h"
 #include "Statistics.h"
+#include "Today.h"
 
 #include <QDate> // for QDate
 
@@ -39,22 +40,6 @@ TextCounts sortedCounts(const std::vector<QString> &texts, const std::vector<qin
     return out;
 }
 
-// The indices of the largest entries, and that largest value.
-std::vector<int> bestOf(const std::vector<qint64> &counts, int first, qint64 &best)
-{
-    std::vector<int> at;
-    best = 0;
-    for (size_t i = 0; i < counts.size(); ++i) {
-        if (counts[i] > best) {
-            best = counts[i];
-            at.clear();
-        }
-        if (counts[i] == best && best > 0)
-            at.push_back(first + int(i));
-    }
-    return at;
-}
-
 } // namespace
 
 QString ratingText(int index)
@@ -75,6 +60,9 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     // Per country (-1 unknown) the finds per state (-1 unknown).
     std::map<qint32, std::map<qint32, qint64>> states;
     std::vector<qint64> hiddenMonths;
+    // A hidden date after today is no real one: a 9999-12-31 would stretch the months over eight thousand
+    // years. Nor do the months go on past today's for a find dated later.
+    const auto lastDay = qint32(today().toJulianDay());
     int latestMonth = -1;
     qint32 latestFindDay = 0; // its month is the latest month of a find's date
     qint32 oldest = -1;
@@ -126,7 +114,7 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
         if (c.archived)
             ++s.archivedFinds;
 
-        const int month = monthIndex(c.hidden);
+        const int month = c.hidden <= lastDay ? monthIndex(c.hidden) : -1;
         if (month < CacheStatistics::kFirstHiddenMonth) {
             ++s.unknownHidden;
         } else {
@@ -163,7 +151,7 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
         s.states.push_back({country, counts});
     }
 
-    latestMonth = std::max(latestMonth, monthIndex(latestFindDay));
+    latestMonth = std::min(std::max(latestMonth, monthIndex(latestFindDay)), monthIndex(lastDay));
     if (latestMonth >= CacheStatistics::kFirstHiddenMonth)
         hiddenMonths.resize(size_t(latestMonth - CacheStatistics::kFirstHiddenMonth + 1), 0);
     s.hiddenMonthsFound =
@@ -182,9 +170,6 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
                                    ? ref(caches.find(onDay[k][size_t(at)].second).cache)
                                    : CacheRef());
     }
-
-    s.bestMonths = bestOf(finds.perMonth, finds.firstYear * 12 + finds.firstMonth - 1, s.bestMonthFinds);
-    s.bestYears = bestOf(finds.perYear, finds.firstYear, s.bestYearFinds);
 
     if (oldest >= 0)
         s.oldestCache = std::pair{ref(oldest), QDate::fromJulianDay(caches.cache(oldest).hidden)};

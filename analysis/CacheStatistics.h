@@ -49,10 +49,6 @@ struct CacheStatistics
     int hiddenMonthsFound = 0;
     qint64 unknownHidden = 0;
     std::vector<CacheRef> milestones; // the cache of each of FindStatistics::milestones
-    qint64 bestMonthFinds = 0;
-    std::vector<int> bestMonths; // as year * 12 + month - 1, ascending
-    qint64 bestYearFinds = 0;
-    std::vector<int> bestYears;
     std::optional<std::pair<CacheRef, QDate>> oldestCache;
     qint64 archivedFinds = 0;
     TextCounts owners; // the ten with the most finds

@@ -2,6 +2,7 @@
 
 #include "CacheLines.h"
 #include "DistinctBytes.h"
+#include "FirstBodyLine.h"
 #include "platform/LineRules.h"
 #include "platform/TextFile.h"
 
@@ -15,15 +16,14 @@
 // What the scan and the warnings need from the lines of a GPX export, taken as the one pass reads them: the
 // third line, the first finder line from position 10 on, and of each log start from position 10 on only what
 // the scan takes from the two lines after it (whether the type counts, the date text) and, for a counted log,
-// the finder line three lines after it. Memory grows with the counted finds, a few bytes each, and the
-// distinct dates and finder lines, not with the file or its log starts.
+// the finder line three lines after it; and, unless skipped, the cache of each counted find (CacheLines).
+// Memory grows with the counted finds, a few bytes each, the distinct dates and finder lines and the found
+// caches, not with the file or its log starts.
 class ExportLines : public LineRules
 {
 public:
-    // The first line that can hold the finder or a log; the lines before it are the file's header.
-    static constexpr qsizetype kFirstBodyLine = 10;
-
-    // Whether the cache of each find is read: always for a run; skipped only to weigh what it costs.
+    // Whether the cache of each find is read: for the figures (the window, --json, --stats, --html); skipped
+    // where none is shown (the CLI's plain lists) and to weigh what the cache rule costs.
     enum class CacheRule { Read, Skipped };
 
     explicit ExportLines(CacheRule caches = CacheRule::Read);

@@ -1,5 +1,6 @@
 #include "Statistics.h"
 
+#include "CalendarDay.h"
 #include "platform/TStringList.h"
 
 #include <QString> // for QString
@@ -7,18 +8,6 @@
 #include <algorithm>
 
 namespace {
-
-int digits(const QString &text, qsizetype from, qsizetype count)
-{
-    int value = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
 
 // The finds at which a milestone falls: 1, 10, 50, 100, every 100 to 1,000, every 500 to 10,000, then every
 // 1,000.
@@ -45,16 +34,28 @@ void keepLonger(std::optional<DayRun> &best, qint64 fromDay, qint64 toDay)
         best = DayRun{days, QDate::fromJulianDay(fromDay), QDate::fromJulianDay(toDay)};
 }
 
+// The indices of the largest entries, counted from `first`, and that largest value.
+std::vector<int> bestOf(const std::vector<qint64> &counts, int first, qint64 &best)
+{
+    std::vector<int> at;
+    best = 0;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        if (counts[i] > best) {
+            best = counts[i];
+            at.clear();
+        }
+        if (counts[i] == best && best > 0)
+            at.push_back(first + int(i));
+    }
+    return at;
+}
+
 } // namespace
 
 QDate findDate(const QString &text)
 {
-    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
-        return QDate();
-    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
-    if (year < 1000 || month < 0 || day < 0 || !QDate::isValid(year, month, day))
-        return QDate();
-    return QDate(year, month, day);
+    const qint32 day = CalendarDay::julianDay(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
+    return day == 0 ? QDate() : QDate::fromJulianDay(day);
 }
 
 FindStatistics computeStatistics(const TStringList &dates)
@@ -135,6 +136,8 @@ FindStatistics computeStatistics(const TStringList &dates)
         ++s.calendarDayYears[size_t(month - 1)][size_t(dayOfMonth - 1)];
     }
     keepLonger(s.longestStreak, streakStart, previous);
+    s.bestMonths = bestOf(s.perMonth, firstMonthIndex, s.bestMonthFinds);
+    s.bestYears = bestOf(s.perYear, s.firstYear, s.bestYearFinds);
 
     for (qint64 m = nextMilestone(0); m <= s.finds; m = nextMilestone(m))
         s.milestones.push_back({m, QDate::fromJulianDay(days[size_t(m - 1)])});

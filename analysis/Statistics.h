@@ -52,6 +52,11 @@ struct FindStatistics
     std::vector<qint64> perYear; // from the first to the last find's year
     int firstMonth = 0;          // perMonth[i] holds the finds of month i counted from this one of firstYear
     std::vector<qint64> perMonth;
+    // The months and years with the most finds, every one of a tie; none without a dated find.
+    qint64 bestMonthFinds = 0;
+    std::vector<int> bestMonths; // as year * 12 + month - 1, ascending
+    qint64 bestYearFinds = 0;
+    std::vector<int> bestYears;         // ascending
     std::array<qint64, 7> perWeekday{}; // Monday to Sunday
     // Finds per month and day of month, [month - 1][day - 1], 29 February included.
     std::array<std::array<qint64, 31>, 12> perCalendarDay{};
@@ -64,7 +69,7 @@ struct FindStatistics
     std::shared_ptr<const CacheStatistics> caches;
 };
 
-// A date text of the form YYYY-MM-DD that names a real day of years 1000 to 9999, or a null date.
+// A find's date text as its date when it is a real one (CalendarDay.h), or a null date.
 QDate findDate(const QString &text);
 
 // The figures over every entry of `dates`, in whatever order the list holds them.

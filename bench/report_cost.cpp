@@ -9,8 +9,8 @@
 #include "analysis/ReportView.h"
 #include "analysis/RunWarnings.h"
 #include "analysis/Statistics.h"
-#include "cli/Report.h"
 #include "report/HtmlReport.h"
+#include "report/RunSummary.h"
 
 #include <QCoreApplication> // for QCoreApplication
 #include <QElapsedTimer>    // for QElapsedTimer

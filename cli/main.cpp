@@ -1,5 +1,6 @@
+#include "JsonReport.h"
 #include "Options.h"
-#include "Report.h"
+#include "TextReport.h"
 #include "analysis/AnalysisRun.h"
 #include "analysis/CacheStatistics.h"
 #include "analysis/Global_Unit.h"
@@ -11,6 +12,7 @@
 #include "report/Figures.h"
 #include "report/HtmlReport.h"
 #include "report/ReportWriter.h"
+#include "report/RunSummary.h"
 
 #include <QCoreApplication> // for QCoreApplication
 #include <QStringList>      // for QStringList

@@ -4,10 +4,9 @@
 #include "analysis/CacheStatistics.h"
 #include "analysis/Statistics.h"
 
-#include <QJsonArray>     // for QJsonArray
-#include <QJsonObject>    // for QJsonObject
-#include <QStringBuilder> // for operator%
-#include <QStringList>    // for QStringList
+#include <QJsonArray>  // for QJsonArray
+#include <QJsonObject> // for QJsonObject
+#include <QStringList> // for QStringList
 
 namespace {
 
@@ -26,16 +25,6 @@ QString cacheText(const CacheRef &c)
 QString keyText(const QString &text)
 {
     return text.isEmpty() ? QStringLiteral("(unbekannt)") : text;
-}
-
-FigureValue count(qint64 n)
-{
-    return {QByteArray::number(n), numberText(n), {}};
-}
-
-FigureValue ofAll(qint64 n, qint64 all)
-{
-    return {QByteArray::number(n), QStringLiteral("%1 von %2").arg(numberText(n), numberText(all)), {}};
 }
 
 FigureValue difficultyTerrain(const CacheStatistics &c)
@@ -122,13 +111,6 @@ FigureValue best(qint64 finds, const std::vector<int> &at, const char16_t *listK
             {}};
 }
 
-QString yearKey(int year)
-{
-    if (year < 1000)
-        return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
-    return QString::number(year);
-}
-
 FigureValue oldestCache(const CacheStatistics &c)
 {
     if (!c.oldestCache)
@@ -187,14 +169,6 @@ FigureValue milestones(const FindStatistics &s, const CacheStatistics &c)
 
 } // namespace
 
-QString monthKey(int index)
-{
-    if (index < 0)
-        return QStringLiteral("%1-%2").arg(yearKey(index / 12)).arg(index % 12 + 1, 2, 10, QLatin1Char('0'));
-    const int month = index % 12 + 1;
-    return yearKey(index / 12) % u'-' % QChar(u'0' + month / 10) % QChar(u'0' + month % 10);
-}
-
 void appendCacheFigures(std::vector<Figure> &figures, const FindStatistics &s)
 {
     if (!s.caches)
@@ -207,8 +181,8 @@ void appendCacheFigures(std::vector<Figure> &figures, const FindStatistics &s)
     const auto months = qint64(c.hiddenMonths.size());
     std::vector<Figure> more = {
         {"bestMonth", u"Bester Monat",
-         best(c.bestMonthFinds, c.bestMonths, u"months", u" im Monat ", monthKey)},
-        {"bestYear", u"Bestes Jahr", best(c.bestYearFinds, c.bestYears, u"years", u" im Jahr ", yearKey)},
+         best(s.bestMonthFinds, s.bestMonths, u"months", u" im Monat ", monthKey)},
+        {"bestYear", u"Bestes Jahr", best(s.bestYearFinds, s.bestYears, u"years", u" im Jahr ", yearKey)},
         {"difficultyTerrainFound", u"D/T-Kombinationen", ofAll(c.difficultyTerrainFound, 81)},
         {"unknownDifficultyTerrain", u"Funde ohne gültige D/T-Wertung", count(c.unknownDifficultyTerrain)},
         {"difficultyTerrain", u"Funde nach Schwierigkeit (Zeile) und Gelände (Spalte 1 bis 5)",

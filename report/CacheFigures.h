@@ -7,6 +7,3 @@
 // The cache figures as entries of the statistics: appended after the date figures, and the milestones given
 // the code and name of their find's cache. Does nothing when the run has no cache figures.
 void appendCacheFigures(std::vector<Figure> &figures, const FindStatistics &stats);
-
-// A month index, year * 12 + month - 1, as "YYYY-MM".
-QString monthKey(int index);

@@ -5,9 +5,10 @@
 
 #include "JsonBytes.h"
 
-#include <QJsonDocument> // for QJsonDocument
-#include <QJsonObject>   // for QJsonObject
-#include <QStringList>   // for QStringList
+#include <QJsonDocument>  // for QJsonDocument
+#include <QJsonObject>    // for QJsonObject
+#include <QStringBuilder> // for operator%
+#include <QStringList>    // for QStringList
 
 #include <algorithm>
 #include <charconv>
@@ -60,19 +61,9 @@ QByteArray dateJson(const QDate &date)
     return json.take();
 }
 
-FigureValue count(qint64 n)
-{
-    return {QByteArray::number(n), numberText(n), {}};
-}
-
 FigureValue days(qint64 n)
 {
     return {QByteArray::number(n), daysText(n), {}};
-}
-
-FigureValue ofAll(qint64 n, qint64 all)
-{
-    return {QByteArray::number(n), QStringLiteral("%1 von %2").arg(numberText(n), numberText(all)), {}};
 }
 
 FigureValue decimal(double value)
@@ -147,8 +138,7 @@ FigureValue perYear(const FindStatistics &s)
 {
     std::vector<std::pair<QString, qint64>> counts;
     for (size_t i = 0; i < s.perYear.size(); ++i)
-        counts.push_back(
-            {QStringLiteral("%1").arg(s.firstYear + int(i), 4, 10, QLatin1Char('0')), s.perYear[i]});
+        counts.push_back({yearKey(s.firstYear + int(i)), s.perYear[i]});
     return countsByKey(counts);
 }
 
@@ -157,10 +147,7 @@ FigureValue perMonth(const FindStatistics &s)
     std::vector<std::pair<QString, qint64>> counts;
     counts.reserve(s.perMonth.size());
     for (size_t i = 0; i < s.perMonth.size(); ++i) {
-        const int index = s.firstYear * 12 + s.firstMonth - 1 + int(i);
-        counts.push_back({QString::number(index / 12) + u'-' + QChar(u'0' + (index % 12 + 1) / 10) +
-                              QChar(u'0' + (index % 12 + 1) % 10),
-                          s.perMonth[i]});
+        counts.push_back({monthKey(s.firstYear * 12 + s.firstMonth - 1 + int(i)), s.perMonth[i]});
     }
     return countsByKey(counts);
 }
@@ -280,6 +267,31 @@ QByteArray statisticsText(const FindStatistics &stats)
             out += row.label + u'\t' + row.text + u'\n';
     }
     return out.toUtf8();
+}
+
+FigureValue count(qint64 n)
+{
+    return {QByteArray::number(n), numberText(n), {}};
+}
+
+FigureValue ofAll(qint64 n, qint64 all)
+{
+    return {QByteArray::number(n), QStringLiteral("%1 von %2").arg(numberText(n), numberText(all)), {}};
+}
+
+QString yearKey(int year)
+{
+    if (year < 1000)
+        return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+    return QString::number(year);
+}
+
+QString monthKey(int index)
+{
+    if (index < 0)
+        return QStringLiteral("%1-%2").arg(yearKey(index / 12)).arg(index % 12 + 1, 2, 10, QLatin1Char('0'));
+    const int month = index % 12 + 1;
+    return yearKey(index / 12) % u'-' % QChar(u'0' + month / 10) % QChar(u'0' + month % 10);
 }
 
 QString numberText(qint64 n)

@@ -40,6 +40,10 @@ struct Figure
 // Every figure, in the order the text block and the page's summary list them.
 std::vector<Figure> statisticsFigures(const FindStatistics &stats);
 
+// The figures of one count, in the date and the cache figures alike: "1.234", and "12 von 81".
+FigureValue count(qint64 n);
+FigureValue ofAll(qint64 n, qint64 all);
+
 // The JSON of a figure without a value.
 inline const QByteArray kJsonNull = QByteArrayLiteral("null");
 
@@ -63,6 +67,11 @@ QString dateText(const QDate &date);
 inline constexpr qsizetype kDatesNamed = 5;
 // "2024-01-01, 2024-01-02, ... und 3 weitere".
 QString datesText(const QList<QDate> &dates);
+
+// A year and a month index (year * 12 + month - 1) as keys of the JSON and texts of the reports: "2024",
+// "2024-03"; a year before 1000 with four digits, so that the keys of four-digit years ascend as texts.
+QString yearKey(int year);
+QString monthKey(int index);
 
 // The German month names, "Januar" to "Dezember", and weekday abbreviations, "Mo" to "So"; index 0 is the
 // first. Fixed here rather than taken from the locale, so that every report reads the same.

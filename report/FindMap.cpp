@@ -2,6 +2,7 @@
 
 #include "Countries.h"
 #include "Figures.h"
+#include "Markup.h"
 #include "Shades.h"
 #include "analysis/CacheLines.h"
 #include "analysis/CacheStatistics.h"
@@ -16,8 +17,6 @@
 #include <numeric>
 
 namespace {
-
-using Escape = QString (*)(const QString &);
 
 struct WorldShape
 {
@@ -456,7 +455,7 @@ QString worldShapes(const View &v, const QHash<QString, qint64> &perCode, QSet<Q
 
 } // namespace
 
-QString worldMap(const std::vector<std::pair<QString, qint64>> &countries, Escape esc)
+QString worldMap(const std::vector<std::pair<QString, qint64>> &countries)
 {
     QHash<QString, qint64> perCode;
     QStringList unmatched;
@@ -495,7 +494,7 @@ QString worldMap(const std::vector<std::pair<QString, qint64>> &countries, Escap
 }
 
 QString findMaps(const std::vector<MapFind> &finds, const std::function<QString(qint32)> &name,
-                 const std::function<QString(qint32)> &country, Escape esc)
+                 const std::function<QString(qint32)> &country)
 {
     std::vector<size_t> placed;
     placed.reserve(finds.size());
@@ -668,7 +667,7 @@ QString findMaps(const std::vector<MapFind> &finds, const std::function<QString(
     return html;
 }
 
-QString mapSection(const CacheStatistics &c, Escape esc)
+QString mapSection(const CacheStatistics &c)
 {
     if (!c.lines)
         return QString();
@@ -697,8 +696,7 @@ QString mapSection(const CacheStatistics &c, Escape esc)
         const QString code = lines.code(cache), title = lines.name(cache);
         return title.isNull() ? code : code + u' ' + title;
     };
-    return QStringLiteral("<section id=\"karten\"><h2>Karten</h2>") + kMapStyle +
-           QStringLiteral("<h3>Welt</h3>") + worldMap(c.countries, esc) +
-           QStringLiteral("<h3>Wo die Funde liegen</h3>") + findMaps(finds, name, country, esc) +
-           QStringLiteral("</section>");
+    return section("karten", QStringLiteral("Karten"),
+                   kMapStyle + QStringLiteral("<h3>Welt</h3>") + worldMap(c.countries) +
+                       QStringLiteral("<h3>Wo die Funde liegen</h3>") + findMaps(finds, name, country));
 }

@@ -91,7 +91,8 @@ struct CacheCase
 {
     const char *name;
     QByteArray content;
-    const char *expected; // the statistics' keys the case is about
+    const char *expected;  // the statistics' keys the case is about
+    QStringList page = {}; // texts the report page must hold
 };
 
 void PrintTo(const CacheCase &c, std::ostream *os)
@@ -100,6 +101,29 @@ void PrintTo(const CacheCase &c, std::ostream *os)
 }
 
 const QString kDay = QStringLiteral("2024-04-02");
+
+// The report page of a whole run over `content`, the cache sections included.
+QString pageOfRun(const QByteArray &content)
+{
+    RunFixture run;
+    run.run(content);
+    EXPECT_TRUE(run.error.isNull()) << run.error.toStdString();
+    const FindStatistics stats =
+        withCacheStatistics(computeStatistics(*run.state.DateList), run.state.caches);
+    return QString::fromUtf8(htmlReport(
+        RunSummary{
+            u"f.gpx"_qs, u"1"_qs, u"Q"_qs, u"F"_qs, u"1"_qs, u"1"_qs, {u"1\t1"_qs}, u"1"_qs, u"F"_qs, {}},
+        stats));
+}
+
+// A find outside any cache on every day of `year`.
+QList<QStringList> findOnEveryDayOf(int year)
+{
+    QList<QStringList> logs;
+    for (QDate d(year, 1, 1); d.year() == year; d = d.addDays(1))
+        logs.append(logOf(d.toString(Qt::ISODate), int(logs.size())));
+    return logs;
+}
 
 const CacheCase kCacheCases[] = {
     {"LogOutsideAnyWpt", exportOf({logOf(kDay, 1), fullCache(u"GC1"_qs, u"2/3"_qs, {}), logOf(kDay, 2)}),
@@ -186,6 +210,49 @@ const CacheCase kCacheCases[] = {
                fullCache(u"GCG"_qs, u"2/3"_qs, {logOf(kDay, 3)}, u""_qs, u"lat=\"91\" lon=\"0\""_qs)}),
      R"({"northernmost":{"code":"GCE","name":"Meteora","lat":-10.5,"lon":20},
          "southernmost":{"code":"GCE","name":"Meteora","lat":-10.5,"lon":20}})"},
+    {"BestMonthAndYearTiesNameEach",
+     exportOf({logOf(u"2022-01-05"_qs, 1), logOf(u"2022-01-06"_qs, 2), logOf(u"2023-03-01"_qs, 3),
+               logOf(u"2023-03-02"_qs, 4), logOf(u"2024-07-01"_qs, 5)}),
+     R"({"bestMonth":{"finds":2,"months":["2022-01","2023-03"]},"bestYear":{"finds":2,"years":["2022","2023"]}})"},
+    {"EastWestAndOldestOnATieTakeTheFirstInTheFile",
+     exportOf({fullCache(u"GCN"_qs, u"2/3"_qs, {logOf(kDay, 1)}, u""_qs, u"lat=\"10\" lon=\"20\""_qs),
+               fullCache(u"GCO"_qs, u"2/3"_qs, {logOf(kDay, 2)}, u""_qs, u"lat=\"11\" lon=\"20\""_qs)}),
+     R"({"easternmost":{"code":"GCN","name":"Meteora","lat":10,"lon":20},
+         "westernmost":{"code":"GCN","name":"Meteora","lat":10,"lon":20},
+         "oldestCache":{"code":"GCN","name":"Meteora","hidden":"2003-07-18"}})"},
+    {"UnknownCountryAndTypeAreNoCountryOrType",
+     exportOf({logOf(kDay, 1), fullCache(u"GCQ"_qs, u"2/3"_qs, {logOf(kDay, 2)})}),
+     R"({"countries":{"":1,"Germany":1},"cacheTypes":{"":1,"Traditional Cache":1}})",
+     {u"<p>Länder: 1, Cachetypen: 1</p>"_qs}},
+    {"EmptyOwnerGivesNoOwnerRow",
+     exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs,
+                   {field("name", u"GCR"_qs), u"      <groundspeak:owner id=\"7\"></groundspeak:owner>"_qs},
+                   {logOf(kDay, 1)})}),
+     R"({"owners":[]})"},
+    {"FirstOfAFieldWrittenTwiceHolds",
+     exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs,
+                   {field("name", u"GCS"_qs), field("groundspeak:type", u"Traditional Cache"_qs),
+                    field("groundspeak:type", u"Multi-cache"_qs), field("name", u"GCT"_qs)},
+                   {logOf(kDay, 1)})}),
+     R"({"cacheTypes":{"Traditional Cache":1},
+         "milestones":[{"find":1,"date":"2024-04-02","code":"GCS","name":null}]})"},
+    {"CalendarDaysOfACommonYearMissOnlyTheLeapDay",
+     exportOf(findOnEveryDayOf(2023)),
+     R"({"calendarDays":365})",
+     {u"Kalendertage: 365 von 366</h3>"_qs, u"Es fehlen: <span class=\"nw\">29. Februar</span></p>"_qs}},
+    // Today is pinned to 2026-12-17 for the tests.
+    {"AHiddenDateAfterTodayIsUnknown",
+     exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs, {field("time", u"9999-12-31T00:00:00"_qs)},
+                   {logOf(u"2000-07-01"_qs, 1)}),
+               wpt(u"lat=\"50\" lon=\"8\""_qs, {field("time", u"2026-12-18T00:00:00"_qs)},
+                   {logOf(u"2000-07-02"_qs, 2)})}),
+     R"({"hiddenMonths":{"2000-05":0,"2000-06":0,"2000-07":0},"hiddenMonthsFound":0,"unknownHidden":2,
+         "oldestCache":null})"},
+    {"HiddenMonthsEndWithTodaysMonth",
+     exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs, {field("time", u"2026-12-17T00:00:00"_qs)},
+                   {logOf(u"2030-01-01"_qs, 1)})}),
+     R"({"hiddenMonthsFound":1,"unknownHidden":0})",
+     {u"Versteckmonate (Jasmer): 1 von 320</h3>"_qs}},
 };
 
 class CacheRuleTest : public ::testing::TestWithParam<CacheCase>
@@ -200,6 +267,11 @@ TEST_P(CacheRuleTest, GivesTheFigures)
     const QJsonObject actual = statisticsOfRun(GetParam().content);
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(compact(actual.value(it.key())), compact(it.value())) << "key " << it.key().toStdString();
+    if (GetParam().page.isEmpty())
+        return;
+    const QString page = pageOfRun(GetParam().content);
+    for (const QString &text : GetParam().page)
+        EXPECT_TRUE(page.contains(text)) << "missing on the page: " << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(CacheStatistics, CacheRuleTest, ::testing::ValuesIn(kCacheCases), CaseName());
@@ -557,15 +629,7 @@ TEST(CacheSectionsTest, ThePageShowsTheCacheSectionsWithTextsEscaped)
               field("groundspeak:type", u"Type&lt;1&gt; %8"_qs),
               field("groundspeak:country", u"&lt;Land&gt; %3"_qs)},
              {logOf(kDay, 1)})});
-    RunFixture run;
-    run.run(content);
-    ASSERT_TRUE(run.error.isNull());
-    const FindStatistics stats =
-        withCacheStatistics(computeStatistics(*run.state.DateList), run.state.caches);
-    const QString page = QString::fromUtf8(htmlReport(
-        RunSummary{
-            u"f.gpx"_qs, u"1"_qs, u"Q"_qs, u"F"_qs, u"1"_qs, u"1"_qs, {u"1\t1"_qs}, u"1"_qs, u"F"_qs, {}},
-        stats));
+    const QString page = pageOfRun(content);
     for (const char *id : {"dt", "cachetypen", "behaelter", "laender", "versteckmonate", "besitzer",
                            "extreme", "herausforderungen"})
         EXPECT_TRUE(page.contains(QStringLiteral("<section id=\"%1\">").arg(QLatin1String(id)))) << id;

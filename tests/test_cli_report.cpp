@@ -1,6 +1,5 @@
 #include "TestSupport.h"
 #include "analysis/Statistics.h"
-#include "cli/Report.h"
 #include "platform/TStringList.h"
 #include "report/Figures.h"
 

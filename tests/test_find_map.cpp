@@ -11,11 +11,6 @@
 
 namespace {
 
-QString plain(const QString &text)
-{
-    return QString(text).replace(u'&', u"&amp;"_qs).replace(u'<', u"&lt;"_qs);
-}
-
 // Country and state names as the export writes them, to their codes and the page's German names.
 struct CountryCase
 {
@@ -147,8 +142,7 @@ std::vector<MapFind> findsAt(const std::vector<std::array<double, 2>> &points)
 QString mapsOf(const std::vector<MapFind> &finds)
 {
     return findMaps(
-        finds, [](qint32 cache) { return u"GC%1 <Dose>"_qs.arg(cache); }, [](qint32) { return u"DE"_qs; },
-        plain);
+        finds, [](qint32 cache) { return u"GC%1 <Dose>"_qs.arg(cache); }, [](qint32) { return u"DE"_qs; });
 }
 
 // Finds where a map's region is easily got wrong; each must give maps whose dots lie inside, clear of the
@@ -263,7 +257,7 @@ TEST(MapRegion, ManyFindsBecomeADensityGrid)
 
 TEST(WorldMap, CountriesShadedAndTheUnknownNamed)
 {
-    const QString html = worldMap({{u"Germany"_qs, 3}, {u"Atlantis"_qs, 2}, {QString(), 1}}, plain);
+    const QString html = worldMap({{u"Germany"_qs, 3}, {u"Atlantis"_qs, 2}, {QString(), 1}});
     const Maps maps = readMaps(html);
     ASSERT_TRUE(maps.error.isEmpty()) << maps.error.toStdString();
     ASSERT_EQ(maps.maps.size(), 1u);

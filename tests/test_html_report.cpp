@@ -375,6 +375,15 @@ QStringList longTail()
     return lines;
 }
 
+// The labels 1 to 30, a count each.
+QStringList thirtySingleCounts()
+{
+    QStringList labels;
+    for (int n = 1; n <= 30; ++n)
+        labels.append(QString::number(n));
+    return labels;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     htmlReport, HtmlReportDistribution,
     ::testing::Values(
@@ -384,6 +393,10 @@ INSTANTIATE_TEST_SUITE_P(
                          {u"1 Fund an einem Tag: 3 Tage"_qs, u"2 Funde an einem Tag: 2 Tage"_qs,
                           u"3 Funde an einem Tag: 1 Tag"_qs, u"5 Funde an einem Tag: 1 Tag"_qs,
                           u"6 Funde an einem Tag: 1 Tag"_qs}},
+        DistributionCase{"SingleCountsUpToABestDayOfThirty",
+                         {u"1\t2"_qs, u"30\t1"_qs},
+                         thirtySingleCounts(),
+                         {u"1 Fund an einem Tag: 2 Tage"_qs, u"30 Funde an einem Tag: 1 Tag"_qs}},
         DistributionCase{"LongTailInRanges",
                          longTail(),
                          {u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs, u"7"_qs, u"8"_qs, u"9"_qs,

@@ -192,11 +192,11 @@ TEST_P(BodyStart, FinderAndLogsFromPositionTen)
     lines << gpx::finderLine(u"1"_qs, u"Früh"_qs) << gpx::log(u"2024-05-01T10:00:00Z"_qs);
     lines.removeAt(at + 4); // the log's own finder line: the first one found is then the one at `at`, if any
     const ExportLines file = ExportLines::fromBytes(GetParam().encode(lines.join(u'\n')));
-    const bool body = at + 1 >= ExportLines::kFirstBodyLine;
-    EXPECT_EQ(file.finderLine(), at >= ExportLines::kFirstBodyLine ? at : -1);
+    const bool body = at + 1 >= kFirstBodyLine;
+    EXPECT_EQ(file.finderLine(), at >= kFirstBodyLine ? at : -1);
     EXPECT_EQ(file.logStarts(), body ? 1 : 0);
     ASSERT_EQ(file.finds().size(), body ? 1u : 0u);
-    if (at >= ExportLines::kFirstBodyLine) {
+    if (at >= kFirstBodyLine) {
         EXPECT_EQ(file.finderLineText(), gpx::finderLine(u"1"_qs, u"Früh"_qs));
     }
 }

@@ -6,10 +6,10 @@
 #include "analysis/ReportView.h"
 #include "analysis/RunWarnings.h"
 #include "analysis/Statistics.h"
-#include "cli/Report.h"
 #include "platform/RunError.h"
 #include "platform/TextCollator.h"
 #include "report/HtmlReport.h"
+#include "report/RunSummary.h"
 #include "text/hfunctions.h"
 
 #include <QByteArray>       // for QByteArray
