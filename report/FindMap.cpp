@@ -123,7 +123,8 @@ Points simplified(const Points &ring, double tolerance)
     size_t far = 0;
     double farthest = -1;
     for (size_t i = 1; i < ring.size(); ++i) {
-        const double d = std::hypot(ring[i][0] - ring[0][0], ring[i][1] - ring[0][1]);
+        const double dx = ring[i][0] - ring[0][0], dy = ring[i][1] - ring[0][1];
+        const double d = dx * dx + dy * dy;
         if (d > farthest) {
             farthest = d;
             far = i;
@@ -217,12 +218,21 @@ QString shapePath(const WorldShape &shape, const View &v, int steps)
             // A ring that only touches the map's edge (the Antarctic at the 180th meridian) is not on it.
             if (b.west + shift >= v.east || b.east + shift <= v.west)
                 continue;
+            // A point within half a unit of the one kept before adds nothing the eye can see.
             Points ring;
-            for (int p = kWorldRings[r]; p < kWorldRings[r + 1]; ++p)
-                ring.push_back({v.x(double(kWorldPoints[p][0]) / kWorldUnits + shift),
-                                v.y(double(kWorldPoints[p][1]) / kWorldUnits)});
-            ring = clipped(clipped(ring, 0, -1, true), 0, v.width + 1, false);
-            ring = clipped(clipped(ring, 1, -1, true), 1, v.height + 1, false);
+            ring.reserve(size_t(kWorldRings[r + 1] - kWorldRings[r]));
+            for (int p = kWorldRings[r]; p < kWorldRings[r + 1]; ++p) {
+                const double x = v.x(double(kWorldPoints[p][0]) / kWorldUnits + shift);
+                const double y = v.y(double(kWorldPoints[p][1]) / kWorldUnits);
+                if (ring.empty() || std::abs(x - ring.back()[0]) + std::abs(y - ring.back()[1]) >= 0.5)
+                    ring.push_back({x, y});
+            }
+            const bool inside = v.x(b.west + shift) >= -1 && v.x(b.east + shift) <= v.width + 1 &&
+                                v.y(b.north) >= -1 && v.y(b.south) <= v.height + 1;
+            if (!inside) {
+                ring = clipped(clipped(ring, 0, -1, true), 0, v.width + 1, false);
+                ring = clipped(clipped(ring, 1, -1, true), 1, v.height + 1, false);
+            }
             d += ringPath(simplified(ring, steps == 1 ? 0.5 : 0.3), steps);
         }
     }
@@ -324,9 +334,13 @@ std::vector<Cluster> clusters(const std::vector<MapFind> &finds, const std::vect
         const int column = std::clamp(int(std::floor((f.lon + 180) / kCell)), 0, kCellColumns - 1);
         return row * kCellColumns + column;
     };
+    std::vector<int> cells; // per placed find
+    cells.reserve(placed.size());
     std::vector<int> parent(kCellRows * kCellColumns, -1); // -1 for an empty cell
-    for (const size_t i : placed)
-        parent[size_t(cellOf(finds[i]))] = cellOf(finds[i]);
+    for (const size_t i : placed) {
+        cells.push_back(cellOf(finds[i]));
+        parent[size_t(cells.back())] = cells.back();
+    }
     const auto root = [&](int c) {
         while (parent[size_t(c)] != c)
             c = parent[size_t(c)] = parent[size_t(parent[size_t(c)])];
@@ -352,14 +366,15 @@ std::vector<Cluster> clusters(const std::vector<MapFind> &finds, const std::vect
             }
         }
     }
-    QHash<int, size_t> byRoot;
+    std::vector<int> clusterOf(parent.size(), -1); // per root cell
     std::vector<Cluster> out;
-    for (const size_t i : placed) {
-        const int r = root(cellOf(finds[i]));
-        const auto at = byRoot.find(r);
-        const size_t index =
-            at != byRoot.end() ? *at : (byRoot.insert(r, out.size()), out.emplace_back(), out.size() - 1);
-        out[index].finds.push_back(i);
+    for (size_t k = 0; k < placed.size(); ++k) {
+        int &index = clusterOf[size_t(root(cells[k]))];
+        if (index < 0) {
+            index = int(out.size());
+            out.emplace_back();
+        }
+        out[size_t(index)].finds.push_back(placed[k]);
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const Cluster &a, const Cluster &b) { return a.finds.size() > b.finds.size(); });
@@ -371,24 +386,35 @@ std::vector<Cluster> clusters(const std::vector<MapFind> &finds, const std::vect
 // the map stays between three times as wide as high and (but where it holds the whole world) 4 to 3.
 void frame(Cluster &c, const std::vector<MapFind> &finds)
 {
-    std::vector<double> lons;
-    lons.reserve(c.finds.size());
+    // The longitudes in bins of a tenth of a degree: the widest run of empty bins, round the world, is the
+    // widest gap between the finds, found without sorting them.
+    constexpr int kBins = 3600;
+    std::vector<double> westmost(kBins, 1e9), eastmost(kBins, -1e9);
     c.south = 90;
     c.north = -90;
     for (const size_t i : c.finds) {
-        lons.push_back(finds[i].lon);
+        const double lon = finds[i].lon;
+        const size_t bin = size_t(std::clamp(int((lon + 180) * 10), 0, kBins - 1));
+        westmost[bin] = std::min(westmost[bin], lon);
+        eastmost[bin] = std::max(eastmost[bin], lon);
         c.south = std::min(c.south, finds[i].lat);
         c.north = std::max(c.north, finds[i].lat);
     }
-    std::sort(lons.begin(), lons.end());
-    double gap = lons.front() + 360 - lons.back();
-    c.west = lons.front();
-    c.east = lons.back();
-    for (size_t i = 1; i < lons.size(); ++i) {
-        if (lons[i] - lons[i - 1] > gap) {
-            gap = lons[i] - lons[i - 1];
-            c.west = lons[i];
-            c.east = lons[i - 1] + 360;
+    std::vector<int> used;
+    for (int bin = 0; bin < kBins; ++bin) {
+        if (eastmost[size_t(bin)] >= westmost[size_t(bin)])
+            used.push_back(bin);
+    }
+    // Between the last used bin and the first, across the 180th meridian; then between neighbours.
+    double gap = westmost[size_t(used.front())] + 360 - eastmost[size_t(used.back())];
+    c.west = westmost[size_t(used.front())];
+    c.east = eastmost[size_t(used.back())];
+    for (size_t k = 1; k < used.size(); ++k) {
+        const double between = westmost[size_t(used[k])] - eastmost[size_t(used[k - 1])];
+        if (between > gap) {
+            gap = between;
+            c.west = westmost[size_t(used[k])];
+            c.east = eastmost[size_t(used[k - 1])] + 360;
         }
     }
     // At least 2° high (some 220 km), so that a single find shows with a border or a coast near it.
