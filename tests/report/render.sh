@@ -24,19 +24,29 @@ status=0
 [ "$status" -eq 1 ] || fail "failed last run: exit $status, expected 1"
 [ "$(cat "$work/alt.html")" = alt ] || fail "a failed run overwrote the report"
 
-# shot NAME BACKGROUND BAR [FLAG]: the background colour in the corner and at least 2,000 pixels of bar colour.
-shot() {
+# screenshot NAME PAGE BACKGROUND [FLAG]: PAGE in Chromium as $work/NAME.png, with the background colour in
+# its corner. pixels NAME COLOUR: how many of its pixels have that colour.
+screenshot() {
     local png="$work/$1.png"
     "$chromium" --headless --no-sandbox --disable-gpu --disable-background-networking --disable-component-update \
         --disable-sync --no-first-run --user-data-dir="$work/profile-$1" ${4:+"$4"} --screenshot="$png" \
-        --window-size=1280,2000 "file://$work/bericht.html" >/dev/null 2>&1 || fail "chromium: exit $?"
+        --window-size=1280,2000 "file://$2" >/dev/null 2>&1 || fail "chromium: exit $?"
     [ -s "$png" ] || fail "$1: no screenshot"
-    local corner bars colours
+    local corner
     corner=$(convert "$png" -format '%[hex:p{4,4}]' info:)
-    [ "${corner:0:6}" = "$2" ] || fail "$1: background #$corner, expected #$2"
-    bars=$(convert "$png" -fill black +opaque "#$3" -fill white -opaque "#$3" -format '%[fx:int(mean*w*h)]' info:)
+    [ "${corner:0:6}" = "$3" ] || fail "$1: background #$corner, expected #$3"
+}
+pixels() {
+    convert "$work/$1.png" -fill black +opaque "#$2" -fill white -opaque "#$2" -format '%[fx:int(mean*w*h)]' info:
+}
+
+# shot NAME BACKGROUND BAR [FLAG]: the page with at least 2,000 pixels of bar colour.
+shot() {
+    screenshot "$1" "$work/bericht.html" "$2" ${4:+"$4"}
+    local bars colours
+    bars=$(pixels "$1" "$3")
     [ "$bars" -ge 2000 ] || fail "$1: $bars pixels of bar colour #$3"
-    colours=$(identify -format '%k' "$png")
+    colours=$(identify -format '%k' "$work/$1.png")
     [ "$colours" -ge 50 ] || fail "$1: only $colours colours"
     echo "$1: background #$2, $bars bar pixels, $colours colours"
 }
@@ -54,17 +64,11 @@ open(sys.argv[2], "w", encoding="utf-8").write(page[:page.index(">", page.index(
                                                "</body></html>")
 PY
 mapshot() {
-    local png="$work/$1.png"
-    "$chromium" --headless --no-sandbox --disable-gpu --disable-background-networking --disable-component-update \
-        --disable-sync --no-first-run --user-data-dir="$work/profile-$1" ${5:+"$5"} --screenshot="$png" \
-        --window-size=1280,1600 "file://$work/karten.html" >/dev/null 2>&1 || fail "chromium: exit $?"
-    [ -s "$png" ] || fail "$1: no screenshot"
-    local corner land dots
-    corner=$(convert "$png" -format '%[hex:p{4,4}]' info:)
-    [ "${corner:0:6}" = "$2" ] || fail "$1: background #$corner, expected #$2"
-    land=$(convert "$png" -fill black +opaque "#$3" -fill white -opaque "#$3" -format '%[fx:int(mean*w*h)]' info:)
+    screenshot "$1" "$work/karten.html" "$2" ${5:+"$5"}
+    local land dots
+    land=$(pixels "$1" "$3")
     [ "$land" -ge 50000 ] || fail "$1: $land pixels of land colour #$3"
-    dots=$(convert "$png" -fill black +opaque "#$4" -fill white -opaque "#$4" -format '%[fx:int(mean*w*h)]' info:)
+    dots=$(pixels "$1" "$4")
     [ "$dots" -ge 8 ] || fail "$1: $dots pixels of the dots' colour #$4"
     echo "$1: $land land pixels, $dots dot pixels"
 }
