@@ -126,8 +126,7 @@ int runProgram(int argc, char *argv[])
                 state.caches.reset();
             }
             if (last && html)
-                page = htmlReport(summaryOf(file, view, finderParts(state, view), runWarnings(state.facts)),
-                                  *figures);
+                page = htmlReport(summaryOf(file, view, finderParts(state, view), state.facts), *figures);
         } catch (...) {
             error = failureMessage();
             figures.reset();

@@ -56,7 +56,7 @@ QString factsSection(const RunSummary &run, const FindStatistics &s)
     row(QStringLiteral("Datei"), fileName(run.file));
     row(QStringLiteral("Anzahl Zeilen"), labelNumber(run.lineCount));
     row(QStringLiteral("Gezählte Funde"), labelNumber(run.findCount));
-    for (const Figure &f : statisticsFigures(s)) {
+    for (const Figure &f : statisticsFigures(s, {false, false})) {
         if (f.caption && !f.value.text.isNull())
             row(QString::fromUtf16(f.caption), f.value.text);
     }
