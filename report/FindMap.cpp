@@ -301,7 +301,7 @@ const QString kMapStyle = QStringLiteral(
     "<style>.map .sea{fill:var(--bg);stroke:var(--grid)}.map .land{fill:var(--l0);stroke:var(--muted);"
     "stroke-width:.6}.map .h1,.map .h2,.map .h3,.map .h4{stroke:var(--bg);stroke-width:.4}.map .dot{"
     "fill:var(--bar);stroke:var(--bg);stroke-width:.6}.map .ex{fill:none;stroke:var(--fg);stroke-width:1.6}"
-    ".map .bar{stroke:var(--fg);stroke-width:2}.map .den rect{stroke:none}.map .edge{fill:none;"
+    ".map .bar{fill:none;stroke:var(--fg);stroke-width:2}.map .den rect{stroke:none}.map .edge{fill:none;"
     "stroke:var(--muted);stroke-width:.7}</style>");
 
 // The map, and below it a strip of `strip` units for its scale bar.
