@@ -166,6 +166,9 @@ qint32 CacheLines::storeOpen()
         const QByteArrayView t = field(f);
         return !known(f) ? QByteArrayView() : t.isNull() ? QByteArrayView("", 0) : t;
     };
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    m_positions.push_back(m_open.hasPosition ? std::array{float(m_open.lat), float(m_open.lon)}
+                                             : std::array{kNone, kNone});
     return m_open.stored = m_records.add(record, text(Code), text(Name));
 }
 
