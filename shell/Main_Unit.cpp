@@ -5,6 +5,7 @@
 #include "FormScaling.h"
 #include "ResultPane.h"
 #include "Startup.h"
+#include "ValueLabels.h"
 #include "WindowDialogs.h"
 #include "WindowSource.h"
 #include "ui_Main_Unit.h"
@@ -22,12 +23,18 @@
 #include "report/HtmlReport.h"
 #include "report/ReportWriter.h"
 
-#include <QApplication> // for QApplication
-#include <QCloseEvent>  // for QCloseEvent
-#include <QFileInfo>    // for QFileInfo
-#include <QGroupBox>    // for QGroupBox
-#include <QImage>       // for QImage
-#include <QLabel>       // for QLabel
+#include <QApplication>   // for QApplication
+#include <QCloseEvent>    // for QCloseEvent
+#include <QDir>           // for QDir
+#include <QFileInfo>      // for QFileInfo
+#include <QGroupBox>      // for QGroupBox
+#include <QImage>         // for QImage
+#include <QLabel>         // for QLabel
+#include <QMenu>          // for QMenu
+#include <QMenuBar>       // for QMenuBar
+#include <QShortcut>      // for QShortcut
+#include <QStandardPaths> // for QStandardPaths
+#include <QUrl>           // for QUrl
 
 #include <exception>
 #include <memory>
@@ -102,13 +109,19 @@ TfrmMain::TfrmMain(SharedState &state, const QString &fontFamily, QWidget *paren
         own.setColor(QPalette::Window, inside.color(QPalette::Window));
         l->setPalette(own);
     }
+    makeValueSelectable(*ui->lblPQ);
+    makeValueSelectable(*ui->lblFinder);
     new FormScaling(*this, fontFamily, {ui->Label1, ui->Label3, ui->Label2},
                     {ui->RichEdit1, ui->RichEdit2, ui->RichEdit3});
     new FileDrop(*this, *ui->FileOpen1, [this](const QString &file) { FileOpen1Accept(file); });
 
     connect(ui->FileOpen1, &QAction::triggered, this, &TfrmMain::FileOpen1Execute);
+    connect(ui->FileShowReport1, &QAction::triggered, this, &TfrmMain::FileShowReport1Execute);
     connect(ui->FileSaveReport1, &QAction::triggered, this, &TfrmMain::FileSaveReport1Execute);
     connect(ui->FileExit1, &QAction::triggered, this, &QWidget::close);
+    // "Datei" has no access key, and Qt gives the menu bar no key of its own on every desktop: F10 opens it,
+    // as it does in most desktops' programs.
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, &TfrmMain::openMenu);
     FormCreate();
 }
 
@@ -216,15 +229,46 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
         showMessageBox(QString(), warnings, ErrorBox::Icon::Information);
 }
 
-// The page written is the one `fundtage-cli --html` writes for the same file.
+void TfrmMain::openMenu()
+{
+    ui->MainMenu1->setActiveAction(ui->Datei1->menuAction());
+}
+
+// The page goes into the user's cache folder, one file that each showing replaces: it is there for the
+// browser only, and the cache is the place the desktop may clear.
+void TfrmMain::FileShowReport1Execute()
+{
+    if (m_running || m_closed || !m_lastCompleted)
+        return;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString page = QDir(folder).filePath(QStringLiteral("bericht.html"));
+    // A folder that cannot be made is named by the writer's message.
+    QDir().mkpath(folder);
+    QString error = writeLastReport(page);
+    if (error.isNull() && !m_dialogs->openInBrowser(QUrl::fromLocalFile(page)))
+        error = QStringLiteral("Der Bericht „%1“ ist geschrieben, aber es ließ sich kein Browser starten, "
+                               "um ihn anzuzeigen.")
+                    .arg(QDir::toNativeSeparators(page));
+    if (!error.isNull())
+        showError(error);
+}
+
 void TfrmMain::FileSaveReport1Execute()
 {
     if (m_running || m_closed || !m_lastCompleted)
         return;
-    const RunSummary &run = m_lastCompleted->summary;
-    const QString target = m_dialogs->askReportFile(run.file);
+    const QString target = m_dialogs->askReportFile(m_lastCompleted->summary.file);
     if (target.isEmpty())
         return;
+    if (const QString error = writeLastReport(target); !error.isNull())
+        showError(error);
+}
+
+// The page written is the one `fundtage-cli --html` writes for the same file. Returns the German message of
+// a failure, or a null text.
+QString TfrmMain::writeLastReport(const QString &target)
+{
+    const RunSummary &run = m_lastCompleted->summary;
     QString error = reportOverwritesInput(target, {run.file});
     try {
         if (error.isNull())
@@ -232,14 +276,14 @@ void TfrmMain::FileSaveReport1Execute()
     } catch (...) {
         error = failureMessage();
     }
-    if (!error.isNull())
-        showError(error);
+    return error;
 }
 
 void TfrmMain::updateActions()
 {
     const bool idle = !m_running && !m_closed;
     ui->FileOpen1->setEnabled(idle);
+    ui->FileShowReport1->setEnabled(idle && m_lastCompleted);
     ui->FileSaveReport1->setEnabled(idle && m_lastCompleted);
 }
 
@@ -252,23 +296,6 @@ void TfrmMain::showMessageBox(const QString &message, const QStringList &warning
 {
     ErrorBox box(QApplication::applicationName(), message, warnings, icon, this);
     m_dialogs->show(box);
-}
-
-QLabel *TfrmMain::label(Label label) const
-{
-    switch (label) {
-    case Label::lblAnzZeilen:
-        return ui->lblAnzZeilen;
-    case Label::lblPQ:
-        return ui->lblPQ;
-    case Label::lblFinder:
-        return ui->lblFinder;
-    case Label::lblAnz:
-        return ui->lblAnz;
-    case Label::lblTage:
-        return ui->lblTage;
-    }
-    Q_UNREACHABLE();
 }
 
 ResultPane *TfrmMain::pane(Pane pane) const
@@ -284,16 +311,21 @@ ResultPane *TfrmMain::pane(Pane pane) const
     Q_UNREACHABLE();
 }
 
+// The query name and the finder have no caption in the window; a screen reader gets the CLI's.
 void TfrmMain::setLabel(Label which, const QString &text)
 {
-    QLabel *l = label(which);
-    l->setText(text);
-    // The whole value, also where the next label hides its end.
-    // As markup, since a plain text that looks like markup would be shown as such.
-    l->setToolTip(text.isEmpty()
-                      ? QString()
-                      : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(text.toHtmlEscaped()));
-    l->adjustSize();
+    switch (which) {
+    case Label::lblAnzZeilen:
+        return showValue(*ui->lblAnzZeilen, ui->Label1->text(), text, ui->lblPQ);
+    case Label::lblPQ:
+        return showValue(*ui->lblPQ, QStringLiteral("Pocket Query:"), text, ui->lblFinder);
+    case Label::lblFinder:
+        return showValue(*ui->lblFinder, QStringLiteral("Finder:"), text, ui->Label3);
+    case Label::lblAnz:
+        return showValue(*ui->lblAnz, ui->Label3->text(), text, nullptr);
+    case Label::lblTage:
+        return showValue(*ui->lblTage, ui->Label2->text(), text, nullptr);
+    }
 }
 
 void TfrmMain::clearPane(Pane which)

@@ -11,7 +11,6 @@
 
 #include <memory>
 
-class QLabel;
 class ResultPane;
 class WindowDialogs;
 struct SharedState;
@@ -23,7 +22,8 @@ class TfrmMain;
 // The main window: five value labels, three panes, the menu "Datei", and the analysis run that opening a file
 // starts; it is the view the run shows its values in. Its other parts have rooms of their own: the layout's
 // scaling and the placement on the screen (FormScaling), the panes' filling (ResultPane), dropped files
-// (FileDrop) and the dialogs (WindowDialogs). The last completed run can be saved as a report page.
+// (FileDrop), the dialogs (WindowDialogs) and the value labels' texts (ValueLabels). The last completed run's
+// report page can be shown in the browser or saved.
 class TfrmMain : public QMainWindow, public RunView
 {
     Q_OBJECT
@@ -57,11 +57,13 @@ private:
     void FormCreate();
     void FormClose();
     void FileOpen1Execute();
+    void FileShowReport1Execute();
     void FileSaveReport1Execute();
+    QString writeLastReport(const QString &target);
+    void openMenu();
     void updateActions();
     void showError(const QString &message, const QStringList &warnings = {});
     void showMessageBox(const QString &message, const QStringList &warnings, ErrorBox::Icon icon);
-    QLabel *label(Label label) const;
     ResultPane *pane(Pane pane) const;
 
     std::unique_ptr<Ui::TfrmMain> ui;

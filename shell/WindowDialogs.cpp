@@ -2,9 +2,11 @@
 
 #include "ErrorBox.h"
 
-#include <QFileDialog> // for QFileDialog
-#include <QFileInfo>   // for QFileInfo
-#include <QWidget>     // for QWidget
+#include <QDesktopServices> // for QDesktopServices
+#include <QFileDialog>      // for QFileDialog
+#include <QFileInfo>        // for QFileInfo
+#include <QUrl>             // for QUrl
+#include <QWidget>          // for QWidget
 
 WindowDialogs::WindowDialogs(QWidget &window) : QObject(&window), m_window(window)
 {
@@ -24,7 +26,11 @@ QString WindowDialogs::askOpenFile(const QString &folder)
     if (!folder.isEmpty())
         dialog.setDirectory(folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilter(QStringLiteral("GPX-Dateien (*.gpx)"));
+    // A name that does not exist is refused in the dialog: accepted, it would start a run that fails and
+    // wipes the results shown.
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // A Pocket Query arrives as a ZIP archive, which is read as it is.
+    dialog.setNameFilters({QStringLiteral("GPX-Dateien (*.gpx)"), QStringLiteral("ZIP-Archive (*.zip)")});
     dialog.setDefaultSuffix(QStringLiteral("gpx"));
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
@@ -40,7 +46,7 @@ QString WindowDialogs::askReportFile(const QString &analysedFile)
     dialog.setNameFilter(QStringLiteral("HTML-Dateien (*.html)"));
     dialog.setDefaultSuffix(QStringLiteral("html"));
     dialog.setDirectory(analysed.absolutePath());
-    dialog.selectFile(QStringLiteral("fundtage-bericht.html"));
+    dialog.selectFile(analysed.completeBaseName() + QStringLiteral("-bericht.html"));
     if (m_saveHook)
         return m_saveHook(dialog);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
@@ -52,4 +58,9 @@ void WindowDialogs::show(ErrorBox &box)
         m_messageBoxHook(box);
     else
         box.exec();
+}
+
+bool WindowDialogs::openInBrowser(const QUrl &page)
+{
+    return m_browserHook ? m_browserHook(page) : QDesktopServices::openUrl(page);
 }

@@ -167,7 +167,7 @@ for program in fundtage-cli fundtage; do
 done
 
 # lintian as strict as it goes, overrides shown (O:). No error, no hardening tag but an overridden one, and
-# each tag it still reports is one that the README's table explains (and that table holds no tag it no longer
+# each tag it still reports is one that the table of docs/packaging.md explains (and that table holds no tag it no longer
 # reports).
 status=0
 lintian_out=$(lintian -EvIL +pedantic --show-overrides --fail-on error --tag-display-limit 0 \
@@ -176,9 +176,9 @@ lintian_out=$(lintian -EvIL +pedantic --show-overrides --fail-on error --tag-dis
 tags=$(sed -nE 's/^[EWIPXO]: fundtage[^:]*: ([^ ]+).*/\1/p' <<<"$lintian_out" | sort -u)
 hardening=$(grep -E '^[EWIPX]: fundtage[^:]*: hardening-' <<<"$lintian_out" || true)
 [ -z "$hardening" ] || fail "lintian:"$'\n'"$hardening"
-readme_tags=$(sed -n '/^## The Debian package/,/^## /s/^| `\([a-z0-9-]*\).*/\1/p' "$src/README.md" | sort -u)
-[ "$tags" = "$readme_tags" ] ||
-    fail "lintian meldet: $(tr '\n' ' ' <<<"$tags"); README nennt: $(tr '\n' ' ' <<<"$readme_tags")"
+documented_tags=$(sed -n '/^## The Debian package/,/^## /s/^| `\([a-z0-9-]*\).*/\1/p' "$src/docs/packaging.md" | sort -u)
+[ "$tags" = "$documented_tags" ] ||
+    fail "lintian meldet: $(tr '\n' ' ' <<<"$tags"); docs/packaging.md nennt: $(tr '\n' ' ' <<<"$documented_tags")"
 
 # The same commit built again, at another path and without the tests, gives the same bytes.
 buildPackage "$out/second" "nocheck parallel=2"

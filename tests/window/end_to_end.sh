@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real program under Xvfb with openbox, which makes Alt+F4 a close request, twice:
 # 1. `fundtage FIXTURE`: the hints forbid maximising; the per-day pane, copied to the clipboard, must hold what
-#    the CLI finds.
+#    the CLI finds. Ctrl+B: the desktop's opener (a stand-in for xdg-open, which Qt calls) gets the page in
+#    the cache folder, the CLI's --html page.
 # 2. `fundtage`: Ctrl+O, the fixture's path typed into the open dialog, Enter, the run; the dates pane must
-#    hold the CLI's dates. Then "Datei", "Bericht speichern...", a path outside the home folder typed into the
+#    hold the CLI's dates. Then F10 for "Datei", "s" for "Bericht speichern...", a path outside the home folder typed into the
 #    save dialog, Enter: the page must be the CLI's --html page. Alt+F4: the program must end with exit code
 #    0, and the home folder must be as before (the dialogs keep no history there).
 # 3. At 192 dpi, where the window is taller than the 1024-pixel screen: frame, title bar included, on the screen.
@@ -127,8 +128,18 @@ maximise_forbidden() {
         fail "Motif-Rahmen mit Maximieren-Knopf oder ohne Minimieren-Knopf: $hints"
 }
 
+# A stand-in for the desktop's opener, first on the PATH: Qt hands a local page to xdg-open. It keeps a copy of
+# what it was given to open.
+mkdir -p "$work/bin"
+cat >"$work/bin/xdg-open" <<OPENER
+#!/bin/sh
+echo "\$1" >"$work/opened.url"
+cp "\${1#file://}" "$work/opened.html"
+OPENER
+chmod +x "$work/bin/xdg-open"
+
 # 1. The file on the command line; the focus goes from the dates pane to the per-day pane.
-start "$fixture"
+program_env="PATH=$work/bin:$PATH XDG_CACHE_HOME=$work/cache" start "$fixture"
 maximise_forbidden
 xdotool key --clearmodifiers Tab
 wait_for 100 pane_holds "$work/perday.expected" ||
@@ -140,6 +151,11 @@ if [ -n "$screenshot" ]; then
     sleep 0.3
     import -frame -window "$window" "$screenshot"
 fi
+xdotool key --clearmodifiers ctrl+b
+wait_for 100 test -s "$work/opened.html" || fail "Strg+B öffnet keinen Bericht: $(cat "$work/program.log")"
+[ "$(cat "$work/opened.url")" = "file://$work/cache/fundtage/bericht.html" ] ||
+    fail "Strg+B öffnet $(cat "$work/opened.url")"
+cmp -s "$work/opened.html" "$work/report.expected" || fail "der gezeigte Bericht ist nicht der von fundtage-cli --html"
 close_window
 
 # 2. The open dialog, in a home folder whose every file is noted before.
@@ -162,7 +178,7 @@ accept_dialog "$dialog"
 xdotool windowactivate --sync "$window"
 wait_for 100 pane_holds "$work/dates.expected" ||
     fail "der Datumsbereich zeigt nicht, was fundtage-cli findet: $(head -c 300 "$work/pane.txt")"
-# The menu "Datei" at the left of the menu bar, then, once it is open, the item's letter.
+# The menu "Datei", opened by F10 (it has no access key), then, once it is open, the item's letter.
 menu_open() {
     local w
     for w in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
@@ -171,8 +187,8 @@ menu_open() {
     return 1
 }
 mkdir "$work/out"
-xdotool mousemove --window "$window" 20 10 click 1
-wait_for 50 menu_open || fail "das Menü „Datei“ öffnet sich nicht"
+xdotool key --clearmodifiers F10
+wait_for 50 menu_open || fail "F10 öffnet das Menü „Datei“ nicht"
 xdotool key s
 wait_for 100 active_is_not "$window" || fail "„Bericht speichern...“ öffnet keinen Dialog"
 dialog=$(xdotool getactivewindow)
@@ -201,4 +217,4 @@ frame_on_screen() {
 program_env="QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=192" start
 wait_for 30 frame_on_screen || fail "bei 192 dpi ragt das Fenster über den Bildschirm: $(cat "$work/frame.txt" 2>/dev/null)"
 close_window
-echo "Ende zu Ende: fundtage DATEI zeigt die Funde pro Tag; Strg+O, Datei, Enter, Lauf, Bericht gespeichert wie von fundtage-cli --html, Alt+F4, Rückgabewert 0; Home-Ordner unverändert; bei 192 dpi auf dem Bildschirm"
+echo "Ende zu Ende: fundtage DATEI zeigt die Funde pro Tag, Strg+B den Bericht wie von fundtage-cli --html; Strg+O, Datei, Enter, Lauf, Bericht gespeichert wie von fundtage-cli --html, Alt+F4, Rückgabewert 0; Home-Ordner unverändert; bei 192 dpi auf dem Bildschirm"

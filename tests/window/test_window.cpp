@@ -17,6 +17,7 @@
 #include "tests/GpxFixture.h"
 
 #include <QAbstractButton>       // for QAbstractButton
+#include <QAccessible>           // for QAccessible
 #include <QAction>               // for QAction
 #include <QApplication>          // for QApplication
 #include <QClipboard>            // for QClipboard
@@ -49,6 +50,7 @@
 #include <QTextDocumentFragment> // for QTextDocumentFragment
 #include <QTextLayout>           // for QTextLayout
 #include <QTimer>                // for QTimer
+#include <QUrl>                  // for QUrl
 
 #include <atomic>
 #include <chrono>
@@ -181,11 +183,21 @@ struct Window
     }
 };
 
+// The value a label holds: its whole text, which it shows cut with "…" where it has no room for it. A label
+// showing neither gives what it shows, for the comparison that follows to fail on.
+QString valueOf(const QLabel *label)
+{
+    const QString shown = label->text();
+    const QString whole = label->accessibleDescription();
+    const bool cut = shown.endsWith(u'…') && whole.startsWith(shown.chopped(1));
+    return shown == whole || cut ? whole : shown;
+}
+
 // Every label and pane of the window against what the same runs show the CLI's view.
 void compareWithReport(const Window &w, const ReportView &report)
 {
     for (Label label : kLabels)
-        QCOMPARE(w.label(label)->text(), report.label(label));
+        QCOMPARE(valueOf(w.label(label)), report.label(label));
     for (Pane pane : kPanes) {
         QCOMPARE(w.pane(pane)->toPlainText(), paneText(report.pane(pane)));
         QCOMPARE(w.window.paneLineCount(pane), report.paneLineCount(pane));
@@ -433,23 +445,27 @@ private slots:
         const QMenu *menu = w.window.findChild<QMenu *>(QStringLiteral("Datei1"));
         QCOMPARE(menu->title(), QStringLiteral("Datei"));
         const QList<QAction *> items = menu->actions();
-        QCOMPARE(items.size(), 4);
+        QCOMPARE(items.size(), 5);
         QCOMPARE(items[0], w.action("FileOpen1"));
-        QCOMPARE(items[1], w.action("FileSaveReport1"));
-        QVERIFY(items[2]->isSeparator());
-        QCOMPARE(items[3], w.action("FileExit1"));
+        QCOMPARE(items[1], w.action("FileShowReport1"));
+        QCOMPARE(items[2], w.action("FileSaveReport1"));
+        QVERIFY(items[3]->isSeparator());
+        QCOMPARE(items[4], w.action("FileExit1"));
         QCOMPARE(items[0]->text(), QStringLiteral("Ö&ffnen..."));
-        QCOMPARE(items[1]->text(), QStringLiteral("Bericht &speichern..."));
+        QCOMPARE(items[1]->text(), QStringLiteral("Bericht &anzeigen"));
+        QCOMPARE(items[2]->text(), QStringLiteral("Bericht &speichern..."));
         QVERIFY(!items[1]->isEnabled()); // no run has completed
-        QVERIFY(items[1]->shortcut().isEmpty());
-        QCOMPARE(items[3]->text(), QStringLiteral("&Beenden"));
+        QVERIFY(!items[2]->isEnabled());
+        QCOMPARE(items[4]->text(), QStringLiteral("&Beenden"));
         // What the menu shows beside the item: Qt's German key name, though the test's locale is not German.
         QCOMPARE(items[0]->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+O"));
+        QCOMPARE(items[1]->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+B"));
+        QCOMPARE(items[2]->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+S"));
         QCOMPARE(items[0]->toolTip(), QStringLiteral("Öffnen"));
         QCOMPARE(items[0]->statusTip(), QStringLiteral("Vorhandene Datei öffnen"));
-        QCOMPARE(items[3]->toolTip(), QStringLiteral("Beenden"));
-        QCOMPARE(items[3]->statusTip(), QStringLiteral("Anwendung beenden"));
-        QVERIFY(items[3]->shortcut().isEmpty());
+        QCOMPARE(items[4]->toolTip(), QStringLiteral("Beenden"));
+        QCOMPARE(items[4]->statusTip(), QStringLiteral("Anwendung beenden"));
+        QVERIFY(items[4]->shortcut().isEmpty());
 
         QVERIFY(!(w.window.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(w.window.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -626,7 +642,7 @@ private slots:
         Window w;
         w.open(fixture("finds.gpx"));
         QCOMPARE(w.label("lblAnzZeilen")->text(), QStringLiteral("144"));
-        QCOMPARE(w.label("lblFinder")->text(), QStringLiteral("4711 - Jörg & Anna"));
+        QCOMPARE(valueOf(w.label("lblFinder")), QStringLiteral("4711 - Jörg & Anna"));
         QCOMPARE(w.label("lblAnz")->text(), QStringLiteral("6"));
         QCOMPARE(w.label("lblTage")->text(), QStringLiteral("2"));
         QCOMPARE(w.pane("RichEdit3")->toPlainText(), QStringLiteral("1\t3\n3\t1\n"));
@@ -652,6 +668,9 @@ private slots:
         QTest::newRow("name without suffix gets .gpx")
             << QStringLiteral(FUNDTAGE_TEST_DATA "/finds") << "144";
         QTest::newRow("cancelled") << QString() << "0";
+        // Accepted, a typo would start a run that fails and wipes what the window shows.
+        QTest::newRow("name that does not exist is refused")
+            << QStringLiteral(FUNDTAGE_TEST_DATA "/fnids.gpx") << "0";
     }
     void openDialog()
     {
@@ -661,6 +680,7 @@ private slots:
         w.showActive();
         QStringList filters;
         QString suffix;
+        QString refusedBy;
         QTimer::singleShot(0, &w.window, [&] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
@@ -671,10 +691,21 @@ private slots:
                 return;
             }
             dialog->selectFile(typed);
+            // The dialog's own box that refuses the name, closed as the user would.
+            QTimer::singleShot(0, dialog, [&] {
+                if (QWidget *box = QApplication::activeModalWidget(); box && box != dialog) {
+                    refusedBy = box->windowTitle();
+                    box->close();
+                }
+            });
             static_cast<QDialog *>(dialog)->accept(); // what its "Öffnen" button does
+            if (dialog->isVisible())
+                dialog->reject();
         });
         w.action("FileOpen1")->trigger();
-        QCOMPARE(filters, QStringList{u"GPX-Dateien (*.gpx)"_s});
+        QCOMPARE(!refusedBy.isNull(),
+                 !QFileInfo::exists(typed) && !QFileInfo::exists(typed + u".gpx"_s) && !typed.isEmpty());
+        QCOMPARE(filters, (QStringList{u"GPX-Dateien (*.gpx)"_s, u"ZIP-Archive (*.zip)"_s}));
         QCOMPARE(suffix, u"gpx"_s);
         QCOMPARE(w.label("lblAnzZeilen")->text(), lines);
         QVERIFY(w.errors.isEmpty());
@@ -745,6 +776,12 @@ private slots:
         QTest::newRow("Beenden") << Request([=](TfrmMain &window) { action(window, "FileExit1"); }) << true;
         QTest::newRow("Bericht speichern")
             << Request([=](TfrmMain &window) { action(window, "FileSaveReport1"); }) << false;
+        QTest::newRow("Bericht anzeigen")
+            << Request([=](TfrmMain &window) { action(window, "FileShowReport1"); }) << false;
+        QTest::newRow("Ctrl+B") << Request([](TfrmMain &window) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_B,
+                            Qt::ControlModifier);
+        }) << false;
     }
     void requestDuringRun()
     {
@@ -761,6 +798,12 @@ private slots:
             reportAsked = true;
             return QString();
         });
+        dialogsOf(w.window).setBrowserHook([&](const QUrl &) {
+            reportAsked = true;
+            return true;
+        });
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath(u"cache"_s)));
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CACHE_HOME"); });
 
         bool seen = false, running = false, openEnabled = true, reportEnabled = true, busy = false,
              listsAfterRequest = false;
@@ -768,7 +811,8 @@ private slots:
             seen = true;
             running = w.window.runInProgress();
             openEnabled = w.action("FileOpen1")->isEnabled();
-            reportEnabled = w.action("FileSaveReport1")->isEnabled();
+            reportEnabled =
+                w.action("FileSaveReport1")->isEnabled() || w.action("FileShowReport1")->isEnabled();
             busy =
                 QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
             // Should the request start a run, it would take this file.
@@ -796,6 +840,7 @@ private slots:
             QVERIFY(listsExist(w.state));
             QVERIFY(w.action("FileOpen1")->isEnabled());
             QVERIFY(w.action("FileSaveReport1")->isEnabled());
+            QVERIFY(w.action("FileShowReport1")->isEnabled());
         }
     }
 
@@ -810,7 +855,7 @@ private slots:
         std::function<void()> look = [&] {
             if (!w.window.runInProgress())
                 return;
-            seen.append(w.label("lblFinder")->text() + u'|' + w.label("lblAnz")->text());
+            seen.append(valueOf(w.label("lblFinder")) + u'|' + w.label("lblAnz")->text());
             tallyShown = tallyShown || !w.pane("RichEdit2")->toPlainText().isEmpty();
             QTimer::singleShot(0, &w.window, look);
         };
@@ -1305,12 +1350,222 @@ private slots:
         const QImage alone = box->grab(cachesArea).toImage();
         const QString longFinder = u"1234567 - Müller & Söhne Geocaching-Verein"_s;
         w.window.setLabel(Label::lblFinder, longFinder);
-        QVERIFY(finder->geometry().intersects(cachesArea)); // it does run on under "Caches:"
+        QVERIFY(!finder->geometry().intersects(cachesArea));
         QCOMPARE(box->grab(cachesArea).toImage(), alone);
-        QCOMPARE(QTextDocumentFragment::fromHtml(finder->toolTip()).toPlainText(), longFinder);
+        // A value that looks like markup is shown as it stands in the tooltip, and the screen reader gets it
+        // as plain text.
         w.window.setLabel(Label::lblPQ, u"<b>fett</b>"_s);
         QCOMPARE(QTextDocumentFragment::fromHtml(w.label("lblPQ")->toolTip()).toPlainText(),
                  u"<b>fett</b>"_s);
+        QCOMPARE(w.label("lblPQ")->accessibleDescription(), u"<b>fett</b>"_s);
+    }
+
+    // The query name and the finder end in "…" before the next label begins, at every scale; the whole text
+    // is their tooltip (plain text, which Qt neither wraps nor reads as markup), is in the name a screen
+    // reader speaks, and is what a selection up to the "…" copies.
+    void elidedLabels_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("next"); // the label it must end before
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("finder of 27 characters") << "lblFinder"
+                                                 << "Label3"
+                                                 << "47110 - Geocaching Team Ulm" << true;
+        QTest::newRow("finder of 40 characters") << "lblFinder"
+                                                 << "Label3"
+                                                 << "12345678 - Müller & Söhne Geocaching e.V" << true;
+        QTest::newRow("short finder stays whole") << "lblFinder"
+                                                  << "Label3"
+                                                  << "7 - Jo" << false;
+        QTest::newRow("long query name") << "lblPQ"
+                                         << "lblFinder"
+                                         << "My Finds Pocket Query vom 17. Dezember 2026" << true;
+        QTest::newRow("short query name stays whole") << "lblPQ"
+                                                      << "lblFinder"
+                                                      << "Funde" << false;
+    }
+    void elidedLabels()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, next);
+        QFETCH(QString, text);
+        QFETCH(bool, cut);
+        Window w;
+        w.showActive();
+        QLabel *label = w.label(qPrintable(name));
+        w.window.setLabel(name == u"lblPQ"_s ? Label::lblPQ : Label::lblFinder, text);
+        QVERIFY2(label->geometry().right() < w.label(qPrintable(next))->x(),
+                 qPrintable(u"%1 bis %2, %3 ab %4"_s.arg(name)
+                                .arg(label->geometry().right())
+                                .arg(next)
+                                .arg(w.label(qPrintable(next))->x())));
+        QCOMPARE(label->text().endsWith(u'…'), cut);
+        QCOMPARE(label->text() == text, !cut);
+        if (cut)
+            QVERIFY(text.startsWith(label->text().chopped(1)));
+        QCOMPARE(label->toolTip(), text);
+        QVERIFY(label->accessibleName().endsWith(text));
+        QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+        // Copied, a selection up to the "…" gives the whole text; one that ends before it, what it selects.
+        label->setSelection(0, int(label->text().size()));
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), text);
+        label->setSelection(2, 3);
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), text.mid(2, 3));
+    }
+
+    // What a screen reader is told: the panes by their names, each value with its caption, and no markup.
+    void accessibleNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("left pane") << "RichEdit1"
+                                   << "Funddaten";
+        QTest::newRow("middle pane") << "RichEdit2"
+                                     << "Funde pro Tag";
+        QTest::newRow("right pane") << "RichEdit3"
+                                    << "Verteilung";
+        QTest::newRow("line count") << "lblAnzZeilen"
+                                    << "Anzahl Zeilen: 22";
+        QTest::newRow("query name, markup as text") << "lblPQ"
+                                                    << "Pocket Query: <b>fett</b> & Co";
+        QTest::newRow("finder") << "lblFinder"
+                                << "Finder: 99 - Jörg";
+        QTest::newRow("finds") << "lblAnz"
+                               << "Caches: 2";
+        QTest::newRow("distribution rows") << "lblTage"
+                                           << "Tage: 1";
+    }
+    void accessibleNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, spoken);
+        Window w;
+        w.showActive();
+        w.open(writeFile(u"benannt.gpx"_s, header("&lt;b&gt;fett&lt;/b&gt; &amp; Co") +
+                                               logBytes("2024-01-01", "Found it", "Jörg") +
+                                               logBytes("2024-01-02") + "</gpx>\n"));
+        QVERIFY(w.errors.isEmpty());
+        QWidget *widget = w.window.findChild<QWidget *>(name);
+        QVERIFY(widget);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), spoken);
+        const QString description = accessible->text(QAccessible::Description);
+        QVERIFY2(!description.contains(u"<p"_s) && !description.contains(u"style="_s),
+                 qPrintable(description));
+    }
+
+    // Every action without the mouse: its shortcut, or F10 and the item's access key. F10 opens "Datei",
+    // which has no access key of its own.
+    void keyboard_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("action"); // what the keys did: open, show, save, exit
+        QTest::newRow("Ctrl+O opens") << "Ctrl+O"
+                                      << "open";
+        QTest::newRow("Ctrl+B shows the report") << "Ctrl+B"
+                                                 << "show";
+        QTest::newRow("Ctrl+S saves the report") << "Ctrl+S"
+                                                 << "save";
+        QTest::newRow("F10 then f opens") << "F10, F"
+                                          << "open";
+        QTest::newRow("F10 then a shows the report") << "F10, A"
+                                                     << "show";
+        QTest::newRow("F10 then s saves the report") << "F10, S"
+                                                     << "save";
+        QTest::newRow("F10 then b ends the program") << "F10, B"
+                                                     << "exit";
+    }
+    void keyboard()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, action);
+        Window w;
+        w.showActive();
+        w.open(fixture("finds.gpx"));
+        w.pane("RichEdit1")->setFocus();
+        QStringList done;
+        dialogsOf(w.window).setNextFileName(
+            writeFile(u"zweite.gpx"_s, header("Zweite") + logBytes("2024-01-01")));
+        dialogsOf(w.window).setBrowserHook([&](const QUrl &) {
+            done << u"show"_s;
+            return true;
+        });
+        dialogsOf(w.window).setSaveDialogHook([&](QFileDialog &) {
+            done << u"save"_s;
+            return QString();
+        });
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath(u"cache"_s)));
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CACHE_HOME"); });
+        const QKeySequence sequence = QKeySequence::fromString(keys);
+        for (int i = 0; i < sequence.count(); ++i) {
+            QWidget *target = QApplication::activePopupWidget();
+            if (!target)
+                target = QApplication::focusWidget() ? QApplication::focusWidget() : &w.window;
+            QTest::keyClick(target, sequence[i].key(), sequence[i].keyboardModifiers());
+            if (sequence[i].key() == Qt::Key_F10)
+                QTRY_VERIFY(w.window.findChild<QMenu *>(u"Datei1"_s)->isVisible());
+        }
+        if (w.label("lblPQ")->text() == u"Zweite"_s)
+            done << u"open"_s;
+        if (!w.window.isVisible())
+            done << u"exit"_s;
+        QCOMPARE(done, QStringList{action});
+        QVERIFY(w.errors.isEmpty());
+    }
+
+    // "Bericht anzeigen" writes the page `fundtage-cli --html` writes into the user's cache folder, one file
+    // replaced each time, and hands it to the browser; a failure of either is a German message in the box.
+    void showReport_data()
+    {
+        QTest::addColumn<QString>("cache");   // XDG_CACHE_HOME below the test's folder
+        QTest::addColumn<bool>("browser");    // whether the browser starts
+        QTest::addColumn<QString>("message"); // how the message begins; empty: none
+        QTest::newRow("shown in the browser") << "cache" << true << QString();
+        QTest::newRow("cache folder made where missing") << "neu/cache" << true << QString();
+        QTest::newRow("no browser") << "cache" << false << "Der Bericht „";
+        QTest::newRow("cache folder cannot be made") << "datei/cache" << true << "Der Bericht „";
+    }
+    void showReport()
+    {
+        QFETCH(QString, cache);
+        QFETCH(bool, browser);
+        QFETCH(QString, message);
+        QTemporaryDir home;
+        QFile blocker(home.filePath(u"datei"_s)); // a file where a folder would have to be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(cache)));
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CACHE_HOME"); });
+        Window w;
+        QVERIFY(!w.action("FileShowReport1")->isEnabled());
+        const QString finds = fixture("finds.gpx");
+        w.open(finds);
+        QStringList opened;
+        dialogsOf(w.window).setBrowserHook([&](const QUrl &url) {
+            opened << url.toLocalFile();
+            return browser;
+        });
+        const QString page =
+            QDir(home.filePath(cache)).filePath(QApplication::applicationName() + u"/bericht.html"_s);
+        for (int shown = 1; shown <= 2; ++shown) {
+            w.action("FileShowReport1")->trigger();
+            if (!message.isEmpty()) {
+                QCOMPARE(w.errors.size(), shown);
+                QVERIFY2(w.errors.last().text.startsWith(message), qPrintable(w.errors.last().text));
+                QVERIFY(w.errors.last().errorIcon);
+                continue;
+            }
+            QVERIFY(w.errors.isEmpty());
+            QCOMPARE(opened, QStringList(shown, page));
+            QCOMPARE(fileBytes(page), cliPage({finds}));
+            QCOMPARE(QDir(QFileInfo(page).absolutePath()).entryList(QDir::Files),
+                     QStringList{u"bericht.html"_s});
+        }
+        QCOMPARE(opened.size(), browser && message.isEmpty() ? 2 : browser ? 0 : 2);
     }
 
     // What the run noticed is shown with the error that ended it, below the message, or after a completed
@@ -1549,7 +1804,8 @@ private slots:
         QCOMPARE(mode, QFileDialog::AcceptSave);
         const QFileInfo reported(cliFiles.last());
         QCOMPARE(folder, reported.absolutePath());
-        QCOMPARE(selected, QStringList{QDir(folder).filePath(u"fundtage-bericht.html"_s)});
+        QCOMPARE(selected,
+                 QStringList{QDir(folder).filePath(reported.completeBaseName() + u"-bericht.html"_s)});
         QVERIFY2(title.contains(reported.fileName()), qPrintable(title));
         const QByteArray expected = cliPage(cliFiles);
         QVERIFY(!expected.isEmpty());
@@ -1602,7 +1858,7 @@ private slots:
         });
         w.action("FileSaveReport1")->trigger();
         QVERIFY(w.errors.isEmpty());
-        QCOMPARE(fileBytes(folder.filePath(u"fundtage-bericht.html"_s)), cliPage({file}));
+        QCOMPARE(fileBytes(folder.filePath(u"meine funde-bericht.html"_s)), cliPage({file}));
     }
 
     // A page that cannot be written is a German message in the error box; a cancelled dialog writes nothing.
