@@ -405,7 +405,7 @@ void writeLog(Out &out, Random &rng, std::int64_t logId, std::int64_t day, std::
 }
 
 // The caches of a varied export differ in every field, as those of a real one do: names and owners of any
-// length from a large stock, types, containers and countries beyond the common ones, ratings and dates that do
+// length, nearly every one another, types, containers and countries beyond the common ones, ratings and dates that do
 // not read, fields missing or in another order, descriptions and attribute lists of any length. Each cache's
 // variation is drawn from a generator of its own, so that the finds, their days and their logs are those of
 // the plain export with the same arguments.
@@ -478,7 +478,7 @@ void writeCache(Out &out, Random &rng, std::int64_t index, const Find &find, std
         if (v.chance(5))
             code = "OC" + std::to_string(v.range(1, 99999999));
         name = vary.words(kNamePlaces, 1, 9) + std::string(v.pick(kNameSuffixes));
-        // Owners from a stock of thousands, their names of one to a dozen pieces.
+        // Owners of one to a dozen pieces and a number: nearly every cache has an owner of its own.
         owner = vary.words(kOwners, 1, 12) + " " + std::to_string(v.range(1, 5000));
         if (v.chance(5))
             type = v.pick(kRareTypes);
