@@ -10,11 +10,13 @@ struct SharedState;
 
 // The first stage of a run: the opened file's lines and what is taken from them at fixed places.
 
-// Loads the file into LineList and sets LineCount.
+// Reads the file in the one pass into fileLines (what the scan, the warnings and, when readCaches asks for
+// them, the cache figures need of its lines), empties LineList, whose place fileLines takes until the tally,
+// sets LineCount and notes the load's facts for the warnings.
 void loadFindFile(SharedState &state, const QString &path);
 
 // The query name, from the file's third line.
-QString queryName(const SharedState &state);
+QString queryName(SharedState &state);
 
 // Looks for the first finder line from position 10 on and, when there is one, sets FinderId and FinderName.
 void findFinder(SharedState &state);

@@ -1,7 +1,9 @@
 #include "CacheSections.h"
 
 #include "CacheFigures.h"
+#include "Chart.h"
 #include "Figures.h"
+#include "Markup.h"
 #include "Shades.h"
 #include "analysis/CacheStatistics.h"
 #include "analysis/Statistics.h"
@@ -12,26 +14,68 @@
 
 namespace {
 
-using Escape = QString (*)(const QString &);
-
 // The hidden months and the calendar days list this many of what is missing, then how many more.
 constexpr int kMostListed = 24;
+// The bars and tables of texts show this many, those with the most finds, then how many more there are: a
+// file may give every cache a text of its own, and a page of a million bars is no overview.
+constexpr size_t kMostShown = 25;
 
-QString unknownOr(const QString &text, Escape esc)
+QString moreNote(size_t all)
+{
+    return all > kMostShown ? QStringLiteral("<p class=\"note\">und %1 weitere</p>")
+                                  .arg(numberText(qint64(all - kMostShown)))
+                            : QString();
+}
+
+// The bars of the texts with the most finds.
+QString topBars(const TextCounts &counts, const QString &name)
+{
+    const TextCounts shown(counts.begin(), counts.begin() + qsizetype(std::min(counts.size(), kMostShown)));
+    return textBars(shown, name) + moreNote(counts.size());
+}
+
+QString unknownOr(const QString &text)
 {
     return text.isEmpty() ? QStringLiteral("<i>unbekannt</i>") : esc(text);
 }
 
-QString cacheName(const CacheRef &c, Escape esc)
+QString cacheName(const CacheRef &c)
 {
     const QString code = c.code.isNull() ? QStringLiteral("–") : esc(c.code);
     return c.name.isNull() ? code : code + QStringLiteral(" ") + esc(c.name);
 }
 
-QString section(const char *id, const QString &heading, const QString &body)
+// A challenge's progress as a bar, with what is still missing.
+QString challenge(const QString &title, qint64 done, qint64 all, const QStringList &missing,
+                  qint64 moreMissing)
 {
-    return QStringLiteral("<section id=\"%1\"><h2>%2</h2>%3</section>").arg(QLatin1String(id), heading, body);
+    const int width = all > 0 ? int(double(std::min(done, all)) / double(all) * 300) : 0;
+    QString html =
+        QStringLiteral("<h3>%1: %2 von %3</h3><svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 "
+                       "300 14\" width=\"300\" height=\"14\" role=\"img\" aria-label=\"%1: %2 von %3\"><rect "
+                       "class=\"h0\" width=\"300\" "
+                       "height=\"14\"/><rect class=\"b\" width=\"%4\" height=\"14\"/></svg>")
+            .arg(title)
+            .arg(done)
+            .arg(all)
+            .arg(width);
+    if (!missing.isEmpty()) {
+        // Each item whole on its line: a browser would break "2001-10" at its hyphen.
+        html += QStringLiteral("<p class=\"note\">Es fehlen: <span class=\"nw\">") +
+                missing.join(QStringLiteral("</span>, <span class=\"nw\">")) + QStringLiteral("</span>");
+        if (moreMissing > 0)
+            html += QStringLiteral(" und %1 weitere").arg(moreMissing);
+        html += QStringLiteral("</p>");
+    }
+    return html;
 }
+
+qint64 knownCount(const TextCounts &counts)
+{
+    return std::count_if(counts.begin(), counts.end(), [](const auto &c) { return !c.first.isEmpty(); });
+}
+
+} // namespace
 
 QString dtSection(const CacheStatistics &c)
 {
@@ -61,53 +105,32 @@ QString dtSection(const CacheStatistics &c)
                        shadeLegend(QStringLiteral("Funde je Wertung"), QStringLiteral("0"), shades.ranges()));
 }
 
-// Horizontal bars, one per text, as an SVG of the page's bar colour, each with its figure as title. The
-// labels' column is as wide as the longest label needs, a digit's width of 14 units per character (wider than
-// most letters), so that "Groundspeak Lost and Found Celebration" is not cut off at the left; longer texts
-// from a hostile file end in "…" there and stand whole in the title.
-QString textBars(const TextCounts &counts, const QString &name, Escape esc)
+QString cacheTypeSection(const CacheStatistics &c)
 {
-    if (counts.empty())
-        return QStringLiteral("<p class=\"note\">Keine Funde.</p>");
-    constexpr int kRow = 20, kWidth = 420, kMostChars = 40;
-    constexpr double kCharWidth = 8.9;
-    qsizetype longest = 0;
-    for (const auto &count : counts)
-        longest = std::max(longest, count.first.isEmpty() ? qsizetype(9) : count.first.size());
-    const int label = 8 + int(kCharWidth * double(std::min<qsizetype>(longest, kMostChars)));
-    const qint64 most = counts.front().second;
-    QString svg =
-        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %1 %2\" width=\"%1\" "
-                       "height=\"%2\" role=\"group\" aria-label=\"%3\">")
-            .arg(label + kWidth + 80)
-            .arg(int(counts.size()) * kRow)
-            .arg(name);
-    for (size_t i = 0; i < counts.size(); ++i) {
-        const auto &[text, n] = counts[i];
-        const QString whole = text.isEmpty() ? QStringLiteral("unbekannt") : text;
-        const QString shown = whole.size() > kMostChars ? whole.left(kMostChars - 1) + u'…' : whole;
-        const int y = int(i) * kRow;
-        const int w = std::max(1, int(double(n) / double(most) * kWidth));
-        svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%3</text>"
-                              "<rect class=\"b\" role=\"img\" x=\"%4\" y=\"%5\" width=\"%6\" height=\"14\">"
-                              "<title>%7: %8</title></rect><text x=\"%9\" y=\"%2\">%10</text>")
-                   .arg(QString::number(label - 8), QString::number(y + 14), esc(shown),
-                        QString::number(label), QString::number(y + 3), QString::number(w), esc(whole),
-                        findsText(n), QString::number(label + w + 6), numberText(n));
-    }
-    return svg + QStringLiteral("</svg>");
+    return section("cachetypen", QStringLiteral("Cachetypen"),
+                   topBars(c.cacheTypes, QStringLiteral("Funde pro Cachetyp")));
 }
 
-QString countrySection(const CacheStatistics &c, Escape esc)
+QString containerSection(const CacheStatistics &c)
+{
+    return section("behaelter", QStringLiteral("Behältergrößen"),
+                   topBars(c.containers, QStringLiteral("Funde pro Behältergröße")));
+}
+
+QString countrySection(const CacheStatistics &c)
 {
     QString html = QStringLiteral(
         "<table class=\"facts\"><tr><th>Land</th><th>Region</th><th class=\"n\">Funde</th></tr>");
+    size_t rows = 0;
     for (const auto &[country, perState] : c.states) {
-        for (const auto &[state, n] : perState)
-            html += QStringLiteral("<tr><th>%1</th><td>%2</td><td class=\"n\">%3</td></tr>")
-                        .arg(unknownOr(country, esc), unknownOr(state, esc), numberText(n));
+        for (const auto &[state, n] : perState) {
+            if (rows++ < kMostShown)
+                html += QStringLiteral("<tr><th>%1</th><td>%2</td><td class=\"n\">%3</td></tr>")
+                            .arg(unknownOr(country), unknownOr(state), numberText(n));
+        }
     }
-    return section("laender", QStringLiteral("Länder und Regionen"), html + QStringLiteral("</table>"));
+    return section("laender", QStringLiteral("Länder und Regionen"),
+                   html + QStringLiteral("</table>") + moreNote(rows));
 }
 
 QString hiddenSection(const CacheStatistics &c)
@@ -141,7 +164,7 @@ QString hiddenSection(const CacheStatistics &c)
                    html + QStringLiteral("</table>"));
 }
 
-QString ownerSection(const CacheStatistics &c, Escape esc)
+QString ownerSection(const CacheStatistics &c)
 {
     QString html = QStringLiteral("<table class=\"facts\">");
     for (const auto &[name, n] : c.owners)
@@ -151,7 +174,7 @@ QString ownerSection(const CacheStatistics &c, Escape esc)
                                     : html + QStringLiteral("</table>"));
 }
 
-QString extremeSection(const CacheStatistics &c, Escape esc)
+QString extremeSection(const CacheStatistics &c)
 {
     QString html = QStringLiteral("<table class=\"facts\">");
     const std::pair<const char16_t *, const std::optional<CacheExtreme> *> rows[] = {
@@ -163,47 +186,17 @@ QString extremeSection(const CacheStatistics &c, Escape esc)
     for (const auto &[caption, extreme] : rows) {
         const QString value =
             *extreme ? QStringLiteral("%1 (%2, %3)")
-                           .arg(cacheName((*extreme)->cache, esc), QString::number((*extreme)->lat, 'g', 10),
+                           .arg(cacheName((*extreme)->cache), QString::number((*extreme)->lat, 'g', 10),
                                 QString::number((*extreme)->lon, 'g', 10))
                      : QStringLiteral("–");
         html += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>").arg(QString::fromUtf16(caption), value);
     }
     if (c.oldestCache)
         html += QStringLiteral("<tr><th>Ältester Cache</th><td>%1, versteckt am %2</td></tr>")
-                    .arg(cacheName(c.oldestCache->first, esc), dateText(c.oldestCache->second));
+                    .arg(cacheName(c.oldestCache->first), dateText(c.oldestCache->second));
     html += QStringLiteral("<tr><th>Funde archivierter Caches</th><td>%1</td></tr>")
                 .arg(numberText(c.archivedFinds));
     return section("extreme", QStringLiteral("Extreme"), html + QStringLiteral("</table>"));
-}
-
-// A challenge's progress as a bar, with what is still missing.
-QString challenge(const QString &title, qint64 done, qint64 all, const QStringList &missing,
-                  qint64 moreMissing)
-{
-    const int width = all > 0 ? int(double(std::min(done, all)) / double(all) * 300) : 0;
-    QString html =
-        QStringLiteral("<h3>%1: %2 von %3</h3><svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 "
-                       "300 14\" width=\"300\" height=\"14\" role=\"img\" aria-label=\"%1: %2 von %3\"><rect "
-                       "class=\"h0\" width=\"300\" "
-                       "height=\"14\"/><rect class=\"b\" width=\"%4\" height=\"14\"/></svg>")
-            .arg(title)
-            .arg(done)
-            .arg(all)
-            .arg(width);
-    if (!missing.isEmpty()) {
-        // Each item whole on its line: a browser would break "2001-10" at its hyphen.
-        html += QStringLiteral("<p class=\"note\">Es fehlen: <span class=\"nw\">") +
-                missing.join(QStringLiteral("</span>, <span class=\"nw\">")) + QStringLiteral("</span>");
-        if (moreMissing > 0)
-            html += QStringLiteral(" und %1 weitere").arg(moreMissing);
-        html += QStringLiteral("</p>");
-    }
-    return html;
-}
-
-qint64 knownCount(const TextCounts &counts)
-{
-    return std::count_if(counts.begin(), counts.end(), [](const auto &c) { return !c.first.isEmpty(); });
 }
 
 QString challengeSection(const FindStatistics &s, const CacheStatistics &c)
@@ -249,30 +242,10 @@ QString challengeSection(const FindStatistics &s, const CacheStatistics &c)
     return section("herausforderungen", QStringLiteral("Herausforderungen"), html);
 }
 
-} // namespace
-
-QString cacheSections(const FindStatistics &s, Escape esc)
-{
-    if (!s.caches)
-        return QString();
-    const CacheStatistics &c = *s.caches;
-    QString html = dtSection(c);
-    html += section("cachetypen", QStringLiteral("Cachetypen"),
-                    textBars(c.cacheTypes, QStringLiteral("Funde pro Cachetyp"), esc));
-    html += section("behaelter", QStringLiteral("Behältergrößen"),
-                    textBars(c.containers, QStringLiteral("Funde pro Behältergröße"), esc));
-    html += countrySection(c, esc);
-    html += hiddenSection(c);
-    html += ownerSection(c, esc);
-    html += extremeSection(c, esc);
-    html += challengeSection(s, c);
-    return html;
-}
-
-QString milestoneCacheText(const FindStatistics &s, size_t milestone, Escape esc)
+QString milestoneCacheText(const FindStatistics &s, size_t milestone)
 {
     if (!s.caches || milestone >= s.caches->milestones.size())
         return QString();
     const CacheRef &c = s.caches->milestones[milestone];
-    return c.code.isNull() && c.name.isNull() ? QString() : QStringLiteral(" ") + cacheName(c, esc);
+    return c.code.isNull() && c.name.isNull() ? QString() : QStringLiteral(" ") + cacheName(c);
 }

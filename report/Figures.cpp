@@ -2,15 +2,16 @@
 
 #include "CacheFigures.h"
 #include "analysis/Statistics.h"
+#include "platform/FileName.h"
 
 #include "JsonBytes.h"
 
-#include <QJsonDocument> // for QJsonDocument
-#include <QJsonObject>   // for QJsonObject
-#include <QStringList>   // for QStringList
+#include <QJsonDocument>  // for QJsonDocument
+#include <QJsonObject>    // for QJsonObject
+#include <QStringBuilder> // for operator%
+#include <QStringList>    // for QStringList
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 namespace {
@@ -60,19 +61,9 @@ QByteArray dateJson(const QDate &date)
     return json.take();
 }
 
-FigureValue count(qint64 n)
-{
-    return {QByteArray::number(n), numberText(n), {}};
-}
-
 FigureValue days(qint64 n)
 {
     return {QByteArray::number(n), daysText(n), {}};
-}
-
-FigureValue ofAll(qint64 n, qint64 all)
-{
-    return {QByteArray::number(n), QStringLiteral("%1 von %2").arg(numberText(n), numberText(all)), {}};
 }
 
 FigureValue decimal(double value)
@@ -147,8 +138,7 @@ FigureValue perYear(const FindStatistics &s)
 {
     std::vector<std::pair<QString, qint64>> counts;
     for (size_t i = 0; i < s.perYear.size(); ++i)
-        counts.push_back(
-            {QStringLiteral("%1").arg(s.firstYear + int(i), 4, 10, QLatin1Char('0')), s.perYear[i]});
+        counts.push_back({yearKey(s.firstYear + int(i)), s.perYear[i]});
     return countsByKey(counts);
 }
 
@@ -157,10 +147,7 @@ FigureValue perMonth(const FindStatistics &s)
     std::vector<std::pair<QString, qint64>> counts;
     counts.reserve(s.perMonth.size());
     for (size_t i = 0; i < s.perMonth.size(); ++i) {
-        const int index = s.firstYear * 12 + s.firstMonth - 1 + int(i);
-        counts.push_back({QString::number(index / 12) + u'-' + QChar(u'0' + (index % 12 + 1) / 10) +
-                              QChar(u'0' + (index % 12 + 1) % 10),
-                          s.perMonth[i]});
+        counts.push_back({monthKey(s.firstYear * 12 + s.firstMonth - 1 + int(i)), s.perMonth[i]});
     }
     return countsByKey(counts);
 }
@@ -218,7 +205,7 @@ FigureValue milestones(const FindStatistics &s)
 
 } // namespace
 
-std::vector<Figure> statisticsFigures(const FindStatistics &s)
+std::vector<Figure> statisticsFigures(const FindStatistics &s, FigureForms forms)
 {
     std::vector<Figure> figures = {
         {"finds", u"Funde mit Datum", count(s.finds)},
@@ -239,14 +226,14 @@ std::vector<Figure> statisticsFigures(const FindStatistics &s)
         {"perWeekday", u"Funde pro Wochentag", perWeekday(s)},
         {"milestones", u"Meilensteine", milestones(s)},
     };
-    appendCacheFigures(figures, s);
+    appendCacheFigures(figures, s, forms);
     return figures;
 }
 
 QByteArray statisticsJsonBytes(const FindStatistics &stats)
 {
     // In the order of QJsonObject's keys, which are ASCII here: by their bytes.
-    std::vector<Figure> figures = statisticsFigures(stats);
+    std::vector<Figure> figures = statisticsFigures(stats, {true, false});
     std::sort(figures.begin(), figures.end(),
               [](const Figure &a, const Figure &b) { return std::strcmp(a.key, b.key) < 0; });
     JsonBytes json;
@@ -266,36 +253,53 @@ QJsonValue statisticsJson(const FindStatistics &stats)
 
 QByteArray statisticsText(const FindStatistics &stats)
 {
+    // Names of caches, owners, types and countries come from the file: escaped, they can forge no line, no
+    // column (the TAB) and send the terminal no command.
     QString out = QStringLiteral("Statistik:\n");
-    for (const Figure &f : statisticsFigures(stats)) {
+    for (const Figure &f : statisticsFigures(stats, {false, true})) {
         if (!f.caption)
             continue;
         out += QString::fromUtf16(f.caption) + u':';
         if (!f.value.text.isNull()) {
-            out += u' ' + f.value.text + u'\n';
+            out += u' ';
+            appendShownText(out, f.value.text);
+            out += u'\n';
             continue;
         }
         out += u'\n';
-        for (const FigureRow &row : f.value.rows)
-            out += row.label + u'\t' + row.text + u'\n';
+        for (const FigureRow &row : f.value.rows) {
+            appendShownText(out, row.label);
+            out += u'\t';
+            appendShownText(out, row.text);
+            out += u'\n';
+        }
     }
     return out.toUtf8();
 }
 
-QString numberText(qint64 n)
+FigureValue count(qint64 n)
 {
-    // The decimal digits with a point inserted before every third from the end but the first character.
-    char digits[32];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
-    const auto size = qsizetype(end - digits);
-    char grouped[48];
-    qsizetype at = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (i > 0 && (size - i) % 3 == 0)
-            grouped[at++] = '.';
-        grouped[at++] = digits[i];
-    }
-    return QString::fromLatin1(grouped, at);
+    return {QByteArray::number(n), numberText(n), {}};
+}
+
+FigureValue ofAll(qint64 n, qint64 all)
+{
+    return {QByteArray::number(n), QStringLiteral("%1 von %2").arg(numberText(n), numberText(all)), {}};
+}
+
+QString yearKey(int year)
+{
+    if (year < 1000)
+        return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+    return QString::number(year);
+}
+
+QString monthKey(int index)
+{
+    if (index < 0)
+        return QStringLiteral("%1-%2").arg(yearKey(index / 12)).arg(index % 12 + 1, 2, 10, QLatin1Char('0'));
+    const int month = index % 12 + 1;
+    return yearKey(index / 12) % u'-' % QChar(u'0' + month / 10) % QChar(u'0' + month % 10);
 }
 
 QString findsText(qint64 finds)
@@ -311,12 +315,9 @@ QString daysText(qint64 days)
 QString datesText(const QList<QDate> &dates)
 {
     QStringList named;
-    for (qsizetype i = 0; i < std::min<qsizetype>(dates.size(), kDatesNamed); ++i)
+    for (qsizetype i = 0; i < std::min(dates.size(), kItemsNamed); ++i)
         named.append(dateText(dates[i]));
-    QString text = named.join(QStringLiteral(", "));
-    if (dates.size() > kDatesNamed)
-        text += QStringLiteral(" und %1 weitere").arg(numberText(dates.size() - kDatesNamed));
-    return text;
+    return namedList(named, dates.size());
 }
 
 QString dateText(const QDate &date)

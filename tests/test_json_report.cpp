@@ -1,9 +1,10 @@
 #include "TestSupport.h"
 #include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
-#include "cli/Report.h"
+#include "cli/JsonReport.h"
 #include "platform/TStringList.h"
 #include "report/Figures.h"
+#include "report/RunSummary.h"
 
 #include <QJsonArray>    // for QJsonArray
 #include <QJsonDocument> // for QJsonDocument

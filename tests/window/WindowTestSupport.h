@@ -28,6 +28,16 @@ inline QLabel *labelOf(const QWidget &window, RunView::Label label)
     return window.findChild<QLabel *>(labelName(label));
 }
 
+// The value a label holds: its whole text, which it shows cut with "…" where it has no room for it. A label
+// showing neither gives what it shows, for the comparison that follows to fail on.
+inline QString valueOf(const QLabel *label)
+{
+    const QString shown = label->text();
+    const QString whole = label->accessibleDescription();
+    const bool cut = shown.endsWith(u'…') && whole.startsWith(shown.chopped(1));
+    return shown == whole || cut ? whole : shown;
+}
+
 inline QPlainTextEdit *paneOf(const QWidget &window, RunView::Pane pane)
 {
     return window.findChild<QPlainTextEdit *>(paneName(pane));

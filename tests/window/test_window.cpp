@@ -79,6 +79,7 @@ using windowtest::kLabels;
 using windowtest::kPanes;
 using windowtest::listsExist;
 using windowtest::paneText;
+using windowtest::valueOf;
 
 QString fixture(const char *name)
 {
@@ -182,16 +183,6 @@ struct Window
         QVERIFY(QTest::qWaitForWindowActive(&window));
     }
 };
-
-// The value a label holds: its whole text, which it shows cut with "…" where it has no room for it. A label
-// showing neither gives what it shows, for the comparison that follows to fail on.
-QString valueOf(const QLabel *label)
-{
-    const QString shown = label->text();
-    const QString whole = label->accessibleDescription();
-    const bool cut = shown.endsWith(u'…') && whole.startsWith(shown.chopped(1));
-    return shown == whole || cut ? whole : shown;
-}
 
 // Every label and pane of the window against what the same runs show the CLI's view.
 void compareWithReport(const Window &w, const ReportView &report)

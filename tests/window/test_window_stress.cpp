@@ -143,7 +143,7 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
     QVERIFY(!listsMissingDuringRun);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
     for (Label label : windowtest::kLabels)
-        QCOMPARE(labelOf(window, label)->text(), report.label(label));
+        QCOMPARE(windowtest::valueOf(labelOf(window, label)), report.label(label));
     for (int i = 0; i < 3; ++i) {
         const auto *pane = paneOf(window, Pane(i));
         QCOMPARE(pane->toPlainText(), windowtest::paneText(report.pane(Pane(i))));
