@@ -405,14 +405,16 @@ void writeLog(Out &out, Random &rng, std::int64_t logId, std::int64_t day, std::
 }
 
 // The caches of a varied export differ in every field, as those of a real one do: names and owners of any
-// length, nearly every one another, types, containers and countries beyond the common ones, ratings and dates that do
-// not read, fields missing or in another order, descriptions and attribute lists of any length. Each cache's
-// variation is drawn from a generator of its own, so that the finds, their days and their logs are those of
-// the plain export with the same arguments.
+// length, nearly every one another, types, containers and countries beyond the common ones, ratings and dates
+// that do not read, fields missing or in another order, descriptions and attribute lists of any length. Each
+// cache's variation is drawn from a generator of its own, so that the finds, their days and their logs are
+// those of the plain export with the same arguments.
 class Variation
 {
 public:
-    Variation(bool on, std::int64_t cacheId) : m_on(on), m_rng(std::uint64_t(cacheId) * 0xD1B54A32D192ED03ULL) {}
+    Variation(bool on, std::int64_t cacheId) : m_on(on), m_rng(std::uint64_t(cacheId) * 0xD1B54A32D192ED03ULL)
+    {
+    }
 
     bool on() const { return m_on; }
     // Whether a field is left out: never in a plain export.
@@ -436,17 +438,23 @@ private:
 };
 
 constexpr std::array<std::string_view, 8> kRareTypes{
-    "Mega-Event Cache", "Giga-Event Cache", "Lab Cache", "GPS Adventures Exhibit", "Project APE Cache",
-    "Locationless (Reverse) Cache", "Community Celebration Event", "Geocaching HQ",
+    "Mega-Event Cache",
+    "Giga-Event Cache",
+    "Lab Cache",
+    "GPS Adventures Exhibit",
+    "Project APE Cache",
+    "Locationless (Reverse) Cache",
+    "Community Celebration Event",
+    "Geocaching HQ",
 };
 constexpr std::array<std::string_view, 4> kRareContainers{"Virtual", "Unknown", "Nano", "Extra groß"};
 constexpr std::array<std::string_view, 12> kFarCountries{
-    "France",        "Belgium",     "Luxembourg", "Czechia", "Poland",          "Italy",
+    "France",        "Belgium",     "Luxembourg", "Czechia", "Poland",         "Italy",
     "United States", "New Zealand", "Japan",      "Brazil",  "United Kingdom", "Bosnia and Herzegovina",
 };
 constexpr std::array<std::string_view, 10> kFarStates{
-    "Île-de-France", "Wallonie", "Praha", "Małopolskie", "Toscana", "California", "Canterbury", "Hokkaidō",
-    "Rio de Janeiro", "Northern Ireland",
+    "Île-de-France", "Wallonie",   "Praha",    "Małopolskie",    "Toscana",
+    "California",    "Canterbury", "Hokkaidō", "Rio de Janeiro", "Northern Ireland",
 };
 // Ratings and dates as they stand in exports that the figures cannot read.
 constexpr std::array<std::string_view, 6> kOddRatings{"1.0", "0", "5.5", "", "2,5", "drei"};
@@ -505,8 +513,8 @@ void writeCache(Out &out, Random &rng, std::int64_t index, const Find &find, std
     }
     if (!vary.drops(2))
         out.eol() << "    <name>" << code << "</name>";
-    out.eol() << "    <desc>" << name << " by " << owner << ", " << type << " (" << difficulty << "/" << terrain
-              << ")</desc>";
+    out.eol() << "    <desc>" << name << " by " << owner << ", " << type << " (" << difficulty << "/"
+              << terrain << ")</desc>";
     out.eol() << "    <url>https://www.geocaching.com/seek/cache_details.aspx?wp=" << code << "</url>";
     out.eol() << "    <urlname>" << name << "</urlname>";
     out.eol() << "    <sym>Geocache Found</sym>";
@@ -622,11 +630,12 @@ int main(int argc, char *argv[])
     const int args = varied ? argc - 1 : argc;
     if (args < 3 || args > 4 || !parseCount(argv[1], 1000000, finds) ||
         (args == 4 && !parseCount(argv[3], INT64_MAX, seed))) {
-        std::fputs("Aufruf: fundtage-make-export FUNDE AUSGABEDATEI [SAAT] [--varied]\n"
-                   "Schreibt einen synthetischen GPX-Export mit FUNDE (0 bis 1000000) gefundenen Caches;\n"
-                   "mit --varied unterscheiden sich die Caches in jedem Feld (Längen, Namen, Typen, fehlende\n"
-                   "Felder).\n",
-                   stderr);
+        std::fputs(
+            "Aufruf: fundtage-make-export FUNDE AUSGABEDATEI [SAAT] [--varied]\n"
+            "Schreibt einen synthetischen GPX-Export mit FUNDE (0 bis 1000000) gefundenen Caches;\n"
+            "mit --varied unterscheiden sich die Caches in jedem Feld (Längen, Namen, Typen, fehlende\n"
+            "Felder).\n",
+            stderr);
         return 2;
     }
 
