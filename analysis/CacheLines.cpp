@@ -56,9 +56,7 @@ LineRules::Taken CacheLines::takeFieldLines(const char *begin, const char *end, 
         if (*lineEnd == '\r' && p < end && *p == '\n')
             ++p;
     }
-    if (lines == 0)
-        return {begin, 0, false};
-    return {p, lines, TextSearch::hasNonAscii(QByteArrayView(begin, p))};
+    return {p, lines};
 }
 
 void CacheLines::takeFieldLine(QByteArrayView line)
