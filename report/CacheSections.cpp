@@ -19,13 +19,13 @@ constexpr int kMostListed = 24;
 
 QString unknownOr(const QString &text)
 {
-    return text.isEmpty() ? QStringLiteral("<i>unbekannt</i>") : esc(text);
+    return text.isEmpty() ? QStringLiteral("<i>unbekannt</i>") : nameText(text);
 }
 
 QString cacheName(const CacheRef &c)
 {
-    const QString code = c.code.isNull() ? QStringLiteral("–") : esc(c.code);
-    return c.name.isNull() ? code : code + QStringLiteral(" ") + esc(c.name);
+    const QString code = c.code.isNull() ? QStringLiteral("–") : nameText(c.code);
+    return c.name.isNull() ? code : code + QStringLiteral(" ") + nameText(c.name);
 }
 
 // A challenge's progress as a bar, with what is still missing.
@@ -133,7 +133,7 @@ QString hiddenSection(const CacheStatistics &c)
             const qint64 n = c.hiddenMonths[size_t(index - first)];
             html += QStringLiteral("<td class=\"l%1\" title=\"%2: %3\"></td>")
                         .arg(n ? 3 : 0)
-                        .arg(monthKey(index), n ? findsText(n) : QStringLiteral("kein Fund"));
+                        .arg(pageMonth(index), n ? findsText(n) : QStringLiteral("kein Fund"));
         }
         html += QStringLiteral("</tr>");
     }
@@ -147,7 +147,7 @@ QString ownerSection(const CacheStatistics &c)
 {
     QString html = QStringLiteral("<table class=\"facts\">");
     for (const auto &[name, n] : c.owners)
-        html += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>").arg(esc(name), findsText(n));
+        html += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>").arg(nameText(name), findsText(n));
     return section("besitzer", QStringLiteral("Besitzer mit den meisten Funden"),
                    c.owners.empty() ? QStringLiteral("<p class=\"note\">Keine Besitzer bekannt.</p>")
                                     : html + QStringLiteral("</table>"));
@@ -172,7 +172,7 @@ QString extremeSection(const CacheStatistics &c)
     }
     if (c.oldestCache)
         html += QStringLiteral("<tr><th>Ältester Cache</th><td>%1, versteckt am %2</td></tr>")
-                    .arg(cacheName(c.oldestCache->first), dateText(c.oldestCache->second));
+                    .arg(cacheName(c.oldestCache->first), pageDate(c.oldestCache->second));
     html += QStringLiteral("<tr><th>Funde archivierter Caches</th><td>%1</td></tr>")
                 .arg(numberText(c.archivedFinds));
     return section("extreme", QStringLiteral("Extreme"), html + QStringLiteral("</table>"));
@@ -193,7 +193,7 @@ QString challengeSection(const FindStatistics &s, const CacheStatistics &c)
         if (c.hiddenMonths[i] != 0)
             continue;
         if (months.size() < kMostListed)
-            months.append(monthKey(CacheStatistics::kFirstHiddenMonth + int(i)));
+            months.append(pageMonth(CacheStatistics::kFirstHiddenMonth + int(i)));
         else
             ++moreMonths;
     }

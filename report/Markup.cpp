@@ -1,5 +1,7 @@
 #include "Markup.h"
 
+#include "Figures.h"
+
 #include <QLatin1String>      // for QLatin1String
 #include <QRegularExpression> // for QRegularExpression
 
@@ -31,10 +33,43 @@ QString esc(const QString &text)
     return out;
 }
 
-QString noBreakDates(const QString &escaped)
+QString nameText(const QString &name)
 {
-    static const QRegularExpression date(QStringLiteral("(\\d{4}-\\d{2}-\\d{2})"));
-    return QString(escaped).replace(date, QStringLiteral("<span class=\"nw\">\\1</span>"));
+    return QStringLiteral("<bdi>") + esc(name) + QStringLiteral("</bdi>");
+}
+
+QString isolatedText(const QString &name)
+{
+    return QChar(0x2068) + esc(name) + QChar(0x2069);
+}
+
+QString pageDate(const QDate &date)
+{
+    return date.isValid() ? QStringLiteral("%1.%2.%3")
+                                .arg(date.day(), 2, 10, QLatin1Char('0'))
+                                .arg(date.month(), 2, 10, QLatin1Char('0'))
+                                .arg(yearKey(date.year()))
+                          : QStringLiteral("–");
+}
+
+QString pageMonth(int index)
+{
+    return monthName(index % 12) + u' ' + yearKey(index / 12);
+}
+
+QString pageDates(const QString &escaped)
+{
+    static const QRegularExpression date(QStringLiteral("\\b(\\d{4})-(\\d{2})-(\\d{2})\\b"));
+    static const QRegularExpression month(QStringLiteral("\\b(\\d{4})-(0[1-9]|1[0-2])\\b(?!-)"));
+    QString out = QString(escaped).replace(date, QStringLiteral("<span class=\"nw\">\\3.\\2.\\1</span>"));
+    QString withMonths;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch &m : month.globalMatch(out)) {
+        withMonths += QStringView(out).mid(from, m.capturedStart() - from);
+        withMonths += pageMonth(m.captured(1).toInt() * 12 + m.captured(2).toInt() - 1);
+        from = m.capturedEnd();
+    }
+    return withMonths + out.mid(from);
 }
 
 QString section(const char *id, const QString &heading, const QString &body)

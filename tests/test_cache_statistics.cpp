@@ -635,7 +635,7 @@ TEST(CacheSectionsTest, ThePageShowsTheCacheSectionsWithTextsEscaped)
         EXPECT_TRUE(page.contains(QStringLiteral("<section id=\"%1\">").arg(QLatin1String(id)))) << id;
     // A "%N" from the file stays as written, not replaced by a later figure of its line.
     for (const char *text :
-         {"&lt;script&gt;x&amp;y %2 (50, 8)", "GC&lt;b&gt;", "&lt;i&gt;Owner", ">Type&lt;1&gt; %8<",
+         {"&lt;script&gt;x&amp;y %2</bdi> (50, 8)", "GC&lt;b&gt;", "&lt;i&gt;Owner", "Type&lt;1&gt; %8",
           "&lt;Land&gt; %3<", "Es fehlen: <span class=\"nw\">1/1</span>, <span class=\"nw\">1/1.5</span>"})
         EXPECT_TRUE(page.contains(QLatin1String(text))) << text;
     for (const char *raw : {"<script>", "GC<b>", "<i>Owner", "<Land>", "Type<1>"})
