@@ -7,7 +7,6 @@
 #include <QDate> // for QDate
 
 #include <algorithm>
-#include <map>
 #include <numeric>
 #include <tuple>
 
@@ -24,19 +23,42 @@ int monthIndex(qint32 julianDay)
     return year * 12 + month - 1;
 }
 
+// Texts whose bytes differ may read the same (a character reference and its character, an empty text and
+// an unknown one): their counts are summed under one text. Sorted and merged in one vector: a std::map took a
+// node and a walk of string compares per text, and a list may hold a text per cache.
+void mergeSameTexts(TextCounts &counts)
+{
+    std::sort(counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    auto into = counts.begin();
+    for (auto at = counts.begin(); at != counts.end(); ++at) {
+        if (into != counts.begin() && (into - 1)->first == at->first) {
+            (into - 1)->second += at->second;
+            continue;
+        }
+        if (into != at)
+            *into = std::move(*at);
+        ++into;
+    }
+    counts.erase(into, counts.end());
+}
+
+bool byFindsThenText(const std::pair<QString, qint64> &a, const std::pair<QString, qint64> &b)
+{
+    return a.second != b.second ? a.second > b.second : a.first < b.first;
+}
+
 // Counts under distinct texts, by finds descending, then by text.
 TextCounts sortedCounts(const std::vector<QString> &texts, const std::vector<qint64> &perText, qint64 unknown)
 {
-    std::map<QString, qint64> merged; // a text that is empty joins the unknown ones
+    TextCounts out;
     for (size_t i = 0; i < texts.size(); ++i) {
         if (perText[i] > 0)
-            merged[texts[i]] += perText[i];
+            out.emplace_back(texts[i], perText[i]);
     }
     if (unknown > 0)
-        merged[QString()] += unknown;
-    TextCounts out(merged.begin(), merged.end());
-    std::stable_sort(out.begin(), out.end(),
-                     [](const auto &a, const auto &b) { return a.second > b.second; });
+        out.emplace_back(QString(), unknown);
+    mergeSameTexts(out);
+    std::sort(out.begin(), out.end(), byFindsThenText);
     return out;
 }
 
@@ -57,8 +79,12 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     std::vector<qint64> types(caches.types().size()), containers(caches.containers().size()),
         countries(caches.countries().size()), owners(caches.owners().size());
     qint64 unknownType = 0, unknownContainer = 0, unknownCountry = 0;
-    // Per country (-1 unknown) the finds per state (-1 unknown).
-    std::map<qint32, std::map<qint32, qint64>> states;
+    // Per find its country and state (-1 unknown), as one number to be sorted and counted.
+    std::vector<quint64> states;
+    states.reserve(size_t(caches.findCount()));
+    const auto place = [](qint32 country, qint32 state) {
+        return quint64(quint32(country)) << 32 | quint32(state);
+    };
     std::vector<qint64> hiddenMonths;
     // A hidden date after today is no real one: a 9999-12-31 would stretch the months over eight thousand
     // years. Nor do the months go on past today's for a find dated later.
@@ -96,7 +122,7 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
             ++unknownType;
             ++unknownContainer;
             ++unknownCountry;
-            ++states[-1][-1];
+            states.push_back(place(-1, -1));
             ++s.unknownHidden;
             continue;
         }
@@ -108,7 +134,7 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
         ++(c.type >= 0 ? types[size_t(c.type)] : unknownType);
         ++(c.container >= 0 ? containers[size_t(c.container)] : unknownContainer);
         ++(c.country >= 0 ? countries[size_t(c.country)] : unknownCountry);
-        ++states[c.country][c.state];
+        states.push_back(place(c.country, c.state));
         if (c.owner >= 0)
             ++owners[size_t(c.owner)];
         if (c.archived)
@@ -135,20 +161,35 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     s.cacheTypes = sortedCounts(caches.types(), types, unknownType);
     s.containers = sortedCounts(caches.containers(), containers, unknownContainer);
     s.countries = sortedCounts(caches.countries(), countries, unknownCountry);
-    std::map<QString, std::map<QString, qint64>> statesByText;
-    for (const auto &[country, perState] : states) {
-        std::map<QString, qint64> &into =
-            statesByText[country >= 0 ? caches.countries()[size_t(country)] : QString()];
-        for (const auto &[state, n] : perState)
-            into[state >= 0 ? caches.states()[size_t(state)] : QString()] += n;
+    // Per country and state text the finds, sorted by both texts; then each country's in the countries'
+    // order.
+    std::sort(states.begin(), states.end());
+    std::vector<std::tuple<QString, QString, qint64>> statesByText;
+    const auto text = [](const std::vector<QString> &texts, qint32 at) {
+        return at >= 0 ? texts[size_t(at)] : QString();
+    };
+    for (size_t i = 0; i < states.size();) {
+        size_t j = i;
+        while (j < states.size() && states[j] == states[i])
+            ++j;
+        statesByText.emplace_back(text(caches.countries(), qint32(states[i] >> 32)),
+                                  text(caches.states(), qint32(quint32(states[i]))), qint64(j - i));
+        i = j;
     }
-    // In the countries' order.
+    states = {};
+    std::sort(statesByText.begin(), statesByText.end(), [](const auto &a, const auto &b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
     for (const auto &[country, n] : s.countries) {
-        const auto &perState = statesByText[country];
-        TextCounts counts(perState.begin(), perState.end());
-        std::stable_sort(counts.begin(), counts.end(),
-                         [](const auto &a, const auto &b) { return a.second > b.second; });
-        s.states.push_back({country, counts});
+        const auto first =
+            std::lower_bound(statesByText.begin(), statesByText.end(), country,
+                             [](const auto &e, const QString &c) { return std::get<0>(e) < c; });
+        TextCounts counts;
+        for (auto at = first; at != statesByText.end() && std::get<0>(*at) == country; ++at)
+            counts.emplace_back(std::get<1>(*at), std::get<2>(*at));
+        mergeSameTexts(counts);
+        std::sort(counts.begin(), counts.end(), byFindsThenText);
+        s.states.push_back({country, std::move(counts)});
     }
 
     latestMonth = std::min(std::max(latestMonth, monthIndex(latestFindDay)), monthIndex(lastDay));
@@ -174,16 +215,15 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     if (oldest >= 0)
         s.oldestCache = std::pair{ref(oldest), QDate::fromJulianDay(caches.cache(oldest).hidden)};
 
-    std::map<QString, qint64> perOwner; // owners whose bytes differ but whose texts are one
+    TextCounts byOwner;
     for (size_t o = 0; o < owners.size(); ++o) {
         if (owners[o] > 0 && !caches.owners()[o].isEmpty())
-            perOwner[caches.owners()[o]] += owners[o];
+            byOwner.emplace_back(caches.owners()[o], owners[o]);
     }
-    TextCounts byOwner(perOwner.begin(), perOwner.end());
-    std::stable_sort(byOwner.begin(), byOwner.end(),
-                     [](const auto &a, const auto &b) { return a.second > b.second; });
-    if (byOwner.size() > 10)
-        byOwner.resize(10);
+    mergeSameTexts(byOwner);
+    const auto ten = byOwner.begin() + std::min<qsizetype>(qsizetype(byOwner.size()), 10);
+    std::partial_sort(byOwner.begin(), ten, byOwner.end(), byFindsThenText);
+    byOwner.erase(ten, byOwner.end());
     s.owners = std::move(byOwner);
 
     const auto extreme = [&](CacheLines::Direction d) -> std::optional<CacheExtreme> {

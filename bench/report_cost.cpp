@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
     FindStatistics stats;
     const double firstMs = medianMs(1, [&] { stats = computeStatistics(*state.DateList); });
     const double statsMs = medianMs(repeats, [&] { stats = computeStatistics(*state.DateList); });
-    const RunSummary summary = summaryOf(args[1], view, finderParts(state, view), runWarnings(state.facts));
+    const RunSummary summary = summaryOf(args[1], view, finderParts(state, view), state.facts);
     QByteArray page;
     const double pageMs = medianMs(repeats, [&] { page = htmlReport(summary, stats); });
     std::printf("statistics %.3f ms, page %.3f ms, page %lld bytes, %lld finds, first statistics %.3f ms\n",

@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "Version.h"
+#include "platform/FileName.h"
 
 #include <QByteArray> // for QByteArray
 
@@ -73,7 +74,7 @@ Options parseOptions(const QStringList &args)
         else if (arg == u"-V" || arg == u"--version")
             return only(Options::Action::Version);
         else
-            return usageError(QStringLiteral("unbekannte Option „%1“").arg(arg));
+            return usageError(QStringLiteral("unbekannte Option „%1“").arg(shownText(arg)));
     }
     if (options.files.isEmpty())
         return usageError(QStringLiteral("keine Datei angegeben"));

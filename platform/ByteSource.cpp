@@ -3,9 +3,11 @@
 #include "FileName.h"
 #include "RunError.h"
 
-#include <QFile>     // for QFile
-#include <QFileInfo> // for QFileInfo
-#include <QString>   // for QString
+#include <QByteArray> // for QByteArray
+#include <QDir>       // for QDir
+#include <QFile>      // for QFile
+#include <QFileInfo>  // for QFileInfo
+#include <QString>    // for QString
 
 #include <algorithm>
 
@@ -15,6 +17,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <QTemporaryFile> // for QTemporaryFile
 #endif
 
 namespace {
@@ -107,6 +111,46 @@ private:
     bool m_seekable;
 };
 
+// What keeps the copy of an archive from being made, in the words of the message that names the folder.
+QString spoolReason(const QString &folder, int error)
+{
+    const QString where = QStringLiteral("Das ZIP-Archiv wird zum Lesen im Ordner für temporäre Dateien „") +
+                          shownFileName(folder) + QStringLiteral("“ zwischengespeichert, doch ");
+    switch (error) {
+    case ENOSPC:
+    case EFBIG:
+#if defined(EDQUOT)
+    case EDQUOT:
+#endif
+        return where + QStringLiteral("dort ist nicht genug Platz frei");
+    case ENOENT:
+    case ENOTDIR:
+        return where + QStringLiteral("diesen Ordner gibt es nicht");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return where + QStringLiteral("dort darf keine Datei angelegt werden");
+    default:
+        return where + QStringLiteral("das schlug fehl: ") + reasonFor(error);
+    }
+}
+
+// An unnamed file: with O_TMPFILE it never has a name; where the system or the folder's file system refuses
+// that (tmpfs before Linux 3.11, other systems), a file with a name that is removed at once.
+int openUnnamedFile(const QByteArray &folder)
+{
+#if defined(O_TMPFILE)
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return fd;
+#endif
+    QByteArray name = folder + "/fundtage-XXXXXX";
+    const int named = ::mkostemp(name.data(), O_CLOEXEC);
+    if (named >= 0)
+        ::unlink(name.constData());
+    return named;
+}
+
 #else
 
 class QFileSource : public ByteSource
@@ -129,7 +173,33 @@ private:
     QFile m_file;
 };
 
+class TemporarySource : public ByteSource
+{
+public:
+    QTemporaryFile &file() { return m_file; }
+    qsizetype read(char *buffer, qsizetype size) override
+    {
+        const qint64 got = m_file.read(buffer, size);
+        if (got < 0)
+            throw RunError::fileRead(m_file.fileName(), m_file.errorString());
+        return qsizetype(got);
+    }
+    qint64 seek(qint64 offset, int whence) override
+    {
+        const qint64 to = offset + (whence == SEEK_CUR   ? m_file.pos()
+                                    : whence == SEEK_END ? m_file.size()
+                                                         : 0);
+        return to >= 0 && m_file.seek(to) ? to : -1;
+    }
+
+private:
+    QTemporaryFile m_file;
+};
+
 #endif
+
+// The copy is made in reads of this size, as the loader reads.
+constexpr qsizetype kSpoolRead = qsizetype(1) << 20;
 
 } // namespace
 
@@ -165,4 +235,46 @@ std::unique_ptr<ByteSource> openSource(const QString &path)
         reason = QStringLiteral("Keine Berechtigung, die Datei zu lesen");
     throw RunError::fileOpen(path, reason);
 #endif
+}
+
+std::unique_ptr<ByteSource> spoolSource(QByteArrayView prefix,
+                                        const std::function<qsizetype(char *buffer, qsizetype size)> &read,
+                                        const QString &path)
+{
+    // Qt gives no path where TMPDIR names a folder that does not exist; the message names it as it is set.
+    QString folder = QDir::tempPath();
+    if (folder.isEmpty())
+        folder = qEnvironmentVariable("TMPDIR");
+    QByteArray buffer(kSpoolRead, Qt::Uninitialized);
+#if defined(Q_OS_UNIX)
+    const int fd = openUnnamedFile(encodeFileName(folder));
+    if (fd < 0)
+        throw RunError::fileRead(path, spoolReason(folder, errno));
+    auto spooled = std::make_unique<DescriptorSource>(fd, path, true, true);
+    const auto failure = [&] { return RunError::fileRead(path, spoolReason(folder, errno)); };
+    const auto write = [&](const char *data, qsizetype size) {
+        while (size > 0) {
+            const ssize_t put = ::write(fd, data, size_t(size));
+            if (put < 0 && errno != EINTR)
+                throw failure();
+            data += std::max<ssize_t>(put, 0);
+            size -= std::max<ssize_t>(put, 0);
+        }
+    };
+#else
+    auto spooled = std::make_unique<TemporarySource>();
+    const auto failure = [&] { return RunError::fileRead(path, spooled->file().errorString()); };
+    if (!spooled->file().open())
+        throw failure();
+    const auto write = [&](const char *data, qsizetype size) {
+        if (spooled->file().write(data, size) != size)
+            throw failure();
+    };
+#endif
+    write(prefix.data(), prefix.size());
+    for (qsizetype got; (got = read(buffer.data(), buffer.size())) > 0;)
+        write(buffer.constData(), got);
+    if (spooled->seek(prefix.size(), SEEK_SET) != prefix.size())
+        throw failure();
+    return spooled;
 }

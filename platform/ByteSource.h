@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QtGlobal> // for qsizetype
+#include <QByteArrayView> // for QByteArrayView
+#include <QtGlobal>       // for qsizetype
 
+#include <functional>
 #include <memory>
 
 class QString;
@@ -37,3 +39,12 @@ public:
 // Opens the file at `path` for reading, or standard input for "-". Throws the run's file-open error with the
 // system's reason.
 std::unique_ptr<ByteSource> openSource(const QString &path);
+
+// A ZIP archive is read from its end, which a source read front to back (standard input, a pipe) gives last:
+// its bytes, `prefix` (those read of it already) and then what `read` gives up to its end, are copied to an
+// unnamed file in the folder for temporary files, which is given back standing after the prefix and is gone
+// once it is closed, or the program ends however it ends. Throws the run's file-read error for `path` when
+// that folder has no room for them or no file can be made there.
+std::unique_ptr<ByteSource> spoolSource(QByteArrayView prefix,
+                                        const std::function<qsizetype(char *buffer, qsizetype size)> &read,
+                                        const QString &path);

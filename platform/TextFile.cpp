@@ -79,7 +79,14 @@ TextFile TextFile::read(ByteSource &source, const QString &path, LineRules &rule
 
     TextFile out;
     if (archiveAllowed && isZipArchive(buf, have)) {
-        readZipMember(source, QByteArray(buf, have), path,
+        const QByteArray prefix(buf, have);
+        // An archive is read from its central directory at the end, also when it comes through standard input
+        // or a pipe: the same archive gives the same answer however it is opened. Text needs no copy; it is
+        // read front to back.
+        std::unique_ptr<ByteSource> spooled;
+        if (isReadFromItsEnd(prefix) && source.seek(0, SEEK_CUR) < 0)
+            spooled = spoolSource(prefix, next, path);
+        readZipMember(spooled ? *spooled : source, prefix, path,
                       [&](ByteSource &member) { out = read(member, path, rules, options, false); });
         out.m_changedWhileRead = source.changedWhileRead(0, false);
         return out;

@@ -29,6 +29,9 @@ struct Feed
     bool prefixGiven;
     // A read error of the source, kept until libarchive has given up, then thrown as it was.
     std::exception_ptr failure;
+    // Where the archive ends for libarchive, -1 for a source read front to back, and where the source stands.
+    qint64 end = -1;
+    qint64 at = 0;
 };
 
 la_ssize_t readCallback(struct archive *, void *data, const void **block)
@@ -41,7 +44,12 @@ la_ssize_t readCallback(struct archive *, void *data, const void **block)
     }
     try {
         *block = feed->buffer.constData();
-        return feed->source.read(feed->buffer.data(), feed->buffer.size());
+        const qsizetype room =
+            feed->end < 0 ? feed->buffer.size()
+                          : qsizetype(std::clamp<qint64>(feed->end - feed->at, 0, feed->buffer.size()));
+        const qsizetype got = room == 0 ? 0 : feed->source.read(feed->buffer.data(), room);
+        feed->at += got;
+        return got;
     } catch (...) {
         feed->failure = std::current_exception();
         return -1;
@@ -53,8 +61,12 @@ la_int64_t seekCallback(struct archive *, void *data, la_int64_t offset, int whe
     auto *feed = static_cast<Feed *>(data);
     // From here on the source's position is what counts; the bytes read before it are read again if needed.
     feed->prefixGiven = true;
-    const qint64 at = feed->source.seek(offset, whence);
-    return at < 0 ? ARCHIVE_FATAL : la_int64_t(at);
+    const qint64 at = whence == SEEK_END && feed->end >= 0 ? feed->source.seek(feed->end + offset, SEEK_SET)
+                                                           : feed->source.seek(offset, whence);
+    if (at < 0)
+        return ARCHIVE_FATAL;
+    feed->at = at;
+    return la_int64_t(at);
 }
 
 QString cutShort()
@@ -171,11 +183,13 @@ bool readAt(ByteSource &source, qint64 offset, QByteArray &into)
     return true;
 }
 
-// Where the central directory lies, from the end record (or its zip64 form) in the archive's last bytes.
+// Where the central directory lies, from the end record (or its zip64 form) in the archive's last bytes, and
+// where the end record ends.
 struct Directory
 {
     qint64 offset, size;
     quint64 entries;
+    qint64 end;
 };
 
 Directory findDirectory(ByteSource &source, qint64 fileSize, const QString &path)
@@ -193,7 +207,7 @@ Directory findDirectory(ByteSource &source, qint64 fileSize, const QString &path
         throw RunError::archiveDamaged(path, cutShort());
     const char *end = tail.constData() + at;
     const qint64 endAt = tailAt + at;
-    Directory d{le32(end + 16), le32(end + 12), le16(end + 10)};
+    Directory d{le32(end + 16), le32(end + 12), le16(end + 10), endAt + kEndRecord};
     qint64 limit = endAt;
     // An archive too large for the end record's fields gives them in its zip64 record, which the locator
     // just before the end record points to.
@@ -209,7 +223,7 @@ Directory findDirectory(ByteSource &source, qint64 fileSize, const QString &path
         const quint64 size = le64(record.constData() + 40), offset = le64(record.constData() + 48);
         if (size > quint64(fileSize) || offset > quint64(fileSize))
             throw RunError::archiveDamaged(path, directoryDamaged());
-        d = {qint64(offset), qint64(size), le64(record.constData() + 32)};
+        d = {qint64(offset), qint64(size), le64(record.constData() + 32), d.end};
         limit = qint64(recordAt);
     }
     if (d.offset > limit || d.size > limit - d.offset)
@@ -243,12 +257,13 @@ qint64 localHeaderAt(const char *header, const QByteArray &extra)
 // header. Where the two disagree, the archive is not what any packer writes but damaged or made to mislead,
 // and which of its names is meant cannot be told: it is refused. So is a central directory whose entries do
 // not fill it exactly or do not number what its end record says. What remains is an archive whose local names
-// are those of its central directory, which libarchive's reader for files then walks.
-void checkCentralDirectory(ByteSource &source, const QString &path)
+// are those of its central directory, which libarchive's reader for files then walks. Gives where the end
+// record ends.
+qint64 checkCentralDirectory(ByteSource &source, const QString &path)
 {
     const qint64 fileSize = source.seek(0, SEEK_END);
     if (fileSize < 0)
-        return;
+        throw RunError::archiveDamaged(path, cutShort());
     const Directory d = findDirectory(source, fileSize, path);
     QByteArray header(kCentralHeader, Qt::Uninitialized), local(kLocalHeader, Qt::Uninitialized);
     QByteArray centralName, localName;
@@ -274,6 +289,7 @@ void checkCentralDirectory(ByteSource &source, const QString &path)
     }
     if (entries != d.entries)
         throw RunError::archiveDamaged(path, directoryDamaged());
+    return d.end;
 }
 
 bool isFindsMember(const QString &name)
@@ -283,29 +299,36 @@ bool isFindsMember(const QString &name)
 
 } // namespace
 
-void readZipMember(ByteSource &source, QByteArray prefix, const QString &path,
+bool isReadFromItsEnd(QByteArrayView prefix)
+{
+    return !prefix.startsWith("PK\x05\x06");
+}
+
+void readZipMember(ByteSource &source, const QByteArray &prefix, const QString &path,
                    const std::function<void(ByteSource &member)> &consume)
 {
     const std::unique_ptr<archive, int (*)(archive *)> a(archive_read_new(), archive_read_free);
     if (!a)
         throw std::bad_alloc();
-    // A file is read as unzip lists it: its members, their names and their types from the central directory,
-    // which a local header cannot contradict. Through a pipe there is no central directory before the end,
-    // and the members are found from the local headers, front to back.
-    // An archive that holds nothing is its end record alone, which the reader for files does not take.
-    const bool seekable = !prefix.startsWith("PK\x05\x06") && source.seek(0, SEEK_CUR) >= 0;
-    if (seekable) {
-        checkCentralDirectory(source, path);
-        if (source.seek(prefix.size(), SEEK_SET) != prefix.size())
+    // The archive is read as unzip lists it: its members, their names and their types from the central
+    // directory, which a local header cannot contradict. An archive that holds nothing is its end record
+    // alone, which the reader for files does not take; the reader front to back finds that it is empty.
+    Feed feed{source, prefix, QByteArray(64 * 1024, Qt::Uninitialized), false, nullptr};
+    if (!isReadFromItsEnd(prefix)) {
+        archive_read_support_format_zip_streamable(a.get());
+    } else {
+        // libarchive looks for the end record in the archive's last 16 KiB only, so that a comment longer
+        // than that after it (it may have 65,535 bytes) made a sound archive look cut: it is shown the
+        // archive up to the end of the record found here.
+        feed.end = checkCentralDirectory(source, path);
+        feed.at = prefix.size();
+        if (source.seek(feed.at, SEEK_SET) != feed.at)
             throw RunError::archiveDamaged(path, cutShort());
         archive_read_support_format_zip_seekable(a.get());
-    } else
-        archive_read_support_format_zip_streamable(a.get());
-    Feed feed{source, std::move(prefix), QByteArray(64 * 1024, Qt::Uninitialized), false, nullptr};
+        archive_read_set_seek_callback(a.get(), seekCallback);
+    }
     archive_read_set_callback_data(a.get(), &feed);
     archive_read_set_read_callback(a.get(), readCallback);
-    if (seekable)
-        archive_read_set_seek_callback(a.get(), seekCallback);
     if (archive_read_open1(a.get()) != ARCHIVE_OK)
         throw damaged(a.get(), feed, path);
 

@@ -1,16 +1,22 @@
 #pragma once
 
-#include <QByteArray> // for QByteArray
+#include <QByteArray>     // for QByteArray
+#include <QByteArrayView> // for QByteArrayView
 
 #include <functional>
 
 class ByteSource;
 class QString;
 
-// Reads the ZIP archive whose first bytes are `prefix` and whose remaining bytes `source` gives, and hands
-// the data of its one member whose name ends in ".gpx" and not in "-wpts.gpx" (letter case aside) to
-// `consume` as it is inflated: nothing is unpacked to disk or held whole. Throws the run's archive error
-// when the archive is damaged, the member is encrypted, or there is no such member or more than one; the
-// latter only after `consume` has read the first, whose result the caller then drops.
-void readZipMember(ByteSource &source, QByteArray prefix, const QString &path,
+// Whether the archive that begins with `prefix` is read from its end, as every one is but the empty one,
+// which is its end record alone: a source that cannot seek must be copied first.
+bool isReadFromItsEnd(QByteArrayView prefix);
+
+// Reads the ZIP archive whose first bytes are `prefix` and whose remaining bytes `source` gives (a source
+// that can seek, where the archive is read from its end), and hands the data of its one member whose name
+// ends in ".gpx" and not in "-wpts.gpx" (letter case aside) to `consume` as it is inflated: nothing is
+// unpacked to disk or held whole. Throws the run's archive error when the archive is damaged, the member is
+// encrypted, or there is no such member or more than one; the latter only after `consume` has read the
+// first, whose result the caller then drops.
+void readZipMember(ByteSource &source, const QByteArray &prefix, const QString &path,
                    const std::function<void(ByteSource &member)> &consume);

@@ -8,6 +8,9 @@
 #include <QJsonObject> // for QJsonObject
 #include <QStringList> // for QStringList
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 QJsonValue textJson(const QString &text)
@@ -44,31 +47,64 @@ FigureValue difficultyTerrain(const CacheStatistics &c)
     return v;
 }
 
-FigureValue textCounts(const TextCounts &counts)
+// The entries in the order of QJsonObject's keys, which is QString's. A list may hold a text per cache: it is
+// written straight, not built as a QJsonObject of them all and copied again by QJsonDocument's writer.
+template <typename Entry> std::vector<const Entry *> byKey(const std::vector<Entry> &entries)
+{
+    std::vector<const Entry *> sorted;
+    sorted.reserve(entries.size());
+    for (const Entry &e : entries)
+        sorted.push_back(&e);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Entry *a, const Entry *b) { return a->first < b->first; });
+    return sorted;
+}
+
+void appendCounts(JsonBytes &json, const TextCounts &counts)
+{
+    json.openObject();
+    for (const auto *entry : byKey(counts)) {
+        json.key(entry->first);
+        json.number(entry->second);
+    }
+    json.closeObject();
+}
+
+FigureValue textCounts(const TextCounts &counts, FigureForms forms)
 {
     FigureValue v;
-    QJsonObject json;
-    for (const auto &[text, n] : counts) {
-        json.insert(text, n);
-        v.rows.push_back({keyText(text), numberText(n)});
+    if (forms.rows) {
+        v.rows.reserve(counts.size());
+        for (const auto &[text, n] : counts)
+            v.rows.push_back({keyText(text), numberText(n)});
     }
-    v.json = jsonOf(json);
+    if (!forms.json)
+        return v;
+    JsonBytes json;
+    appendCounts(json, counts);
+    v.json = json.take();
     return v;
 }
 
-FigureValue states(const CacheStatistics &c)
+FigureValue states(const CacheStatistics &c, FigureForms forms)
 {
     FigureValue v;
-    QJsonObject json;
-    for (const auto &[country, perState] : c.states) {
-        QJsonObject inner;
-        for (const auto &[state, n] : perState) {
-            inner.insert(state, n);
-            v.rows.push_back({keyText(country) + QStringLiteral(" / ") + keyText(state), numberText(n)});
+    if (forms.rows) {
+        for (const auto &[country, perState] : c.states) {
+            for (const auto &[state, n] : perState)
+                v.rows.push_back({keyText(country) + QStringLiteral(" / ") + keyText(state), numberText(n)});
         }
-        json.insert(country, inner);
     }
-    v.json = jsonOf(json);
+    if (!forms.json)
+        return v;
+    JsonBytes json;
+    json.openObject();
+    for (const auto *country : byKey(c.states)) {
+        json.key(country->first);
+        appendCounts(json, country->second);
+    }
+    json.closeObject();
+    v.json = json.take();
     return v;
 }
 
@@ -169,7 +205,7 @@ FigureValue milestones(const FindStatistics &s, const CacheStatistics &c)
 
 } // namespace
 
-void appendCacheFigures(std::vector<Figure> &figures, const FindStatistics &s)
+void appendCacheFigures(std::vector<Figure> &figures, const FindStatistics &s, FigureForms forms)
 {
     if (!s.caches)
         return;
@@ -187,10 +223,10 @@ void appendCacheFigures(std::vector<Figure> &figures, const FindStatistics &s)
         {"unknownDifficultyTerrain", u"Funde ohne gültige D/T-Wertung", count(c.unknownDifficultyTerrain)},
         {"difficultyTerrain", u"Funde nach Schwierigkeit (Zeile) und Gelände (Spalte 1 bis 5)",
          difficultyTerrain(c)},
-        {"cacheTypes", u"Cachetypen", textCounts(c.cacheTypes)},
-        {"containers", u"Behältergrößen", textCounts(c.containers)},
-        {"countries", u"Länder", textCounts(c.countries)},
-        {"states", u"Regionen", states(c)},
+        {"cacheTypes", u"Cachetypen", textCounts(c.cacheTypes, forms)},
+        {"containers", u"Behältergrößen", textCounts(c.containers, forms)},
+        {"countries", u"Länder", textCounts(c.countries, forms)},
+        {"states", u"Regionen", states(c, forms)},
         {"hiddenMonthsFound", u"Versteckmonate seit Mai 2000", ofAll(c.hiddenMonthsFound, months)},
         {"unknownHidden", u"Funde ohne gültiges Versteckdatum", count(c.unknownHidden)},
         {"hiddenMonths", nullptr, hiddenMonths(c)},

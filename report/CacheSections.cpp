@@ -16,6 +16,23 @@ namespace {
 
 // The hidden months and the calendar days list this many of what is missing, then how many more.
 constexpr int kMostListed = 24;
+// The bars and tables of texts show this many, those with the most finds, then how many more there are: a
+// file may give every cache a text of its own, and a page of a million bars is no overview.
+constexpr size_t kMostShown = 25;
+
+QString moreNote(size_t all)
+{
+    return all > kMostShown ? QStringLiteral("<p class=\"note\">und %1 weitere</p>")
+                                  .arg(numberText(qint64(all - kMostShown)))
+                            : QString();
+}
+
+// The bars of the texts with the most finds.
+QString topBars(const TextCounts &counts, const QString &name)
+{
+    const TextCounts shown(counts.begin(), counts.begin() + qsizetype(std::min(counts.size(), kMostShown)));
+    return textBars(shown, name) + moreNote(counts.size());
+}
 
 QString unknownOr(const QString &text)
 {
@@ -91,25 +108,29 @@ QString dtSection(const CacheStatistics &c)
 QString cacheTypeSection(const CacheStatistics &c)
 {
     return section("cachetypen", QStringLiteral("Cachetypen"),
-                   textBars(c.cacheTypes, QStringLiteral("Funde pro Cachetyp")));
+                   topBars(c.cacheTypes, QStringLiteral("Funde pro Cachetyp")));
 }
 
 QString containerSection(const CacheStatistics &c)
 {
     return section("behaelter", QStringLiteral("Behältergrößen"),
-                   textBars(c.containers, QStringLiteral("Funde pro Behältergröße")));
+                   topBars(c.containers, QStringLiteral("Funde pro Behältergröße")));
 }
 
 QString countrySection(const CacheStatistics &c)
 {
     QString html = QStringLiteral(
         "<table class=\"facts\"><tr><th>Land</th><th>Region</th><th class=\"n\">Funde</th></tr>");
+    size_t rows = 0;
     for (const auto &[country, perState] : c.states) {
-        for (const auto &[state, n] : perState)
-            html += QStringLiteral("<tr><th>%1</th><td>%2</td><td class=\"n\">%3</td></tr>")
-                        .arg(unknownOr(country), unknownOr(state), numberText(n));
+        for (const auto &[state, n] : perState) {
+            if (rows++ < kMostShown)
+                html += QStringLiteral("<tr><th>%1</th><td>%2</td><td class=\"n\">%3</td></tr>")
+                            .arg(unknownOr(country), unknownOr(state), numberText(n));
+        }
     }
-    return section("laender", QStringLiteral("Länder und Regionen"), html + QStringLiteral("</table>"));
+    return section("laender", QStringLiteral("Länder und Regionen"),
+                   html + QStringLiteral("</table>") + moreNote(rows));
 }
 
 QString hiddenSection(const CacheStatistics &c)

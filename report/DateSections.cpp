@@ -85,7 +85,7 @@ QString yearsText(qint64 years)
 
 } // namespace
 
-QString distributionSection(const RunSummary &run, const FindStatistics &s)
+QString distributionSection(const RunSummary &run, const FindStatistics &)
 {
     std::map<qint64, qint64> daysWith;
     for (const QString &line : run.distribution) {
@@ -114,23 +114,14 @@ QString distributionSection(const RunSummary &run, const FindStatistics &s)
         html += barChart(bars, QStringLiteral("Verteilung: an wie vielen Tagen wie viele Funde"),
                          QStringLiteral("Funde an einem Tag"), QStringLiteral("Anzahl Tage"));
     }
-    // The days the distribution leaves out, as the CLI's warning names them.
-    QStringList named;
-    qint64 left = 0;
-    for (const DayFinds &d : s.perDay) {
-        if (d.finds <= kMaxFindsPerDay)
-            continue;
-        if (++left <= kDatesNamed)
-            named += QStringLiteral("%1: %2").arg(dateText(d.date), findsText(d.finds));
-    }
-    if (left > 0) {
-        QString text = named.join(QStringLiteral(", "));
-        if (left > kDatesNamed)
-            text += QStringLiteral(" und %1 weitere").arg(numberText(left - kDatesNamed));
+    // The days the distribution leaves out, from the list the warning names them from: also a day whose date
+    // is no real date, which the statistics' days do not hold.
+    if (!run.bigDays.empty()) {
         html += QStringLiteral(
                     "<p class=\"note\">Nicht in der Verteilung, die bis %1 Funde an einem Tag reicht: %2 "
                     "(%3).</p>")
-                    .arg(numberText(kMaxFindsPerDay), daysText(left), pageDates(esc(text)));
+                    .arg(numberText(kMaxFindsPerDay), daysText(qint64(run.bigDays.size())),
+                         pageDates(esc(bigDaysText(run.bigDays))));
     }
     return html + QStringLiteral("</section>");
 }

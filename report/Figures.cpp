@@ -2,6 +2,7 @@
 
 #include "CacheFigures.h"
 #include "analysis/Statistics.h"
+#include "platform/FileName.h"
 
 #include "JsonBytes.h"
 
@@ -11,7 +12,6 @@
 #include <QStringList>    // for QStringList
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 namespace {
@@ -205,7 +205,7 @@ FigureValue milestones(const FindStatistics &s)
 
 } // namespace
 
-std::vector<Figure> statisticsFigures(const FindStatistics &s)
+std::vector<Figure> statisticsFigures(const FindStatistics &s, FigureForms forms)
 {
     std::vector<Figure> figures = {
         {"finds", u"Funde mit Datum", count(s.finds)},
@@ -226,14 +226,14 @@ std::vector<Figure> statisticsFigures(const FindStatistics &s)
         {"perWeekday", u"Funde pro Wochentag", perWeekday(s)},
         {"milestones", u"Meilensteine", milestones(s)},
     };
-    appendCacheFigures(figures, s);
+    appendCacheFigures(figures, s, forms);
     return figures;
 }
 
 QByteArray statisticsJsonBytes(const FindStatistics &stats)
 {
     // In the order of QJsonObject's keys, which are ASCII here: by their bytes.
-    std::vector<Figure> figures = statisticsFigures(stats);
+    std::vector<Figure> figures = statisticsFigures(stats, {true, false});
     std::sort(figures.begin(), figures.end(),
               [](const Figure &a, const Figure &b) { return std::strcmp(a.key, b.key) < 0; });
     JsonBytes json;
@@ -253,18 +253,26 @@ QJsonValue statisticsJson(const FindStatistics &stats)
 
 QByteArray statisticsText(const FindStatistics &stats)
 {
+    // Names of caches, owners, types and countries come from the file: escaped, they can forge no line, no
+    // column (the TAB) and send the terminal no command.
     QString out = QStringLiteral("Statistik:\n");
-    for (const Figure &f : statisticsFigures(stats)) {
+    for (const Figure &f : statisticsFigures(stats, {false, true})) {
         if (!f.caption)
             continue;
         out += QString::fromUtf16(f.caption) + u':';
         if (!f.value.text.isNull()) {
-            out += u' ' + f.value.text + u'\n';
+            out += u' ';
+            appendShownText(out, f.value.text);
+            out += u'\n';
             continue;
         }
         out += u'\n';
-        for (const FigureRow &row : f.value.rows)
-            out += row.label + u'\t' + row.text + u'\n';
+        for (const FigureRow &row : f.value.rows) {
+            appendShownText(out, row.label);
+            out += u'\t';
+            appendShownText(out, row.text);
+            out += u'\n';
+        }
     }
     return out.toUtf8();
 }
@@ -294,22 +302,6 @@ QString monthKey(int index)
     return yearKey(index / 12) % u'-' % QChar(u'0' + month / 10) % QChar(u'0' + month % 10);
 }
 
-QString numberText(qint64 n)
-{
-    // The decimal digits with a point inserted before every third from the end but the first character.
-    char digits[32];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
-    const auto size = qsizetype(end - digits);
-    char grouped[48];
-    qsizetype at = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (i > 0 && (size - i) % 3 == 0)
-            grouped[at++] = '.';
-        grouped[at++] = digits[i];
-    }
-    return QString::fromLatin1(grouped, at);
-}
-
 QString findsText(qint64 finds)
 {
     return finds == 1 ? QStringLiteral("1 Fund") : numberText(finds) + QStringLiteral(" Funde");
@@ -323,12 +315,9 @@ QString daysText(qint64 days)
 QString datesText(const QList<QDate> &dates)
 {
     QStringList named;
-    for (qsizetype i = 0; i < std::min<qsizetype>(dates.size(), kDatesNamed); ++i)
+    for (qsizetype i = 0; i < std::min(dates.size(), kItemsNamed); ++i)
         named.append(dateText(dates[i]));
-    QString text = named.join(QStringLiteral(", "));
-    if (dates.size() > kDatesNamed)
-        text += QStringLiteral(" und %1 weitere").arg(numberText(dates.size() - kDatesNamed));
-    return text;
+    return namedList(named, dates.size());
 }
 
 QString dateText(const QDate &date)

@@ -6,6 +6,8 @@
 #include <QList>      // for QList
 #include <QString>    // for QString
 
+#include "analysis/Wording.h"
+
 #include <optional>
 #include <vector>
 
@@ -37,8 +39,16 @@ struct Figure
     FigureValue value;
 };
 
+// The forms a caller reads. A list may hold a text per cache, a million of them: its JSON and its rows are
+// made only where they are read (the other figures are small and always whole).
+struct FigureForms
+{
+    bool json = true;
+    bool rows = true;
+};
+
 // Every figure, in the order the text block and the page's summary list them.
-std::vector<Figure> statisticsFigures(const FindStatistics &stats);
+std::vector<Figure> statisticsFigures(const FindStatistics &stats, FigureForms forms = {});
 
 // The figures of one count, in the date and the cache figures alike: "1.234", and "12 von 81".
 FigureValue count(qint64 n);
@@ -55,17 +65,13 @@ QJsonValue statisticsJson(const FindStatistics &stats);
 // The figures as a German text block, after a run's text report.
 QByteArray statisticsText(const FindStatistics &stats);
 
-// German wording shared by the text block and the report page: "5.629.988", with a point between groups of
-// three digits from four digits on; "1 Fund", "3 Funde"; "1 Tag", "3 Tage"; "2024-01-01", or a dash for no
-// date.
-QString numberText(qint64 n);
+// German wording shared by the text block and the report page (numbers and lists: analysis/Wording.h): "1
+// Fund", "3 Funde"; "1 Tag", "3 Tage"; "2024-01-01", or a dash for no date.
 QString findsText(qint64 finds);
 QString daysText(qint64 days);
 QString dateText(const QDate &date);
 
-// A list of dates names this many and counts the rest, so that two hundred tied days stay one short line.
-inline constexpr qsizetype kDatesNamed = 5;
-// "2024-01-01, 2024-01-02, ... und 3 weitere".
+// "2024-01-01, 2024-01-02, ... und 3 weitere", by namedList().
 QString datesText(const QList<QDate> &dates);
 
 // A year and a month index (year * 12 + month - 1) as keys of the JSON and texts of the reports: "2024",

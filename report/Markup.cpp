@@ -59,17 +59,24 @@ QString pageMonth(int index)
 
 QString pageDates(const QString &escaped)
 {
-    static const QRegularExpression date(QStringLiteral("\\b(\\d{4})-(\\d{2})-(\\d{2})\\b"));
-    static const QRegularExpression month(QStringLiteral("\\b(\\d{4})-(0[1-9]|1[0-2])\\b(?!-)"));
-    QString out = QString(escaped).replace(date, QStringLiteral("<span class=\"nw\">\\3.\\2.\\1</span>"));
-    QString withMonths;
+    // A date that is none (the export's "2024-13-01") stays as written, kept whole all the same.
+    static const QRegularExpression dateOrMonth(
+        QStringLiteral("\\b(\\d{4})-(\\d{2})(?:-(\\d{2})\\b|\\b(?!-))"));
+    QString out;
     qsizetype from = 0;
-    for (const QRegularExpressionMatch &m : month.globalMatch(out)) {
-        withMonths += QStringView(out).mid(from, m.capturedStart() - from);
-        withMonths += pageMonth(m.captured(1).toInt() * 12 + m.captured(2).toInt() - 1);
+    for (const QRegularExpressionMatch &m : dateOrMonth.globalMatch(escaped)) {
+        out += QStringView(escaped).mid(from, m.capturedStart() - from);
+        const int year = m.captured(1).toInt(), month = m.captured(2).toInt();
+        if (m.capturedLength(3) == 0) {
+            out += month >= 1 && month <= 12 ? pageMonth(year * 12 + month - 1) : m.captured();
+        } else {
+            const QDate date(year, month, m.captured(3).toInt());
+            out += QStringLiteral("<span class=\"nw\">%1</span>")
+                       .arg(date.isValid() ? pageDate(date) : m.captured());
+        }
         from = m.capturedEnd();
     }
-    return withMonths + out.mid(from);
+    return out + escaped.mid(from);
 }
 
 QString section(const char *id, const QString &heading, const QString &body)

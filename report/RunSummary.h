@@ -1,7 +1,11 @@
 #pragma once
 
+#include "analysis/RunWarnings.h"
+
 #include <QString>     // for QString
 #include <QStringList> // for QStringList
+
+#include <vector>
 
 class ReportView;
 struct SharedState;
@@ -31,8 +35,10 @@ struct RunSummary
     QString finderId;
     QString finderName;
     QStringList warnings;
+    // The days the distribution leaves out: the list the warning names them from.
+    std::vector<RunFacts::BigDay> bigDays;
 };
 
-// A run's summary, taken from the labels and panes it filled.
+// A run's summary, taken from the labels and panes it filled and from what it noticed.
 RunSummary summaryOf(const QString &file, const ReportView &view, const FinderParts &finder,
-                     const QStringList &warnings);
+                     const RunFacts &facts);

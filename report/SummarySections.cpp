@@ -71,7 +71,7 @@ QString glanceSection(const FindStatistics &s)
     };
     item(QStringLiteral("Funde"), numberText(s.finds));
     item(QStringLiteral("Fundtage"), numberText(s.findDays));
-    for (const Figure &f : statisticsFigures(s)) {
+    for (const Figure &f : statisticsFigures(s, {false, false})) {
         const QLatin1String key(f.key);
         if (key == QLatin1String("bestDay") || key == QLatin1String("longestStreak"))
             item(QString::fromUtf16(f.caption), pageDates(esc(f.value.text)));
@@ -96,7 +96,7 @@ QString factsSection(const RunSummary &run, const FindStatistics &s)
         html += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>").arg(caption, pageDates(esc(value)));
     };
     row(QStringLiteral("Gezählte Funde"), labelNumber(run.findCount));
-    for (const Figure &f : statisticsFigures(s)) {
+    for (const Figure &f : statisticsFigures(s, {false, false})) {
         if (f.caption && !f.value.text.isNull() && !namesCaches(f.key))
             row(QString::fromUtf16(f.caption), f.value.text);
     }

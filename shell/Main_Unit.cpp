@@ -204,7 +204,7 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
         RecordingView record(*this);
         analysisRun(m_state, record, path);
         m_lastCompleted = std::make_unique<CompletedRun>(
-            CompletedRun{summaryOf(path, record, finderParts(m_state, record), runWarnings(m_state.facts)),
+            CompletedRun{summaryOf(path, record, finderParts(m_state, record), m_state.facts),
                          *m_state.DateList, m_state.caches, std::nullopt});
         failed = false;
     } catch (...) {
@@ -312,8 +312,10 @@ ResultPane *TfrmMain::pane(Pane pane) const
 }
 
 // The query name and the finder have no caption in the window; a screen reader gets the CLI's.
-void TfrmMain::setLabel(Label which, const QString &text)
+void TfrmMain::setLabel(Label which, const QString &raw)
 {
+    // A name of the file is shown on one line, a control character of it as its escape.
+    const QString text = shownText(raw);
     switch (which) {
     case Label::lblAnzZeilen:
         return showValue(*ui->lblAnzZeilen, ui->Label1->text(), text, ui->lblPQ);
@@ -335,7 +337,17 @@ void TfrmMain::clearPane(Pane which)
 
 void TfrmMain::appendLines(Pane which, const TStringList &lines)
 {
-    pane(which)->appendBatch(lines);
+    // The dates are shown as the text report shows them, a control character as its escape; the list keeps
+    // them as read, in their sorted order. A text that needs no escape is shared, not copied.
+    if (which != Pane::RichEdit1) {
+        pane(which)->appendBatch(lines);
+        return;
+    }
+    TStringList shown;
+    shown.SetCapacity(lines.Count());
+    for (qsizetype i = 0; i < lines.Count(); ++i)
+        shown.Add(shownText(lines.Strings(i)));
+    pane(which)->appendBatch(shown);
 }
 
 void TfrmMain::appendLine(Pane which, const QString &line)

@@ -3,6 +3,7 @@
 #include "analysis/ExportLines.h"
 #include "analysis/Statistics.h"
 #include "platform/ByteSearch.h"
+#include "report/CacheSections.h"
 #include "report/Figures.h"
 #include "report/HtmlReport.h"
 
@@ -112,7 +113,7 @@ QString pageOfRun(const QByteArray &content)
         withCacheStatistics(computeStatistics(*run.state.DateList), run.state.caches);
     return QString::fromUtf8(htmlReport(
         RunSummary{
-            u"f.gpx"_qs, u"1"_qs, u"Q"_qs, u"F"_qs, u"1"_qs, u"1"_qs, {u"1\t1"_qs}, u"1"_qs, u"F"_qs, {}},
+            u"f.gpx"_qs, u"1"_qs, u"Q"_qs, u"F"_qs, u"1"_qs, u"1"_qs, {u"1\t1"_qs}, u"1"_qs, u"F"_qs, {}, {}},
         stats));
 }
 
@@ -646,5 +647,69 @@ TEST(CacheSectionsTest, ThePageShowsTheCacheSectionsWithTextsEscaped)
         xml.readNext();
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
 }
+
+// A list of texts on the page shows the 25 with the most finds and how many more there are; the JSON and
+// the text report keep them all.
+struct CutCase
+{
+    const char *name;
+    int texts;
+    const char *more; // the note after the list, or null for none
+};
+FUNDTAGE_PRINT_CASE_BY_NAME(CutCase)
+
+class ThePageCutsLongLists : public ::testing::TestWithParam<CutCase>
+{
+};
+
+TEST_P(ThePageCutsLongLists, AfterTheTopTwentyFive)
+{
+    CacheStatistics c;
+    TextCounts states;
+    for (int i = 0; i < GetParam().texts; ++i) {
+        // More finds for the earlier ones, as the lists are ordered: the first 25 are the ones shown.
+        const qint64 finds = GetParam().texts - i;
+        c.cacheTypes.emplace_back(u"Typ %1"_qs.arg(i), finds);
+        c.containers.emplace_back(u"Größe %1"_qs.arg(i), finds);
+        states.emplace_back(u"Region %1"_qs.arg(i), finds);
+    }
+    c.states.emplace_back(u"Land"_qs, states);
+    FindStatistics stats;
+    stats.caches = std::make_shared<const CacheStatistics>(c);
+    const QString page = cacheTypeSection(c) + containerSection(c) + countrySection(c);
+    const auto between = [&](const char *id) {
+        const qsizetype from = page.indexOf(QStringLiteral("<section id=\"%1\">").arg(QLatin1String(id)));
+        return page.mid(from, page.indexOf(u"</section>"_qs, from) - from);
+    };
+    const int shown = std::min(GetParam().texts, 25);
+    const QString more = GetParam().more ? QString::fromUtf8(GetParam().more) : QString();
+    struct List
+    {
+        const char *id;
+        QString row; // what each row shown begins with
+        QString text;
+        QString end; // what follows a text, the end of its isolation
+    };
+    for (const List &list : {List{"cachetypen", u"<rect class=\"b\""_qs, u"Typ"_qs, u"\u2069<"_qs},
+                             List{"behaelter", u"<rect class=\"b\""_qs, u"Größe"_qs, u"\u2069<"_qs},
+                             List{"laender", u"<tr><th><bdi>Land</bdi></th><td>"_qs, u"Region"_qs,
+                                  u"</bdi><"_qs}}) {
+        const QString part = between(list.id);
+        EXPECT_EQ(part.count(list.row), shown) << list.id;
+        EXPECT_TRUE(part.contains(u"%1 %2%3"_qs.arg(list.text).arg(shown - 1).arg(list.end))) << list.id;
+        EXPECT_FALSE(part.contains(u"%1 %2%3"_qs.arg(list.text).arg(shown).arg(list.end))) << list.id;
+        EXPECT_EQ(part.contains(u"weitere"_qs), !more.isNull()) << list.id;
+        if (!more.isNull()) {
+            EXPECT_TRUE(part.contains(u"<p class=\"note\">"_qs + more + u"</p>"_qs)) << list.id;
+        }
+    }
+    EXPECT_EQ(statisticsText(stats).count("\nTyp "), GetParam().texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ThePageCutsLongLists,
+                         ::testing::Values(CutCase{"twenty_five_whole", 25, nullptr},
+                                           CutCase{"one_more", 26, "und 1 weitere"},
+                                           CutCase{"thousands_more", 2025, "und 2.000 weitere"}),
+                         CaseName());
 
 } // namespace

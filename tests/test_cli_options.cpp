@@ -88,4 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"only_double_dash", {u"--"_qs}, Action::UsageError, {}}),
     CaseName());
 
+// The unknown option goes to standard error as written, but escaped: it can send the terminal no command.
+TEST(ParseOptions, NamesAnUnknownOptionEscaped)
+{
+    EXPECT_EQ(parseOptions({u"--x%1\x1B[2J\n"_qs, u"a.gpx"_qs}).problem,
+              u"unbekannte Option „--x%1\\x1B[2J\\n“"_qs);
+}
+
 } // namespace

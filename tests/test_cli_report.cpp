@@ -1,5 +1,8 @@
+#include "GpxFixture.h"
 #include "TestSupport.h"
+#include "analysis/CacheStatistics.h"
 #include "analysis/Statistics.h"
+#include "cli/TextReport.h"
 #include "platform/TStringList.h"
 #include "report/Figures.h"
 
@@ -51,5 +54,81 @@ TEST(StatisticsText, GroupsThousandsAndNamesFiveTiedDays)
          u"\n1.000\t2022-09-26\n"_qs, u"\nKalendertage: 366 von 366\n"_qs})
         EXPECT_TRUE(text.contains(line)) << line.toStdString();
 }
+
+// A text of the file that would forge a line or a column of the report, or send the terminal a command, goes
+// into the text report and the statistics escaped, as a file name does.
+struct ForgeCase
+{
+    const char *name;
+    QStringList lines; // after the header and a cache's first lines, before its logs
+    QString queryName;
+    QString date;
+    const char16_t *shown;
+};
+FUNDTAGE_PRINT_CASE_BY_NAME(ForgeCase)
+
+class TextReportForge : public ::testing::TestWithParam<ForgeCase>
+{
+};
+
+TEST_P(TextReportForge, ShowsTextsOfTheFileEscaped)
+{
+    const ForgeCase &c = GetParam();
+    QStringList lines = gpx::header(u"  <name>"_qs + c.queryName + u"</name>"_qs);
+    lines += {u"  <wpt lat=\"50.1\" lon=\"8.6\">"_qs, u"    <name>GC1</name>"_qs,
+              u"    <groundspeak:cache id=\"1\" available=\"True\" archived=\"False\">"_qs};
+    lines += c.lines;
+    lines += gpx::log(c.date);
+    lines += {u"    </groundspeak:cache>"_qs, u"  </wpt>"_qs, u"</gpx>"_qs};
+    RunFixture run;
+    run.run(gpx::bytes(lines));
+    ASSERT_TRUE(run.error.isNull()) << run.error.toStdString();
+    const QString out = QString::fromUtf8(
+        textReport(run.path, run.view, QString()) + '\n' +
+        statisticsText(withCacheStatistics(computeStatistics(*run.state.DateList), run.state.caches)));
+    EXPECT_TRUE(out.contains(QString::fromUtf16(c.shown))) << out.toStdString();
+    EXPECT_FALSE(out.contains(u'\x1B'));
+    EXPECT_FALSE(out.contains(u"\nCaches: 999"_qs));
+    // Every row of the statistics has one TAB at most: a label and its value.
+    for (const QString &line : out.split(u'\n'))
+        EXPECT_LE(line.count(u'\t'), 1) << line.toStdString();
+}
+
+const QString kField = u"      <groundspeak:%1>%2</groundspeak:%1>"_qs;
+const QString kForged = u"X&#10;Caches: 999&#10;Tage: 42&#27;[2J"_qs;
+const QString kDate = u"2024-05-01T10:00:00Z"_qs;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextReportForge,
+    ::testing::Values(
+        ForgeCase{"query_name", {}, kForged, kDate, u"Pocket Query: X\\nCaches: 999\\nTage: 42\\x1B[2J\n"},
+        ForgeCase{
+            "date_with_escape", {}, u"Q"_qs, u"2024-05-01\x1B[2JT10:00:00Z"_qs, u"\n2024-05-01\\x1B[2J\t1\n"},
+        ForgeCase{"date_with_c1_control",
+                  {},
+                  u"Q"_qs,
+                  u"2024-05-01\u009BT10:00:00Z"_qs,
+                  u"Funddaten:\n2024-05-01\\x9B\n"},
+        ForgeCase{"cache_name_in_the_extremes",
+                  {kField.arg(u"name"_qs, u"Meteora&#10;Caches: 999&#27;[2J"_qs)},
+                  u"Q"_qs,
+                  kDate,
+                  u"Meteora\\nCaches: 999\\x1B[2J"},
+        ForgeCase{"owner",
+                  {u"      <groundspeak:owner id=\"7\">Pick&#9;99&#10;Caches: 999</groundspeak:owner>"_qs},
+                  u"Q"_qs,
+                  kDate,
+                  u"\nPick\\t99\\nCaches: 999\t1\n"},
+        ForgeCase{"type",
+                  {kField.arg(u"type"_qs, u"Tradi&#9;7&#10;Caches: 999"_qs)},
+                  u"Q"_qs,
+                  kDate,
+                  u"\nTradi\\t7\\nCaches: 999\t1\n"},
+        ForgeCase{"country",
+                  {kField.arg(u"country"_qs, u"Land&#9;7&#27;[2J"_qs)},
+                  u"Q"_qs,
+                  kDate,
+                  u"\nLand\\t7\\x1B[2J\t1\n"}),
+    CaseName());
 
 } // namespace

@@ -1,8 +1,10 @@
+#include "GpxFixture.h"
 #include "TestSupport.h"
 #include "analysis/Global_Unit.h"
 #include "analysis/Statistics.h"
 #include "report/HtmlReport.h"
 #include "report/Markup.h"
+#include "report/RunSummary.h"
 
 #include <QRegularExpression> // for QRegularExpression
 #include <QXmlStreamReader>   // for QXmlStreamReader
@@ -40,6 +42,7 @@ RunSummary summary(const QString &finderName, const QString &queryName)
                       {u"1\t3"_qs, u"3\t1"_qs},
                       u"4711"_qs,
                       finderName,
+                      {},
                       {}};
 }
 
@@ -276,11 +279,6 @@ INSTANTIATE_TEST_SUITE_P(
              "<span class=\"nw\">02.01.2024</span>, <span class=\"nw\">03.01.2024</span>, "
              "<span class=\"nw\">04.01.2024</span>, <span class=\"nw\">05.01.2024</span> und 2 weitere</td>"_qs},
             {u"2024-01-06</span> und"_qs}},
-        ContentCase{"DaysBeyondTheDistributionNamed",
-                    QStringList(2000, u"2024-05-05"_qs) + QStringList(1999, u"2024-05-06"_qs),
-                    {u"Nicht in der Verteilung, die bis 1.999 Funde an einem Tag reicht: 1 Tag "
-                     "(<span class=\"nw\">05.05.2024</span>: 2.000 Funde)."_qs},
-                    {u"2024-05-06</span>: 1.999"_qs}},
         ContentCase{"YearsWithoutFindLeftOut",
                     {u"2019-05-01"_qs, u"2021-05-01"_qs},
                     {u"<tr><th>2019</th>"_qs, u"<tr><th>2021</th>"_qs,
@@ -292,6 +290,33 @@ INSTANTIATE_TEST_SUITE_P(
                      u"<title>01.01.1985: kein Fund</title>"_qs, u"<title>01.06.2024: 1 Fund</title>"_qs},
                     {u"<title>1984-"_qs, u"<title>1980-"_qs}}),
     CaseName());
+
+// The days the distribution leaves out are one list, which the warning and the page's note name alike:
+// also a day whose date is no real date (2,000 finds dated 2024-13-01), of which the statistics know
+// nothing.
+TEST(HtmlReportDistribution, NamesTheDaysItLeavesOutAsTheWarningDoes)
+{
+    QStringList lines = gpx::header();
+    for (const char *day : {"2024-05-05", "2024-05-06", "2024-13-01"}) {
+        const int finds = QByteArrayView(day) == "2024-05-06" ? 1999 : 2000;
+        for (int i = 0; i < finds; ++i)
+            lines += gpx::log(QString::fromLatin1(day) + u"T10:00:00Z"_qs);
+    }
+    lines += u"</gpx>"_qs;
+    RunFixture run;
+    run.run(gpx::bytes(lines));
+    ASSERT_TRUE(run.error.isNull()) << run.error.toStdString();
+    const QString named = u"2024-05-05 mit 2000 Funden, 2024-13-01 mit 2000 Funden"_qs;
+    EXPECT_EQ(runWarnings(run.state.facts),
+              QStringList{u"Tage mit 2000 oder mehr Funden fehlen in der Verteilung: "_qs + named + u'.'});
+    const QString page = QString::fromUtf8(
+        htmlReport(summaryOf(run.path, run.view, finderParts(run.state, run.view), run.state.facts),
+                   computeStatistics(*run.state.DateList)));
+    EXPECT_TRUE(page.contains(u"Nicht in der Verteilung, die bis 1.999 Funde an einem Tag reicht: 2 Tage "
+                              "(<span class=\"nw\">05.05.2024</span> mit 2000 Funden, <span "
+                              "class=\"nw\">2024-13-01</span> mit 2000 Funden)."_qs))
+        << page.toStdString();
+}
 
 // ---- The distribution chart
 
@@ -632,6 +657,8 @@ const MarkupCase kMarkupCases[] = {
     {"MonthByName", pageMonth(2026 * 12 + 11), u"Dezember 2026"_qs},
     {"FiguresDatesAndMonthsGerman", pageDates(u"3 Funde am 2024-04-02, 4 Funde im Monat 2024-04"_qs),
      u"3 Funde am <span class=\"nw\">02.04.2024</span>, 4 Funde im Monat April 2024"_qs},
+    {"NoRealDateKeptWhole", pageDates(u"2024-13-01 mit 2000 Funden"_qs),
+     u"<span class=\"nw\">2024-13-01</span> mit 2000 Funden"_qs},
     {"NumbersLikeNoDateKept", pageDates(u"12024-04-021 und 2024-13"_qs), u"12024-04-021 und 2024-13"_qs},
     {"OverrideEndsWithTheName", nameText(u"\u202eGC<1>"_qs), u"<bdi>\u202eGC&lt;1&gt;</bdi>"_qs},
     {"OverrideEndsWithTheNameInATitle", isolatedText(u"\u202eTyp"_qs), u"\u2068\u202eTyp\u2069"_qs},

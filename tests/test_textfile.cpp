@@ -19,12 +19,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <new>
 #include <span>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -385,13 +388,12 @@ private:
 };
 
 // A ZIP archive is read through its one member that ends in ".gpx" but not in "-wpts.gpx"; anything else is
-// an error that names what the archive holds.
+// an error that names what the archive holds. From a file and through a pipe, as from standard input, alike.
 struct ArchiveCase
 {
     const char *name;
     std::function<QByteArray(const QByteArray &gpx)> archive;
     const char *error; // a part of the message, or null when the member is read
-    bool pipe = false; // read front to back, as from standard input
 };
 FUNDTAGE_PRINT_CASE_BY_NAME(ArchiveCase)
 
@@ -418,18 +420,21 @@ TEST_P(ArchiveTest, ReadsTheOneMemberOrNamesWhatItHolds)
     const QByteArray gpx = gpx::bytes(gpx::header() << gpx::log(u"2024-05-01T10:00:00Z"_qs));
     const QByteArray zip = GetParam().archive(gpx);
     const TempFile file(zip);
-    try {
-        ReadOptions options;
-        options.readSize = 4096;
-        EndlessSource pipe(zip, '\0', zip.size());
-        const ExportLines loaded = GetParam().pipe ? ExportLines::fromSource(pipe, file.path(), options)
-                                                   : ExportLines::load(file.path(), options);
-        ASSERT_EQ(GetParam().error, nullptr) << "no error";
-        EXPECT_EQ(passed(loaded), passed(ExportLines::fromBytes(gpx)));
-    } catch (const RunError &e) {
-        ASSERT_NE(GetParam().error, nullptr) << e.what();
-        EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().error))) << e.what();
-        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(file.path()))) << e.what();
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "through a pipe" : "from a file");
+        try {
+            ReadOptions options;
+            options.readSize = 4096;
+            EndlessSource stream(zip, '\0', zip.size());
+            const ExportLines loaded = pipe ? ExportLines::fromSource(stream, file.path(), options)
+                                            : ExportLines::load(file.path(), options);
+            ASSERT_EQ(GetParam().error, nullptr) << "no error";
+            EXPECT_EQ(passed(loaded), passed(ExportLines::fromBytes(gpx)));
+        } catch (const RunError &e) {
+            ASSERT_NE(GetParam().error, nullptr) << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().error))) << e.what();
+            EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(file.path()))) << e.what();
+        }
     }
 }
 
@@ -460,8 +465,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const QByteArray &) {
                         return zipArchive({{u"1234-WPTS.gpx"_qs, "<wpt/>"}, {u"a.txt"_qs, "x"}});
                     },
-                    "sondern: „1234-WPTS.gpx“, „a.txt“"},
-        ArchiveCase{"empty_archive", [](const QByteArray &) { return zipArchive({}); }, "sondern: nichts"},
+                    "es enthält „1234-WPTS.gpx“, „a.txt“."},
+        ArchiveCase{"empty_archive", [](const QByteArray &) { return zipArchive({}); }, "es enthält nichts."},
         ArchiveCase{"two_members",
                     [](const QByteArray &g) {
                         return zipArchive({{u"a.gpx"_qs, g}, {u"b.gpx"_qs, g}});
@@ -497,12 +502,23 @@ INSTANTIATE_TEST_SUITE_P(
                         return renamed(zipArchive({{u"funde.gpx"_qs, g}}), false);
                     },
                     "Inhaltsverzeichnis und Dateikopf widersprechen sich"},
-        // From a pipe there is no central directory to read before the members: the local header names it.
-        ArchiveCase{"central_name_differs_through_a_pipe",
+        // A symbolic link is known by its mode in the central directory; its local header looks like a
+        // file's.
+        ArchiveCase{"symlink_beside_the_member",
                     [](const QByteArray &g) {
-                        return renamed(zipArchive({{u"funde.gpx"_qs, g}}), true);
+                        return zipArchive({{u"verweis.gpx"_qs, {}, u"funde.gpx"_qs}, {u"funde.gpx"_qs, g}});
                     },
-                    nullptr, true},
+                    nullptr},
+        // The end record may be followed by a comment of up to 65,535 bytes.
+        ArchiveCase{"comment_longer_than_16_kib",
+                    [](const QByteArray &g) {
+                        QByteArray zip = zipArchive({{u"funde.gpx"_qs, g}});
+                        constexpr int kComment = 20000;
+                        zip[zip.size() - 2] = char(kComment & 0xFF);
+                        zip[zip.size() - 1] = char(kComment >> 8);
+                        return zip + QByteArray(kComment, 'c');
+                    },
+                    nullptr},
         // Its second half lost, with the end record intact: the member it no longer lists is not taken for
         // the only one.
         ArchiveCase{"central_directory_without_its_second_entry",
@@ -541,6 +557,72 @@ INSTANTIATE_TEST_SUITE_P(
                         return withLe32(zip, end + 12, quint32(zip.size() - 22 - central));
                     },
                     nullptr}),
+    CaseName());
+
+// An archive through a pipe is copied to an unnamed file in the folder for temporary files (TMPDIR), which
+// leaves nothing there; where the copy cannot be made, the message says why.
+struct SpoolCase
+{
+    const char *name;
+    const char *folder; // under the test's own temporary folder
+    rlim_t largestFile; // the limit on a file's size, as `ulimit -f` sets it
+    const char *error;  // a part of the message, or null when the member is read
+};
+FUNDTAGE_PRINT_CASE_BY_NAME(SpoolCase)
+
+class SpoolTest : public ::testing::TestWithParam<SpoolCase>
+{
+};
+
+TEST_P(SpoolTest, CopiesThePipeOrSaysWhy)
+{
+    const QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const bool folderSet = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray oldFolder = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.filePath(QString::fromUtf8(GetParam().folder)).toUtf8());
+    struct rlimit oldLimit;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    struct rlimit limit = oldLimit;
+    limit.rlim_cur = std::min(GetParam().largestFile, oldLimit.rlim_max);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+
+    const QByteArray gpx = gpx::bytes(gpx::header() << gpx::log(u"2024-05-01T10:00:00Z"_qs));
+    // Stored, so that the archive is as large as its member, which is larger than a read of the copy.
+    const QByteArray zip =
+        zipArchive({{u"funde.gpx"_qs, gpx + QByteArray(3 << 20, ' ')}}, "zip:compression=store");
+    EndlessSource stream(zip, '\0', zip.size());
+    QString error;
+    try {
+        const ExportLines loaded = ExportLines::fromSource(stream, u"-"_qs);
+        EXPECT_EQ(loaded.lineCount(), ExportLines::fromBytes(gpx).lineCount());
+    } catch (const RunError &e) {
+        error = e.message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldSignal);
+    if (folderSet)
+        qputenv("TMPDIR", oldFolder);
+    else
+        qunsetenv("TMPDIR");
+
+    if (GetParam().error) {
+        EXPECT_TRUE(error.startsWith(u"Die Datei „-“ kann nicht gelesen werden")) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(GetParam().error))) << error.toStdString();
+    } else {
+        EXPECT_EQ(error, QString());
+    }
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SpoolTest,
+    ::testing::Values(SpoolCase{"copied", "", RLIM_INFINITY, nullptr},
+                      SpoolCase{"no_room_left", "", 1 << 20, "nicht genug Platz frei"},
+                      SpoolCase{"folder_missing", "fehlt", RLIM_INFINITY,
+                                "/fehlt“ zwischengespeichert, doch diesen Ordner gibt es nicht"}),
     CaseName());
 
 TEST(TextFileLoad, NamesTheFileAndTheReason)

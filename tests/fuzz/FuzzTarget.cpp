@@ -110,6 +110,21 @@ std::optional<QStringList> centralNames(const QByteArray &zip, bool &open)
     return names;
 }
 
+// unzip finds the end record under a comment of up to 65,535 bytes, libarchive's reader in the archive's last
+// 16 KiB only: it is given the archive up to the end of that record. An end record whose comment runs past
+// the end of the file tells an archive cut short (libarchive would not notice): nullopt.
+std::optional<QByteArray> upToEndRecord(const QByteArray &zip)
+{
+    const qsizetype last = zip.size() - 22;
+    for (qsizetype at = last; at >= 0 && at >= last - 0xFFFF; --at) {
+        const QByteArrayView record = QByteArrayView(zip).sliced(at, 22);
+        if (record.startsWith("PK\x05\x06") &&
+            at + 22 + (unsigned(quint8(record[20])) | unsigned(quint8(record[21])) << 8) <= zip.size())
+            return zip.left(at + 22);
+    }
+    return std::nullopt;
+}
+
 // The member an archive is analysed by, unpacked whole in memory with libarchive's plain calls, and the rules
 // for choosing it applied to the list of names; nullopt when the run must end with an archive error. An
 // archive whose central directory names other entries than its local headers do is damaged.
@@ -122,7 +137,8 @@ std::optional<QByteArray> memberOf(const QByteArray &zip)
     std::optional<QByteArray> member;
     QStringList entryNames;
     int members = 0;
-    bool broken = archive_read_open_memory(a, zip.constData(), size_t(zip.size())) != ARCHIVE_OK;
+    const std::optional<QByteArray> read = upToEndRecord(zip);
+    bool broken = !read || archive_read_open_memory(a, read->constData(), size_t(read->size())) != ARCHIVE_OK;
     archive_entry *entry = nullptr;
     while (!broken) {
         const int status = archive_read_next_header(a, &entry);
@@ -327,8 +343,7 @@ void checkStatistics(const SharedState &state, const ReportView &view)
         fail("der Statistik", QString::number(state.DateList->Count()),
              QString::number(stats.finds + stats.undatedFinds));
     QXmlStreamReader page(htmlReport(
-        summaryOf(QStringLiteral("fuzz.gpx"), view, finderParts(state, view), runWarnings(state.facts)),
-        stats));
+        summaryOf(QStringLiteral("fuzz.gpx"), view, finderParts(state, view), state.facts), stats));
     while (!page.atEnd())
         page.readNext();
     if (page.hasError())

@@ -55,6 +55,12 @@ save("zip-method-deflate64.zip", set_method(deflated, 9))
 save("zip-method-unknown.zip", set_method(deflated, 77))
 save("zip-several-members.zip", archive([("liesmich.txt", b"x\n"), ("funde-wpts.gpx", WPTS), ("funde.gpx", GPX),
                                           ("ordner/", b"")]))
+# unzip finds the end record under a comment of up to 65,535 bytes; libarchive looks in the last 16 KiB only.
+commented = io.BytesIO()
+with zipfile.ZipFile(commented, "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("funde.gpx", GPX)
+    z.comment = b"Kommentar " * 2000
+save("zip-comment-longer-than-16-kib.zip", commented.getvalue())
 link = zipfile.ZipInfo("verweis.gpx")
 link.create_system = 3
 link.external_attr = 0o120777 << 16

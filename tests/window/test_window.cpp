@@ -76,10 +76,10 @@ using Pane = RunView::Pane;
 
 using windowtest::dialogsOf;
 using windowtest::kLabels;
-using windowtest::valueOf;
 using windowtest::kPanes;
 using windowtest::listsExist;
 using windowtest::paneText;
+using windowtest::valueOf;
 
 QString fixture(const char *name)
 {
