@@ -690,10 +690,10 @@ TEST_P(ThePageCutsLongLists, AfterTheTopTwentyFive)
         QString text;
         QString end; // what follows a text, the end of its isolation
     };
-    for (const List &list : {List{"cachetypen", u"<rect class=\"b\""_qs, u"Typ"_qs, u"\u2069<"_qs},
-                             List{"behaelter", u"<rect class=\"b\""_qs, u"Größe"_qs, u"\u2069<"_qs},
-                             List{"laender", u"<tr><th><bdi>Land</bdi></th><td>"_qs, u"Region"_qs,
-                                  u"</bdi><"_qs}}) {
+    for (const List &list :
+         {List{"cachetypen", u"<rect class=\"b\""_qs, u"Typ"_qs, u"\u2069<"_qs},
+          List{"behaelter", u"<rect class=\"b\""_qs, u"Größe"_qs, u"\u2069<"_qs},
+          List{"laender", u"<tr><th><bdi>Land</bdi></th><td>"_qs, u"Region"_qs, u"</bdi><"_qs}}) {
         const QString part = between(list.id);
         EXPECT_EQ(part.count(list.row), shown) << list.id;
         EXPECT_TRUE(part.contains(u"%1 %2%3"_qs.arg(list.text).arg(shown - 1).arg(list.end))) << list.id;
