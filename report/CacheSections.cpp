@@ -119,6 +119,8 @@ QString containerSection(const CacheStatistics &c)
 
 QString countrySection(const CacheStatistics &c)
 {
+    if (c.states.empty())
+        return section("laender", QStringLiteral("Länder und Regionen"), noneNote());
     QString html = QStringLiteral(
         "<table class=\"facts\"><tr><th>Land</th><th>Region</th><th class=\"n\">Funde</th></tr>");
     size_t rows = 0;
@@ -170,8 +172,7 @@ QString ownerSection(const CacheStatistics &c)
     for (const auto &[name, n] : c.owners)
         html += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>").arg(nameText(name), findsText(n));
     return section("besitzer", QStringLiteral("Besitzer mit den meisten Funden"),
-                   c.owners.empty() ? QStringLiteral("<p class=\"note\">Keine Besitzer bekannt.</p>")
-                                    : html + QStringLiteral("</table>"));
+                   c.owners.empty() ? noneNote() : html + QStringLiteral("</table>"));
 }
 
 QString extremeSection(const CacheStatistics &c)

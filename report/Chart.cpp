@@ -138,7 +138,7 @@ QString barChart(const std::vector<Bar> &bars, const QString &name, const QStrin
 QString textBars(const std::vector<std::pair<QString, qint64>> &counts, const QString &name)
 {
     if (counts.empty())
-        return QStringLiteral("<p class=\"note\">Keine Funde.</p>");
+        return noneNote();
     constexpr int kRow = 20, kWidth = 420, kMostChars = 40;
     double longest = textWidth(u"unbekannt");
     for (const auto &count : counts)

@@ -84,6 +84,11 @@ QString section(const char *id, const QString &heading, const QString &body)
     return QStringLiteral("<section id=\"%1\"><h2>%2</h2>%3</section>").arg(QLatin1String(id), heading, body);
 }
 
+QString noneNote()
+{
+    return QStringLiteral("<p class=\"note\">keine</p>");
+}
+
 QString noData()
 {
     return QStringLiteral("<p class=\"note\">Keine Funde mit gültigem Datum.</p>");

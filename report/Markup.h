@@ -29,5 +29,8 @@ QString pageDates(const QString &escaped);
 // A section of the page: its id, its heading and its body, both markup already.
 QString section(const char *id, const QString &heading, const QString &body);
 
+// What a list or table without a single entry says in its place: "keine".
+QString noneNote();
+
 // The note of a date section when no find has a valid date.
 QString noData();

@@ -713,3 +713,14 @@ INSTANTIATE_TEST_SUITE_P(Table, ThePageCutsLongLists,
                          CaseName());
 
 } // namespace
+
+// Without a single type, size, country or owner the lists say "keine" instead of a table of headers only.
+TEST(CacheSectionsTest, EmptyListsSayKeine)
+{
+    const CacheStatistics none;
+    for (const QString &part :
+         {cacheTypeSection(none), containerSection(none), countrySection(none), ownerSection(none)}) {
+        EXPECT_TRUE(part.contains(u"<p class=\"note\">keine</p>"_qs)) << part.toStdString();
+        EXPECT_FALSE(part.contains(u"<table"_qs) || part.contains(u"<svg"_qs)) << part.toStdString();
+    }
+}
