@@ -36,13 +36,13 @@ QString topBars(const TextCounts &counts, const QString &name)
 
 QString unknownOr(const QString &text)
 {
-    return text.isEmpty() ? QStringLiteral("<i>unbekannt</i>") : esc(text);
+    return text.isEmpty() ? QStringLiteral("<i>unbekannt</i>") : nameText(text);
 }
 
 QString cacheName(const CacheRef &c)
 {
     const QString code = c.code.isNull() ? QStringLiteral("–") : cacheLink(c.code);
-    return c.name.isNull() ? code : code + QStringLiteral(" ") + esc(c.name);
+    return c.name.isNull() ? code : code + QStringLiteral(" ") + nameText(c.name);
 }
 
 } // namespace
@@ -93,6 +93,8 @@ QString containerSection(const CacheStatistics &c)
 
 QString countrySection(const CacheStatistics &c)
 {
+    if (c.states.empty())
+        return section("laender", QStringLiteral("Länder und Regionen"), noneNote());
     QString html = QStringLiteral(
         "<table class=\"facts\"><tr><th>Land</th><th>Region</th><th class=\"n\">Funde</th></tr>");
     size_t rows = 0;
@@ -128,7 +130,7 @@ QString hiddenSection(const CacheStatistics &c)
             const qint64 n = c.hiddenMonths[size_t(index - first)];
             html += QStringLiteral("<td class=\"l%1\" title=\"%2: %3\"></td>")
                         .arg(n ? 3 : 0)
-                        .arg(monthKey(index), n ? findsText(n) : QStringLiteral("kein Fund"));
+                        .arg(pageMonth(index), n ? findsText(n) : QStringLiteral("kein Fund"));
         }
         html += QStringLiteral("</tr>");
     }
@@ -142,10 +144,9 @@ QString ownerSection(const CacheStatistics &c)
 {
     QString html = QStringLiteral("<table class=\"facts\">");
     for (const auto &[name, n] : c.owners)
-        html += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>").arg(esc(name), findsText(n));
+        html += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>").arg(nameText(name), findsText(n));
     return section("besitzer", QStringLiteral("Besitzer mit den meisten Funden"),
-                   c.owners.empty() ? QStringLiteral("<p class=\"note\">Keine Besitzer bekannt.</p>")
-                                    : html + QStringLiteral("</table>"));
+                   c.owners.empty() ? noneNote() : html + QStringLiteral("</table>"));
 }
 
 QString extremeSection(const CacheStatistics &c)
@@ -167,7 +168,7 @@ QString extremeSection(const CacheStatistics &c)
     }
     if (c.oldestCache)
         html += QStringLiteral("<tr><th>Ältester Cache</th><td>%1, versteckt am %2</td></tr>")
-                    .arg(cacheName(c.oldestCache->first), dateText(c.oldestCache->second));
+                    .arg(cacheName(c.oldestCache->first), pageDate(c.oldestCache->second));
     html += QStringLiteral("<tr><th>Funde archivierter Caches</th><td>%1</td></tr>")
                 .arg(numberText(c.archivedFinds));
     return section("extreme", QStringLiteral("Extreme"), html + QStringLiteral("</table>"));

@@ -22,13 +22,25 @@ qint64 niceStep(qint64 max)
     return std::llround(10 * magnitude);
 }
 
-// How wide a chart's text of 14 units is in DejaVu Sans: a point 4.5, a dash 7.1, any other character a
-// digit's width.
-double textWidth(const QString &text)
+// How wide a chart's text of 14 units is in DejaVu Sans, at most: a point 4.5, a dash 7.1, the widest
+// letters ("W" 13.8, "m" 13.6) and the scripts another font sets (a full em) 14, another capital 11, any
+// other character a digit's width.
+double textWidth(QStringView text)
 {
+    static const QString kWidest = QStringLiteral("MWmwÆŒæœ");
     double width = 0;
-    for (const QChar c : text)
-        width += c == u'.' ? 4.5 : c == u'–' ? 7.1 : kDigitWidth;
+    for (const QChar c : text) {
+        if (c == u'.')
+            width += 4.5;
+        else if (c == u'–')
+            width += 7.1;
+        else if (kWidest.contains(c) || c.unicode() >= 0x1100)
+            width += 14;
+        else if (c.isUpper())
+            width += 11;
+        else
+            width += kDigitWidth;
+    }
     return width;
 }
 
@@ -126,12 +138,12 @@ QString barChart(const std::vector<Bar> &bars, const QString &name, const QStrin
 QString textBars(const std::vector<std::pair<QString, qint64>> &counts, const QString &name)
 {
     if (counts.empty())
-        return QStringLiteral("<p class=\"note\">Keine Funde.</p>");
+        return noneNote();
     constexpr int kRow = 20, kWidth = 420, kMostChars = 40;
-    qsizetype longest = 0;
+    double longest = textWidth(u"unbekannt");
     for (const auto &count : counts)
-        longest = std::max(longest, count.first.isEmpty() ? qsizetype(9) : count.first.size());
-    const int label = 8 + int(kDigitWidth * double(std::min<qsizetype>(longest, kMostChars)));
+        longest = std::max(longest, textWidth(QStringView(count.first).left(kMostChars)));
+    const int label = 8 + int(std::ceil(longest));
     const qint64 most = counts.front().second;
     QString svg =
         QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %1 %2\" width=\"%1\" "
@@ -148,9 +160,9 @@ QString textBars(const std::vector<std::pair<QString, qint64>> &counts, const QS
         svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%3</text>"
                               "<rect class=\"b\" role=\"img\" x=\"%4\" y=\"%5\" width=\"%6\" height=\"14\">"
                               "<title>%7: %8</title></rect><text x=\"%9\" y=\"%2\">%10</text>")
-                   .arg(QString::number(label - 8), QString::number(y + 14), esc(shown),
-                        QString::number(label), QString::number(y + 3), QString::number(w), esc(whole),
-                        findsText(n), QString::number(label + w + 6), numberText(n));
+                   .arg(QString::number(label - 8), QString::number(y + 14), isolatedText(shown),
+                        QString::number(label), QString::number(y + 3), QString::number(w),
+                        isolatedText(whole), findsText(n), QString::number(label + w + 6), numberText(n));
     }
     return svg + QStringLiteral("</svg>");
 }

@@ -7,7 +7,7 @@
 
 // The report page's charts, drawn as inline SVG in the page's bar colour.
 
-// How wide a digit of the page's text of 14 units is in DejaVu Sans; a letter is at most as wide.
+// How wide a digit of the page's text of 14 units is in DejaVu Sans; most letters are at most as wide.
 inline constexpr double kDigitWidth = 8.9;
 
 struct Bar
@@ -25,9 +25,9 @@ QString barChart(const std::vector<Bar> &bars, const QString &name, const QStrin
                  const QString &yTitle);
 
 // Horizontal bars, one per text and most first, each with its figure as title. The labels' column is as wide
-// as the longest label needs, a digit's width per character (wider than most letters), so that "Groundspeak
-// Lost and Found Celebration" is not cut off at the left; longer texts from a hostile file end in "…" there
-// and stand whole in the title. An empty text is shown as "unbekannt". `name` is markup already.
+// as the longest label needs, each character as wide as its widest kind is, so that "Groundspeak Lost and
+// Found Celebration" and 40 letters "W" are not cut off at the left; longer texts from a hostile file end in
+// "…" there and stand whole in the title. An empty text is shown as "unbekannt". `name` is markup already.
 QString textBars(const std::vector<std::pair<QString, qint64>> &counts, const QString &name);
 
 // A slot of the distribution's chart: the finds on a day, both ends counted.

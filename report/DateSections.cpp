@@ -75,7 +75,7 @@ QString yearCalendar(int year, const std::map<qint64, qint64> &findsOnDay, const
                    .arg(top + (offset + i) % 7 * pitch)
                    .arg(cell)
                    .arg(shades.of(n))
-                   .arg(dateText(QDate::fromJulianDay(day)), n ? findsText(n) : QStringLiteral("kein Fund"));
+                   .arg(pageDate(QDate::fromJulianDay(day)), n ? findsText(n) : QStringLiteral("kein Fund"));
     }
     return svg + QStringLiteral("</svg>");
 }
@@ -123,7 +123,7 @@ QString distributionSection(const RunSummary &run, const FindStatistics &)
                     "<p class=\"note\">Nicht in der Verteilung, die bis %1 Funde an einem Tag reicht: %2 "
                     "(%3).</p>")
                     .arg(numberText(kMaxFindsPerDay), daysText(qint64(run.bigDays.size())),
-                         noBreakDates(esc(bigDaysText(run.bigDays))));
+                         pageDates(esc(bigDaysText(run.bigDays))));
     }
     return html + QStringLiteral("</section>");
 }
@@ -274,7 +274,7 @@ QString milestoneSection(const FindStatistics &s)
     html += QStringLiteral("<ul class=\"ms\">");
     for (size_t i = 0; i < s.milestones.size(); ++i)
         html += QStringLiteral("<li><b>%1.</b> %2%3</li>")
-                    .arg(numberText(s.milestones[i].find), dateText(s.milestones[i].date),
+                    .arg(numberText(s.milestones[i].find), pageDate(s.milestones[i].date),
                          milestoneCacheText(s, i));
     return html + QStringLiteral("</ul></section>");
 }

@@ -10,7 +10,10 @@
 #include "analysis/CacheStatistics.h"
 #include "analysis/Statistics.h"
 
+#include <QRegularExpression> // for QRegularExpression
+
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -36,11 +39,12 @@ template <auto write> QString sectionOf(const RunSummary &run, const FindStatist
 }
 
 // The page's sections in their order, each with the id it carries: a new section is a function in the file of
-// its group and an entry here.
+// its group and an entry here. The table of contents follows the first `kBeforeContents` of them.
 constexpr PageSection kPageSections[] = {
     sectionOf<warningsSection>,     // #hinweise
-    sectionOf<factsSection>,        // #zusammenfassung
+    sectionOf<glanceSection>,       // #ueberblick
     sectionOf<challengeSection>,    // #herausforderungen
+    sectionOf<factsSection>,        // #zusammenfassung
     sectionOf<distributionSection>, // #verteilung
     sectionOf<yearSection>,         // #jahre
     sectionOf<weekdaySection>,      // #wochentage
@@ -57,6 +61,21 @@ constexpr PageSection kPageSections[] = {
     sectionOf<ownerSection>,        // #besitzer
     sectionOf<extremeSection>,      // #extreme
 };
+constexpr size_t kBeforeContents = 2;
+
+// A link to each section after the table of contents, with the section's heading as its text.
+QString contents(const std::vector<QString> &sections)
+{
+    static const QRegularExpression head(QStringLiteral("^<section id=\"([^\"]+)\"[^>]*><h2>(.*?)</h2>"));
+    QString html = QStringLiteral("<nav id=\"inhalt\" aria-labelledby=\"inhalt-titel\"><h2 "
+                                  "id=\"inhalt-titel\">Inhalt</h2><ol>");
+    for (const QString &s : sections) {
+        const QRegularExpressionMatch m = head.match(s);
+        if (m.hasMatch())
+            html += QStringLiteral("<li><a href=\"#%1\">%2</a></li>").arg(m.captured(1), m.captured(2));
+    }
+    return html + QStringLiteral("</ol></nav>");
+}
 
 } // namespace
 
@@ -68,12 +87,17 @@ QByteArray htmlReport(const RunSummary &run, const FindStatistics &stats)
     html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\"/>"
                            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>"
                            "<title>Fundtage: %1</title><style>\n")
-                .arg(esc(named));
+                .arg(isolatedText(named));
     html += QString::fromUtf16(kPageStyle);
-    html += QStringLiteral("</style></head><body>") + heading(run) +
-            QStringLiteral("<p class=\"sub\">%1</p>").arg(esc(run.queryName));
+    html += QStringLiteral("</style></head><body>") + heading(run);
+    std::vector<QString> sections;
     for (const PageSection write : kPageSections)
-        html += write(run, stats);
+        sections.push_back(write(run, stats));
+    for (size_t i = 0; i < sections.size(); ++i) {
+        if (i == kBeforeContents)
+            html += contents({sections.begin() + qsizetype(i), sections.end()});
+        html += sections[i];
+    }
     html += QStringLiteral("</body></html>\n");
     return html.toUtf8();
 }

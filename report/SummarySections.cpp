@@ -1,10 +1,17 @@
 #include "SummarySections.h"
 
+#include "ChallengeFigures.h"
 #include "Figures.h"
 #include "Markup.h"
 #include "RunSummary.h"
+#include "analysis/CacheStatistics.h"
+#include "analysis/Challenges.h"
+#include "analysis/Statistics.h"
+
+#include <QLatin1String> // for QLatin1String
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -22,16 +29,29 @@ QString labelNumber(const QString &label)
     return ok && label == QString::number(n) ? numberText(n) : label;
 }
 
+// A figure whose text names a cache: the section "Extreme" shows it with the name isolated, which the
+// figure's one text cannot.
+bool namesCaches(const char *key)
+{
+    static const char *const kKeys[] = {"oldestCache", "northernmost", "southernmost", "easternmost",
+                                        "westernmost"};
+    return std::any_of(std::begin(kKeys), std::end(kKeys),
+                       [key](const char *k) { return QLatin1String(k) == QLatin1String(key); });
+}
+
 } // namespace
 
 // The finder's name, with the id beside it: the id alone tells a reader nothing.
 QString heading(const RunSummary &run)
 {
     const QString &shown = run.finderName.isEmpty() ? run.finderId : run.finderName;
-    QString html = QStringLiteral("<h1>Funde von %1").arg(esc(shown));
+    QString html = QStringLiteral("<h1>Funde von %1").arg(nameText(shown));
     if (!run.finderName.isEmpty() && !run.finderId.isEmpty())
-        html += QStringLiteral(" <span class=\"id\">(%1)</span>").arg(esc(run.finderId));
-    return html + QStringLiteral("</h1>");
+        html += QStringLiteral(" <span class=\"id\">(%1)</span>").arg(nameText(run.finderId));
+    html += QStringLiteral("</h1>");
+    if (!run.queryName.isEmpty())
+        html += QStringLiteral("<p class=\"sub\">%1</p>").arg(nameText(run.queryName));
+    return html;
 }
 
 QString warningsSection(const RunSummary &run)
@@ -45,21 +65,41 @@ QString warningsSection(const RunSummary &run)
     return html + QStringLiteral("</ul></section>");
 }
 
+QString glanceSection(const FindStatistics &s)
+{
+    QString html = QStringLiteral("<section id=\"ueberblick\"><h2>Auf einen Blick</h2><dl class=\"glance\">");
+    auto item = [&html](const QString &caption, const QString &escapedValue) {
+        html += QStringLiteral("<div><dt>%1</dt><dd>%2</dd></div>").arg(caption, escapedValue);
+    };
+    item(QStringLiteral("Funde"), numberText(s.finds));
+    item(QStringLiteral("Fundtage"), numberText(s.findDays));
+    for (const Figure &f : statisticsFigures(s, {false, false})) {
+        const QLatin1String key(f.key);
+        if (key == QLatin1String("bestDay") || key == QLatin1String("longestStreak") ||
+            key == QLatin1String("currentStreak"))
+            item(QString::fromUtf16(f.caption), pageDates(esc(f.value.text)));
+    }
+    // Where each challenge stands; the section of its own lists what is missing.
+    for (const ChallengeProgress &p : computeChallenges(s))
+        item(esc(QString::fromUtf16(p.challenge->caption)), esc(roundsText(p)));
+    return html + QStringLiteral("</dl></section>");
+}
+
 QString factsSection(const RunSummary &run, const FindStatistics &s)
 {
     QString html =
         QStringLiteral("<section id=\"zusammenfassung\"><h2>Zusammenfassung</h2><div class=\"scroll\"><table "
                        "class=\"facts\">");
     auto row = [&html](const QString &caption, const QString &value) {
-        html += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>").arg(caption, noBreakDates(esc(value)));
+        html += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>").arg(caption, pageDates(esc(value)));
     };
-    row(QStringLiteral("Datei"), fileName(run.file));
-    row(QStringLiteral("Anzahl Zeilen"), labelNumber(run.lineCount));
     row(QStringLiteral("Gezählte Funde"), labelNumber(run.findCount));
     for (const Figure &f : statisticsFigures(s, {false, false})) {
-        if (f.caption && !f.value.text.isNull())
+        if (f.caption && !f.value.text.isNull() && !namesCaches(f.key))
             row(QString::fromUtf16(f.caption), f.value.text);
     }
     row(QStringLiteral("Verschiedene Fundzahlen an einem Tag"), labelNumber(run.distributionRows));
+    row(QStringLiteral("Anzahl Zeilen"), labelNumber(run.lineCount));
+    html += QStringLiteral("<tr><th>Datei</th><td>%1</td></tr>").arg(nameText(fileName(run.file)));
     return html + QStringLiteral("</table></div></section>");
 }

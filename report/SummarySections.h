@@ -8,9 +8,12 @@ struct RunSummary;
 // The report page's head and its sections on the run itself: what the window's labels said, the run's
 // warnings and the date figures as a table.
 
-// The page's heading: the finder's name, with the id beside it, as the id alone tells a reader nothing.
+// The page's heading: the finder's name, with the id beside it, as the id alone tells a reader nothing; the
+// query's name under it.
 QString heading(const RunSummary &run);
 // The run's warnings; empty without any.
 QString warningsSection(const RunSummary &run);
-// The file's name, the labels' counts and every date figure with a caption.
+// What a reader looks for first: finds, find days, the best day, the streaks and the challenges' progress.
+QString glanceSection(const FindStatistics &stats);
+// The labels' counts and every figure with a caption, then the file's line count and name.
 QString factsSection(const RunSummary &run, const FindStatistics &stats);

@@ -637,7 +637,7 @@ TEST(CacheSectionsTest, ThePageShowsTheCacheSectionsWithTextsEscaped)
         EXPECT_TRUE(page.contains(QStringLiteral("<section id=\"%1\">").arg(QLatin1String(id)))) << id;
     // A "%N" from the file stays as written, not replaced by a later figure of its line.
     for (const char *text :
-         {"&lt;script&gt;x&amp;y %2 (50, 8)", "GC&lt;b&gt;", "&lt;i&gt;Owner", ">Type&lt;1&gt; %8<",
+         {"&lt;script&gt;x&amp;y %2</bdi> (50, 8)", "GC&lt;b&gt;", "&lt;i&gt;Owner", "Type&lt;1&gt; %8",
           "&lt;Land&gt; %3<", "Es fehlen: <span class=\"nw\">1/1</span>, <span class=\"nw\">1/1.5</span>"})
         EXPECT_TRUE(page.contains(QLatin1String(text))) << text;
     for (const char *raw : {"<script>", "GC<b>", "<i>Owner", "<Land>", "Type<1>"})
@@ -689,14 +689,16 @@ TEST_P(ThePageCutsLongLists, AfterTheTopTwentyFive)
         const char *id;
         QString row; // what each row shown begins with
         QString text;
+        QString end; // what follows a text, the end of its isolation
     };
-    for (const List &list : {List{"cachetypen", u"<rect class=\"b\""_qs, u"Typ"_qs},
-                             List{"behaelter", u"<rect class=\"b\""_qs, u"Größe"_qs},
-                             List{"laender", u"<tr><th>Land</th><td>"_qs, u"Region"_qs}}) {
+    for (const List &list :
+         {List{"cachetypen", u"<rect class=\"b\""_qs, u"Typ"_qs, u"\u2069<"_qs},
+          List{"behaelter", u"<rect class=\"b\""_qs, u"Größe"_qs, u"\u2069<"_qs},
+          List{"laender", u"<tr><th><bdi>Land</bdi></th><td>"_qs, u"Region"_qs, u"</bdi><"_qs}}) {
         const QString part = between(list.id);
         EXPECT_EQ(part.count(list.row), shown) << list.id;
-        EXPECT_TRUE(part.contains(u"%1 %2<"_qs.arg(list.text).arg(shown - 1))) << list.id;
-        EXPECT_FALSE(part.contains(u"%1 %2<"_qs.arg(list.text).arg(shown))) << list.id;
+        EXPECT_TRUE(part.contains(u"%1 %2%3"_qs.arg(list.text).arg(shown - 1).arg(list.end))) << list.id;
+        EXPECT_FALSE(part.contains(u"%1 %2%3"_qs.arg(list.text).arg(shown).arg(list.end))) << list.id;
         EXPECT_EQ(part.contains(u"weitere"_qs), !more.isNull()) << list.id;
         if (!more.isNull()) {
             EXPECT_TRUE(part.contains(u"<p class=\"note\">"_qs + more + u"</p>"_qs)) << list.id;
@@ -712,3 +714,14 @@ INSTANTIATE_TEST_SUITE_P(Table, ThePageCutsLongLists,
                          CaseName());
 
 } // namespace
+
+// Without a single type, size, country or owner the lists say "keine" instead of a table of headers only.
+TEST(CacheSectionsTest, EmptyListsSayKeine)
+{
+    const CacheStatistics none;
+    for (const QString &part :
+         {cacheTypeSection(none), containerSection(none), countrySection(none), ownerSection(none)}) {
+        EXPECT_TRUE(part.contains(u"<p class=\"note\">keine</p>"_qs)) << part.toStdString();
+        EXPECT_FALSE(part.contains(u"<table"_qs) || part.contains(u"<svg"_qs)) << part.toStdString();
+    }
+}

@@ -449,7 +449,7 @@ TEST(Suggestions, PageShowsThemWithLinks)
           "title=\"D1/T1.5: 0 Funde – fehlt für die 1. Runde\"", "<td class=\"l0 miss\""})
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
     EXPECT_FALSE(page.contains(u"title=\"D1/T1: 1 Fund – fehlt"_qs));
-    EXPECT_LT(page.indexOf(u"<section id=\"zusammenfassung\">"_qs),
+    EXPECT_LT(page.indexOf(u"<section id=\"ueberblick\">"_qs),
               page.indexOf(u"<section id=\"herausforderungen\">"_qs));
     EXPECT_LT(page.indexOf(u"<section id=\"herausforderungen\">"_qs),
               page.indexOf(u"<section id=\"verteilung\">"_qs));

@@ -3,6 +3,7 @@
 #include "analysis/Global_Unit.h"
 #include "analysis/Statistics.h"
 #include "report/HtmlReport.h"
+#include "report/Markup.h"
 #include "report/RunSummary.h"
 
 #include <QRegularExpression> // for QRegularExpression
@@ -16,9 +17,10 @@
 
 namespace {
 
-const QStringList kSections{u"zusammenfassung"_qs, u"herausforderungen"_qs, u"verteilung"_qs,
-                            u"jahre"_qs,           u"wochentage"_qs,        u"monate"_qs,
-                            u"kalender"_qs,        u"kalendertage"_qs,      u"meilensteine"_qs};
+const QStringList kSections{
+    u"ueberblick"_qs,   u"herausforderungen"_qs, u"zusammenfassung"_qs, u"verteilung"_qs,
+    u"jahre"_qs,        u"wochentage"_qs,        u"monate"_qs,          u"kalender"_qs,
+    u"kalendertage"_qs, u"meilensteine"_qs};
 
 FindStatistics statisticsOf(const QStringList &dates)
 {
@@ -50,6 +52,7 @@ struct ParsedPage
 {
     QString error;
     QStringList sectionIds;
+    QStringList links; // the href of each link
     QStringList elements;
     QStringList attributes;
     QString h1;
@@ -69,6 +72,8 @@ ParsedPage parse(const QByteArray &page)
             parsed.elements.append(xml.name().toString());
             for (const QXmlStreamAttribute &a : xml.attributes())
                 parsed.attributes.append(a.name().toString());
+            if (xml.name() == u"a")
+                parsed.links.append(xml.attributes().value(QLatin1String("href")).toString());
             if (xml.name() == u"section")
                 parsed.sectionIds.append(xml.attributes().value(QLatin1String("id")).toString());
             if (!collecting) {
@@ -120,13 +125,16 @@ TEST_P(HtmlReportTest, IsWellFormedSelfContainedAndComplete)
     EXPECT_EQ(parsed.h1,
               u"Funde von "_qs + (c.shownName.isNull() ? c.finderName : c.shownName) + u" (4711)"_qs);
     EXPECT_EQ(parsed.subtitle, c.queryName);
-    // Nothing runs and nothing is fetched: no script, no event handler, no source or link to follow.
-    for (const char *element : {"script", "link", "img", "iframe", "object", "a"})
+    // Nothing runs and nothing is fetched: no script, no event handler, no source, and no link but the table
+    // of contents', one to each section after the glance at the figures, in the page's order.
+    for (const char *element : {"script", "link", "img", "iframe", "object"})
         EXPECT_FALSE(parsed.elements.contains(QString::fromLatin1(element))) << element;
-    for (const QString &attribute : parsed.attributes) {
-        EXPECT_FALSE(attribute.startsWith(u"on") || attribute == u"src" || attribute == u"href")
-            << attribute.toStdString();
-    }
+    for (const QString &attribute : parsed.attributes)
+        EXPECT_FALSE(attribute.startsWith(u"on") || attribute == u"src") << attribute.toStdString();
+    QStringList linked;
+    for (const QString &id : parsed.sectionIds.mid(1))
+        linked.append(u'#' + id);
+    EXPECT_EQ(parsed.links, linked);
     EXPECT_FALSE(page.contains("url(")) << "a style sheet that fetches";
     const QString text = QString::fromUtf8(page);
     const QRegularExpression web(u"https?:[^\"]*"_qs);
@@ -162,10 +170,10 @@ TEST(HtmlReportCalendar, HasASquarePerDayOfEveryYearWithFinds)
                    statisticsOf({u"2023-12-30"_qs, u"2023-12-30"_qs, u"2023-12-30"_qs, u"2024-04-02"_qs}));
     // 2023 and 2024, a leap year; each square one day with its title.
     EXPECT_EQ(page.count("<rect x="), 365 + 366);
-    EXPECT_TRUE(page.contains("<title>2023-12-30: 3 Funde</title>"));
-    EXPECT_TRUE(page.contains("<title>2024-04-02: 1 Fund</title>"));
-    EXPECT_TRUE(page.contains("<title>2024-01-01: kein Fund</title>"));
-    EXPECT_TRUE(page.contains("<title>2024-12-31: kein Fund</title>"));
+    EXPECT_TRUE(page.contains("<title>30.12.2023: 3 Funde</title>"));
+    EXPECT_TRUE(page.contains("<title>02.04.2024: 1 Fund</title>"));
+    EXPECT_TRUE(page.contains("<title>01.01.2024: kein Fund</title>"));
+    EXPECT_TRUE(page.contains("<title>31.12.2024: kein Fund</title>"));
     EXPECT_FALSE(page.contains("<title>2025-") || page.contains("<title>2022-")) << "a day of another year";
 }
 
@@ -236,12 +244,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ContentCase{"CalendarShadesGoByQuartiles",
                     quartileDays(),
-                    {u"class=\"h1\" role=\"img\"><title>2024-01-01: 1 Fund</title>"_qs,
-                     u"class=\"h1\" role=\"img\"><title>2024-01-02: 2 Funde</title>"_qs,
-                     u"class=\"h2\" role=\"img\"><title>2024-01-03: 3 Funde</title>"_qs,
-                     u"class=\"h3\" role=\"img\"><title>2024-01-04: 4 Funde</title>"_qs,
-                     u"class=\"h4\" role=\"img\"><title>2024-01-05: 100 Funde</title>"_qs,
-                     u"class=\"h0\" role=\"img\"><title>2024-01-06: kein Fund</title>"_qs},
+                    {u"class=\"h1\" role=\"img\"><title>01.01.2024: 1 Fund</title>"_qs,
+                     u"class=\"h1\" role=\"img\"><title>02.01.2024: 2 Funde</title>"_qs,
+                     u"class=\"h2\" role=\"img\"><title>03.01.2024: 3 Funde</title>"_qs,
+                     u"class=\"h3\" role=\"img\"><title>04.01.2024: 4 Funde</title>"_qs,
+                     u"class=\"h4\" role=\"img\"><title>05.01.2024: 100 Funde</title>"_qs,
+                     u"class=\"h0\" role=\"img\"><title>06.01.2024: kein Fund</title>"_qs},
                     {}},
         ContentCase{
             "CalendarDayGridShadesByYearsFound",
@@ -263,25 +271,25 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"ThousandsSeparated",
                     QStringList(1000, u"2024-05-05"_qs),
                     {u"<th>Funde mit Datum</th><td>1.000</td>"_qs, u"<li><b>1.000.</b>"_qs,
-                     u"<title>2024-05-05: 1.000 Funde</title>"_qs, u"<title>2024: 1.000 Funde</title>"_qs},
+                     u"<title>05.05.2024: 1.000 Funde</title>"_qs, u"<title>2024: 1.000 Funde</title>"_qs},
                     {u">1000<"_qs}},
         ContentCase{
             "BestDayNamesFiveDatesUnbroken",
             {u"2024-01-01"_qs, u"2024-01-02"_qs, u"2024-01-03"_qs, u"2024-01-04"_qs, u"2024-01-05"_qs,
              u"2024-01-06"_qs, u"2024-01-07"_qs},
-            {u"<th>Bester Tag</th><td>1 Fund am <span class=\"nw\">2024-01-01</span>, "
-             "<span class=\"nw\">2024-01-02</span>, <span class=\"nw\">2024-01-03</span>, "
-             "<span class=\"nw\">2024-01-04</span>, <span class=\"nw\">2024-01-05</span> und 2 weitere</td>"_qs},
+            {u"<th>Bester Tag</th><td>1 Fund am <span class=\"nw\">01.01.2024</span>, "
+             "<span class=\"nw\">02.01.2024</span>, <span class=\"nw\">03.01.2024</span>, "
+             "<span class=\"nw\">04.01.2024</span>, <span class=\"nw\">05.01.2024</span> und 2 weitere</td>"_qs},
             {u"2024-01-06</span> und"_qs}},
         ContentCase{"YearsWithoutFindLeftOut",
                     {u"2019-05-01"_qs, u"2021-05-01"_qs},
                     {u"<tr><th>2019</th>"_qs, u"<tr><th>2021</th>"_qs,
-                     u"Jahre ohne Fund sind ausgelassen."_qs, u"<title>2019-05-01: 1 Fund</title>"_qs},
+                     u"Jahre ohne Fund sind ausgelassen."_qs, u"<title>01.05.2019: 1 Fund</title>"_qs},
                     {u"<tr><th>2020</th>"_qs, u"<title>2020-"_qs}},
         ContentCase{"CalendarsOfTheFortyLatestYears",
                     oneFindAYear(),
                     {u"Die Kalender der 5 frühesten Jahre mit Funden sind ausgelassen."_qs,
-                     u"<title>1985-01-01: kein Fund</title>"_qs, u"<title>2024-06-01: 1 Fund</title>"_qs},
+                     u"<title>01.01.1985: kein Fund</title>"_qs, u"<title>01.06.2024: 1 Fund</title>"_qs},
                     {u"<title>1984-"_qs, u"<title>1980-"_qs}}),
     CaseName());
 
@@ -307,7 +315,7 @@ TEST(HtmlReportDistribution, NamesTheDaysItLeavesOutAsTheWarningDoes)
         htmlReport(summaryOf(run.path, run.view, finderParts(run.state, run.view), run.state.facts),
                    computeStatistics(*run.state.DateList)));
     EXPECT_TRUE(page.contains(u"Nicht in der Verteilung, die bis 1.999 Funde an einem Tag reicht: 2 Tage "
-                              "(<span class=\"nw\">2024-05-05</span> mit 2000 Funden, <span "
+                              "(<span class=\"nw\">05.05.2024</span> mit 2000 Funden, <span "
                               "class=\"nw\">2024-13-01</span> mit 2000 Funden)."_qs))
         << page.toStdString();
 }
@@ -451,7 +459,7 @@ TEST(HtmlReportSummary, NamesTheFileOnlyAndSaysWhatItCounts)
         run.file = path;
         const QByteArray bytes = htmlReport(run, statisticsOf({u"2024-01-01"_qs}));
         const QString page = QString::fromUtf8(bytes);
-        EXPECT_TRUE(page.contains(u"<th>Datei</th><td>funde.gpx</td>"_qs));
+        EXPECT_TRUE(page.contains(u"<th>Datei</th><td><bdi>funde.gpx</bdi></td>"_qs));
         EXPECT_FALSE(page.contains(u"anna"_qs)) << path.toStdString();
         EXPECT_TRUE(page.contains(u"<th>Anzahl Zeilen</th><td>5.629.988</td>"_qs));
         EXPECT_TRUE(page.contains(u"<th>Gezählte Funde</th><td>1.234</td>"_qs));
@@ -622,3 +630,41 @@ TEST(HtmlReportStyle, WideTablesScrollInTheirSection)
 }
 
 } // namespace
+
+// ---- Markup: German dates, isolated names
+
+struct MarkupCase
+{
+    const char *name;
+    QString shown;
+    QString expected;
+};
+
+void PrintTo(const MarkupCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MarkupTest : public ::testing::TestWithParam<MarkupCase>
+{
+};
+
+TEST_P(MarkupTest, WritesAsThePageShowsIt)
+{
+    EXPECT_EQ(GetParam().shown, GetParam().expected);
+}
+
+const MarkupCase kMarkupCases[] = {
+    {"DateInGermanForm", pageDate(QDate(2026, 12, 7)), u"07.12.2026"_qs},
+    {"NoDateADash", pageDate(QDate()), u"–"_qs},
+    {"MonthByName", pageMonth(2026 * 12 + 11), u"Dezember 2026"_qs},
+    {"FiguresDatesAndMonthsGerman", pageDates(u"3 Funde am 2024-04-02, 4 Funde im Monat 2024-04"_qs),
+     u"3 Funde am <span class=\"nw\">02.04.2024</span>, 4 Funde im Monat April 2024"_qs},
+    {"NoRealDateKeptWhole", pageDates(u"2024-13-01 mit 2000 Funden"_qs),
+     u"<span class=\"nw\">2024-13-01</span> mit 2000 Funden"_qs},
+    {"NumbersLikeNoDateKept", pageDates(u"12024-04-021 und 2024-13"_qs), u"12024-04-021 und 2024-13"_qs},
+    {"OverrideEndsWithTheName", nameText(u"\u202eGC<1>"_qs), u"<bdi>\u202eGC&lt;1&gt;</bdi>"_qs},
+    {"OverrideEndsWithTheNameInATitle", isolatedText(u"\u202eTyp"_qs), u"\u2068\u202eTyp\u2069"_qs},
+};
+
+INSTANTIATE_TEST_SUITE_P(Markup, MarkupTest, ::testing::ValuesIn(kMarkupCases), CaseName());

@@ -11,13 +11,35 @@
     // Every section in page order, its heading, laid out, and nothing in it wider than the section: at
     // this width no table needs to scroll either.
     var sections = [
-        ['zusammenfassung', 'Zusammenfassung'], ['herausforderungen', 'Herausforderungen'],
-        ['verteilung', 'Verteilung'], ['jahre', 'Funde pro Jahr'],
+        ['ueberblick', 'Auf einen Blick'], ['inhalt', 'Inhalt'], ['herausforderungen', 'Herausforderungen'],
+        ['zusammenfassung', 'Zusammenfassung'], ['verteilung', 'Verteilung'], ['jahre', 'Funde pro Jahr'],
         ['wochentage', 'Funde pro Wochentag'], ['monate', 'Funde pro Jahr und Monat'], ['kalender', 'Kalender'],
         ['kalendertage', 'Kalendertage: '], ['meilensteine', 'Meilensteine'],
         ['dt', 'Schwierigkeit und Gelände: '], ['cachetypen', 'Cachetypen'], ['behaelter', 'Behältergrößen'],
         ['laender', 'Länder und Regionen'], ['karten', 'Karten'], ['versteckmonate', 'Versteckmonate: '],
         ['besitzer', 'Besitzer mit den meisten Funden'], ['extreme', 'Extreme']];
+    // The heading first, then the glance at the figures; the table of contents links every section after
+    // it, in the page's order, each to a section that is there.
+    var first = document.body.firstElementChild;
+    if (!first || first.tagName !== 'H1')
+        fault('the page opens with ' + (first ? first.tagName : 'nothing') + ', not its heading');
+    var after = [];
+    for (var e = document.getElementById('inhalt'); e && (e = e.nextElementSibling);)
+        if (e.tagName === 'SECTION')
+            after.push('#' + e.id);
+    var links = Array.prototype.map.call(document.querySelectorAll('#inhalt a'),
+                                         function (a) { return a.getAttribute('href'); });
+    if (links.join(' ') !== after.join(' '))
+        fault('inhalt: links ' + links.join(' ') + ', sections ' + after.join(' '));
+    // The file's name and line count close the summary.
+    var rows = Array.prototype.map.call(document.querySelectorAll('#zusammenfassung th'),
+                                        function (th) { return th.textContent; });
+    if (rows.slice(-2).join('|') !== 'Anzahl Zeilen|Datei')
+        fault('zusammenfassung: ends with ' + rows.slice(-2).join(', '));
+    // Dates in German form, nowhere as the export writes them.
+    var iso = document.body.innerText.match(/\b\d{4}-\d{2}-\d{2}\b/);
+    if (iso)
+        fault('a date as ' + iso[0]);
     var bottom = 0;
     sections.forEach(function (s) {
         var section = document.getElementById(s[0]);
@@ -137,6 +159,17 @@
     else if (shaded.length && getComputedStyle(shaded[0]).fill ===
              getComputedStyle(document.querySelector('#karten .land path.h0')).fill)
         fault('karten: a country with finds in the colour of those without');
+    // A bidi override from the file ends with its name: in a <bdi>, or in a drawing's text between U+2068 and
+    // U+2069.
+    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (var node; (node = walker.nextNode());) {
+        var text = node.nodeValue;
+        if (text.indexOf('\u202e') < 0)
+            continue;
+        var inSvg = node.parentElement.closest('svg');
+        if (inSvg ? !/^\u2068[^]*\u2069$/.test(text) : !node.parentElement.closest('bdi'))
+            fault('"' + text.slice(0, 30) + '" not isolated in ' + node.parentElement.tagName);
+    }
 
     var pre = document.createElement('pre');
     pre.id = 'probe';

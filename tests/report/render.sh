@@ -30,7 +30,7 @@ screenshot() {
     local png="$work/$1.png"
     "$chromium" --headless --no-sandbox --disable-gpu --disable-background-networking --disable-component-update \
         --disable-sync --no-first-run --user-data-dir="$work/profile-$1" ${4:+"$4"} --screenshot="$png" \
-        --window-size=1280,2000 "file://$2" >/dev/null 2>&1 || fail "chromium: exit $?"
+        --window-size=1280,4000 "file://$2" >/dev/null 2>&1 || fail "chromium: exit $?"
     [ -s "$png" ] || fail "$1: no screenshot"
     local corner
     corner=$(convert "$png" -format '%[hex:p{4,4}]' info:)
@@ -94,8 +94,17 @@ if [ -n "$makeExport" ]; then
     probe generated-light "$work/generated.html"
     probe generated-dark "$work/generated.html" --force-dark-mode
     # The hidden months of 2,000 finds leave more than the 24 listed missing.
-    sed 's/<[^>]*>//g' "$work/generated-light.dom" | grep -q 'Es fehlen: [-0-9, ]* und [0-9.]* weitere' ||
+    sed 's/<[^>]*>//g' "$work/generated-light.dom" | grep -q 'Es fehlen: [A-Za-zä0-9, .-]* und [0-9.]* weitere' ||
         fail "generated: no list of missing hidden months ending in \"und N weitere\""
+    # Hostile names: a bidi override in the query's and a cache's name, a cache name of 3,000 letters without a
+    # space, a type of 40 wide letters. The page stays as wide as the window, and every name is isolated.
+    wide=$(printf 'W%.0s' $(seq 3000))
+    sed -e "0,/<groundspeak:name>/s#<groundspeak:name>#<groundspeak:name>$(printf '\u202e')Tsim $wide#" \
+        -e "0,/<groundspeak:type>/s#<groundspeak:type>[^<]*#<groundspeak:type>${wide:0:40}#" \
+        -e "0,/<name>/s#<name>#<name>$(printf '\u202e')#" "$work/generated.gpx" >"$work/feindlich.gpx"
+    "$cli" --html "$work/feindlich.html" "$work/feindlich.gpx" >/dev/null || fail "hostile names: exit $?"
+    grep -q "$(printf '\u202e')" "$work/feindlich.html" || fail "hostile names: no override on the page"
+    probe hostile "$work/feindlich.html"
 fi
 
 # Printed: A4 pages, and every word's box at least 8 pt high as DejaVu Sans sets it (its box is 1.164 em).
@@ -124,5 +133,6 @@ sed "s#<groundspeak:name>\([^<]*\)</groundspeak:name>#<groundspeak:name>\1 $long
     --disable-sync --no-first-run --user-data-dir="$work/profile-print" --no-pdf-header-footer \
     --print-to-pdf="$work/lang.pdf" "file://$work/lang.html" >/dev/null 2>&1 || fail "print long names: exit $?"
 "$pdftotext" -f 1 -l 1 "$work/lang.pdf" "$work/lang-1.txt" || fail "pdftotext: exit $?"
-grep -q 'Anzahl Zeilen' "$work/lang-1.txt" || fail "print: the first page holds no summary"
+grep -q 'Auf einen Blick' "$work/lang-1.txt" || fail "print: the first page holds no glance at the figures"
+
 echo "print: A4, smallest text ${smallest} pt, every section"
