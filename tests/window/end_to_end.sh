@@ -44,9 +44,11 @@ fail() {
     exit 1
 }
 
-# Waits up to $1 tenths of a second for the command after it to succeed.
+# Waits up to $1 tenths of a second, three times that in truth, for the command after it to succeed. A wait
+# costs only when it fails; on a starved machine (CI with every core busy) the window took some 60 s for what
+# takes 8 s on a quiet one, and the dialog's 5 s were not enough.
 wait_for() {
-    local tenths=$1
+    local tenths=$(($1 * 3))
     shift
     local i
     for ((i = 0; i < tenths; i++)); do
