@@ -1,14 +1,18 @@
 #include "TestSupport.h"
 
 #include "platform/TStringList.h"
+#include "report/Figures.h"
 
 #include <QDir>           // for QDir
 #include <QFile>          // for QFile
+#include <QJsonDocument>  // for QJsonDocument
+#include <QJsonObject>    // for QJsonObject
 #include <QStringDecoder> // for QStringDecoder
 #include <QTemporaryFile> // for QTemporaryFile
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <gtest/gtest.h>
 
 TempFile::TempFile(const QByteArray &content)
 {
@@ -23,6 +27,16 @@ TempFile::TempFile(const QByteArray &content)
 TempFile::~TempFile()
 {
     QFile::remove(m_path);
+}
+
+QJsonObject statisticsObject(const FindStatistics &stats)
+{
+    const QByteArray bytes = statisticsJsonBytes(stats);
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(bytes, &error).object();
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_EQ(QJsonDocument(object).toJson(QJsonDocument::Compact), bytes);
+    return object;
 }
 
 QStringList entriesOf(const TStringList &list)
