@@ -33,9 +33,10 @@ QStringList entriesOf(const TStringList &list);
 // reference that the loader's one pass is held against.
 QStringList referenceLines(const QByteArray &bytes);
 
-// The statistics' JSON as the CLI writes it, read into Qt's values; a test failure where the bytes are not
-// those QJsonDocument writes for the values read (a key out of QJsonObject's order, a text escaped
-// otherwise).
+// The statistics' JSON as the CLI writes it, read into Qt's values, each object built by
+// QJsonObject::insert(); a test failure where the bytes are not those QJsonDocument writes for them (a key
+// out of QJsonObject's order, a text escaped otherwise). The parser's own order is no reference: it sorts
+// keys written as UTF-8 by their bytes, and so puts a private-use letter before a surrogate pair.
 QJsonObject statisticsObject(const FindStatistics &stats);
 
 // Prints a case of a table by its `name`, so that test lists show stable names instead of the case's bytes.
