@@ -18,10 +18,11 @@ struct Options
     QStringList files; // "-" is standard input
 };
 
-// The arguments without the program's name. The first of --help and --version decides; an unknown option, or
-// no file where files are needed, is a usage error. "--" ends the options, and "-" is a file, not an option.
-// --html takes the next argument as its file; none, an empty one or an option in its place is a usage error,
-// so that "--html --json" does not write a page named "--json".
+// The arguments without the program's name, read from the left: the first of --help, --version and a usage
+// error decides. An unknown option, or no file where files are needed, is a usage error. "--" ends the
+// options, and "-" is a file, not an option. --html takes the next argument as its file; none, an empty one,
+// "-" or an option in its place is a usage error, so that "--html --json" does not write a page named
+// "--json".
 Options parseOptions(const QStringList &args);
 
 // The text of --help, and the line of --version.

@@ -7,7 +7,8 @@
 
 // The report page's charts, drawn as inline SVG in the page's bar colour.
 
-// How wide a digit of the page's text of 14 units is in DejaVu Sans; a letter is at most as wide.
+// How wide a digit of the page's text of 14 units is in DejaVu Sans. The charts reckon every character but a
+// point and a dash this wide: wider than most letters, though not than "m", "M" or "W".
 inline constexpr double kDigitWidth = 8.9;
 
 struct Bar
