@@ -99,13 +99,18 @@ void CacheLines::openCache(qsizetype line, QByteArrayView rest)
     resetOpen();
     m_open.line = line;
     m_open.fieldsDone = false;
+    m_open.hasPosition = positionOf(rest, m_open.lat, m_open.lon);
+}
+
+bool CacheLines::positionOf(QByteArrayView rest, double &lat, double &lon)
+{
     const auto *close = static_cast<const char *>(std::memchr(rest.data(), '>', size_t(rest.size())));
     const QByteArrayView tag = close ? QByteArrayView(rest.data(), close) : rest;
     // `<wpt lat="..." lon="...">`: no attribute's pattern can stand before the space after "<wpt", and the
     // longitude's, which ends in a quote, cannot end at either quote of a valid latitude.
     size_t expected = kWptStart.size() - 1;
-    m_open.hasPosition = CacheFields::coordinate(tag, " lat=\"", 90, m_open.lat, expected) &&
-                         CacheFields::coordinate(tag, " lon=\"", 180, m_open.lon, expected);
+    return CacheFields::coordinate(tag, " lat=\"", 90, lat, expected) &&
+           CacheFields::coordinate(tag, " lon=\"", 180, lon, expected);
 }
 
 void CacheLines::takeField(QByteArrayView text, int tag)
@@ -292,4 +297,14 @@ QString CacheLines::name(qint32 cache) const
 {
     QByteArray whole;
     return decoded(m_records.name(cache, whole));
+}
+
+QByteArrayView CacheLines::codeBytes(qint32 cache, QByteArray &whole) const
+{
+    return m_records.code(cache, whole);
+}
+
+QByteArrayView CacheLines::nameBytes(qint32 cache, QByteArray &whole) const
+{
+    return m_records.name(cache, whole);
 }

@@ -83,6 +83,9 @@ public:
     void countFind(qsizetype line, qint32 date);
     // Decodes the distinct texts once the encoding is known, and drops what only the pass needed.
     void finish(const TextFile &file, const std::vector<QString> &dates);
+    // The position of a `<wpt ` line from its start tag on (`rest`): false when it has none within ±90 and
+    // ±180.
+    static bool positionOf(QByteArrayView rest, double &lat, double &lon);
 
     // The counted finds, in their order; a find's day once finish() has found it.
     qsizetype findCount() const { return qsizetype(m_finds.size()); }
@@ -93,6 +96,11 @@ public:
     // A null text when the cache lacks it.
     QString code(qint32 cache) const;
     QString name(qint32 cache) const;
+    // The bytes of the code or the name as the file has them, before decoding; null when the cache lacks it.
+    // A code kept without its "GC" is made whole in `whole`. For the figures that look at many caches' texts,
+    // which are mostly ASCII and then need no decoding.
+    QByteArrayView codeBytes(qint32 cache, QByteArray &whole) const;
+    QByteArrayView nameBytes(qint32 cache, QByteArray &whole) const;
     const std::vector<QString> &types() const { return m_types.texts; }
     const std::vector<QString> &containers() const { return m_containers.texts; }
     const std::vector<QString> &countries() const { return m_countries.texts; }

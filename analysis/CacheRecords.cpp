@@ -75,6 +75,21 @@ char *putText(char *to, QByteArrayView text)
     return to + length;
 }
 
+// Moves `p` past the text at it without making it whole: a name is read without its code, which would cost
+// an allocation per cache where the figures read every found cache's name.
+void skipText(const char *&p)
+{
+    const auto first = quint8(*p++);
+    if (first == kUnknownLength)
+        return;
+    qsizetype length = first >= kPrefixed ? first - kPrefixed : first;
+    if (first == kLongLength) {
+        length = qsizetype(quint8(p[0])) << 8 | quint8(p[1]);
+        p += 2;
+    }
+    p += length;
+}
+
 // The text at `p`, null when it is missing; `p` moves past it. A text written without its "GC" is made
 // whole in `whole`.
 QByteArrayView readText(const char *&p, QByteArray &whole)
@@ -172,6 +187,6 @@ QByteArrayView CacheRecords::code(qint32 cache, QByteArray &whole) const
 QByteArrayView CacheRecords::name(qint32 cache, QByteArray &whole) const
 {
     const char *p = texts(cache);
-    readText(p, whole);
+    skipText(p);
     return readText(p, whole);
 }

@@ -1,6 +1,7 @@
 #include "CacheStatistics.h"
 
 #include "CacheLines.h"
+#include "Challenges.h"
 #include "Statistics.h"
 #include "Today.h"
 
@@ -105,6 +106,7 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     std::vector<qint64> findsBefore(milestoneDays.size() + 1, 0);
     std::vector<std::vector<std::pair<quint64, qsizetype>>> onDay(milestoneDays.size());
 
+    QByteArray whole; // for a name's bytes
     for (qsizetype i = 0; i < caches.findCount(); ++i) {
         const CacheLines::FoundCache found = caches.find(i);
         if (found.day != 0) {
@@ -139,6 +141,12 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
             ++owners[size_t(c.owner)];
         if (c.archived)
             ++s.archivedFinds;
+        // From the bytes where they tell it: decoding every name would cost more than all the cache figures.
+        int letter = nameInitialOfBytes(caches.nameBytes(index, whole));
+        if (letter == kDecodeName)
+            letter = nameInitial(caches.name(index));
+        if (letter >= 0)
+            ++s.nameInitials[size_t(letter)];
 
         const int month = c.hidden <= lastDay ? monthIndex(c.hidden) : -1;
         if (month < CacheStatistics::kFirstHiddenMonth) {

@@ -51,6 +51,8 @@ struct CacheStatistics
     std::optional<std::pair<CacheRef, QDate>> oldestCache;
     qint64 archivedFinds = 0;
     TextCounts owners; // the ten with the most finds
+    // Finds by the letter their cache's name begins with, A to Z (as nameInitial() reads it).
+    std::array<qint64, 26> nameInitials{};
     std::optional<CacheExtreme> northernmost, southernmost, easternmost, westernmost;
 };
 

@@ -156,6 +156,13 @@ QString ExportLines::thirdLine() const
     return m_file.decode(m_third);
 }
 
+QString ExportLines::takeThirdLine()
+{
+    QString line = thirdLine();
+    m_third = QByteArray();
+    return line;
+}
+
 qsizetype ExportLines::typeLineBeyondEnd() const
 {
     for (const qsizetype start : m_lastStarts) {
@@ -173,13 +180,33 @@ std::span<const LineRules::Needle> ExportLines::needles() const
     return all.first(m_finderLine < 0 ? all.size() : all.size() - 1);
 }
 
+// The lines after a log start that a log's fields fill in an export (date, type, finder, text): where the
+// date and the type of a log that did not count are looked for.
+constexpr qsizetype kLogFieldLines = 4;
+
 bool ExportLines::wantsLine(qsizetype line) const
 {
     if (line == 2 || (m_readCaches && m_caches.wantsLine(line)))
         return true;
     return std::any_of(m_open.begin(), m_open.end(), [line](const Open &log) {
-        return line == log.start + 1 || line == log.start + 2 || (line == log.start + 3 && log.find >= 0);
+        return line == log.start + 1 || line == log.start + 2 || (line == log.start + 3 && log.find >= 0) ||
+               (log.looking && line <= log.start + kLogFieldLines);
     });
+}
+
+// Only for a log known not to count, so that the counted logs, nearly all of an export, cost nothing more.
+void ExportLines::lookFurther(Open &log, QByteArrayView text, bool logStart)
+{
+    log.looking = !logStart; // a new log begins: the lines are no longer this one's
+    if (!log.looking)
+        return;
+    if (!log.dateSeen)
+        dateOf(text, log.dateSeen);
+    log.typeSeen = log.typeSeen || isCountedType(text);
+    if (log.dateSeen && log.typeSeen) {
+        ++m_misplacedLogs;
+        log.looking = false;
+    }
 }
 
 void ExportLines::takeLine(qsizetype line, QByteArrayView text)
@@ -199,18 +226,30 @@ void ExportLines::takeLine(qsizetype line, QByteArrayView text)
             const QByteArrayView date = dateOf(text, found);
             if (found)
                 log.date = internDate(date);
+            else
+                lookFurther(log, text, tags.logStart);
         } else if (line == log.start + 2) {
             if (log.date >= 0 && isCountedType(text)) {
                 log.find = qint64(m_finds.size());
                 m_finds.push_back({log.date, -1});
                 if (m_readCaches)
                     m_caches.countFind(log.start, log.date);
+            } else if (log.date >= 0) {
+                // The date stands where it belongs: only the type is looked for further down.
+                log.dateSeen = true;
+                log.looking = !tags.logStart;
+            } else if (log.looking) {
+                lookFurther(log, text, tags.logStart);
             }
         } else if (line == log.start + 3 && log.find >= 0 && tags.finder) {
             m_finds[size_t(log.find)].finder = m_finderLines.intern(text);
+        } else if (log.looking) {
+            lookFurther(log, text, tags.logStart);
         }
     }
-    std::erase_if(m_open, [line](const Open &log) { return line >= log.start + 3; });
+    std::erase_if(m_open, [line](const Open &log) {
+        return line >= log.start + 3 && (!log.looking || line >= log.start + kLogFieldLines);
+    });
     if (m_finderLine < 0 && tags.finder) {
         m_finderLine = line;
         m_finderText = text.toByteArray();

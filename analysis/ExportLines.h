@@ -36,8 +36,10 @@ public:
     const TextFile &file() const { return m_file; }
     qsizetype lineCount() const { return m_file.lineCount(); }
 
-    // The third line; throws the index error when the file has fewer than three.
+    // The third line; throws the index error when the file has fewer than three. Taken, it is given up: the
+    // run keeps the query name made from it, and no second copy of a line that may be hundreds of MB long.
     QString thirdLine() const;
+    QString takeThirdLine();
     // The first line from position 10 on that holds "<groundspeak:finder", or -1, and its text.
     qsizetype finderLine() const { return m_finderLine; }
     QString finderLineText() const { return m_file.decode(m_finderText); }
@@ -60,6 +62,9 @@ public:
     // them, and the distinct finder lines of the counted logs.
     qsizetype logStarts() const { return m_logStarts; }
     qsizetype ownLineLogStarts() const { return m_ownLineLogStarts; }
+    // Log starts that did not count, although a date tag and a counted type stand among the four lines after
+    // them (before the next log start): their date and type in the other order, or further down.
+    qsizetype misplacedLogs() const { return m_misplacedLogs; }
     // The cache of each counted find, in the order of finds().
     const CacheLines &caches() const { return m_caches; }
     CacheLines takeCaches() { return std::move(m_caches); }
@@ -84,13 +89,18 @@ private:
     qsizetype m_finderLine = -1;
     QByteArray m_finderText;
 
-    // A log start whose next three lines are still to come.
+    // A log start whose next three lines are still to come; of one that did not count, the next four.
     struct Open
     {
         qsizetype start;
         qint32 date = -1; // -1 without the date tag
         qint64 find = -1; // of m_finds, once the log counts
+        // For misplacedLogs(), only once the log is known not to count: what its lines hold so far.
+        bool looking = false;
+        bool dateSeen = false;
+        bool typeSeen = false;
     };
+    void lookFurther(Open &log, QByteArrayView text, bool logStart);
     std::vector<Open> m_open;
     qsizetype m_lastStarts[2] = {-1, -1}; // the last two log starts, the only ones that can lie near the end
 
@@ -112,5 +122,6 @@ private:
 
     qsizetype m_logStarts = 0;
     qsizetype m_ownLineLogStarts = 0;
+    qsizetype m_misplacedLogs = 0;
     CacheLines m_caches;
 };

@@ -3,6 +3,8 @@
 #include "Distribution.h"
 #include "ExportLines.h"
 #include "Scan.h"
+#include "Wording.h"
+#include "platform/FileName.h"
 #include "platform/TStringList.h"
 
 #include <QHash> // for QHash
@@ -11,9 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// Fewer days than this are named one by one.
-constexpr qsizetype kDaysNamed = 5;
 
 bool asciiLetter(char c)
 {
@@ -69,7 +68,7 @@ QString logEntries(qsizetype n)
 QString finderShown(const RunFacts::Finder &f)
 {
     const QString who = !f.name.isEmpty() ? f.name : !f.id.isEmpty() ? f.id : QStringLiteral("ohne Namen");
-    return QStringLiteral("„%1“ mit %2").arg(who).arg(f.finds);
+    return QStringLiteral("„%1“ mit %2").arg(shownText(who), QString::number(f.finds));
 }
 
 } // namespace
@@ -81,6 +80,7 @@ void noteLoad(RunFacts &facts, const ExportLines &lines)
     facts.changedWhileRead = lines.file().changedWhileRead();
     facts.logStarts = lines.logStarts();
     facts.ownLineLogStarts = lines.ownLineLogStarts();
+    facts.misplacedLogs = lines.misplacedLogs();
 }
 
 void noteScan(RunFacts &facts, const ExportLines &lines, const std::vector<qsizetype> &findsByFinderLine)
@@ -114,6 +114,18 @@ void noteDays(RunFacts &facts, const TStringList &dayLines, const TStringList &d
     }
 }
 
+QString bigDaysText(const std::vector<RunFacts::BigDay> &days)
+{
+    QStringList named;
+    for (size_t i = 0; i < std::min(days.size(), size_t(kItemsNamed)); ++i) {
+        const RunFacts::BigDay &d = days[i];
+        named += QStringLiteral("%1 mit %2 Funden")
+                     .arg(d.date.isEmpty() ? QStringLiteral("ohne Datum") : shownText(d.date),
+                          QString::number(d.finds));
+    }
+    return namedList(named, qsizetype(days.size()));
+}
+
 namespace {
 
 QString changedWhileRead(const RunFacts &facts)
@@ -124,16 +136,34 @@ QString changedWhileRead(const RunFacts &facts)
                           "wurde, nicht unbedingt für die Datei, wie sie jetzt ist.");
 }
 
+bool isReformatted(const RunFacts &facts)
+{
+    return facts.logStarts > 0 && facts.ownLineLogStarts == 0;
+}
+
 QString reformatted(const RunFacts &facts)
 {
-    if (facts.logStarts == 0 || facts.ownLineLogStarts > 0)
+    if (!isReformatted(facts))
         return QString();
     return QStringLiteral(
-               "Die Datei enthält %1, aber bei keinem steht der Logbeginn allein in seiner Zeile: "
-               "Der Export wurde wohl umformatiert (mehrere Elemente in einer Zeile). Gezählt werden "
-               "nur Logs mit Datum und Typ in den zwei Zeilen nach dem Logbeginn; die Zahl der Funde "
-               "ist daher nicht die wahre.")
+               "Die Datei enthält %1, aber bei keinem steht der Logbeginn allein in einer Zeile: "
+               "Der Export wurde wohl umformatiert, sodass mehrere Elemente in einer Zeile stehen. "
+               "Gezählt werden nur Logs, deren Datum und Typ in den zwei Zeilen nach dem Logbeginn "
+               "stehen; die Zahl der Funde stimmt daher nicht.")
         .arg(logEntries(facts.logStarts));
+}
+
+// Said only of a file that is not reformatted as a whole: that warning already says which logs count.
+QString misplacedLogs(const RunFacts &facts)
+{
+    if (facts.misplacedLogs == 0 || isReformatted(facts))
+        return QString();
+    return QStringLiteral(
+               "Bei %1 stehen Datum und Typ nicht, wie ein Export sie schreibt, in den zwei Zeilen "
+               "nach dem Logbeginn (erst das Datum, dann der Typ): Diese Logs werden nicht "
+               "gezählt, obwohl ihr Typ zählt; die Zahl der Funde ist daher zu niedrig.")
+        .arg(facts.misplacedLogs == 1 ? QStringLiteral("einem Logeintrag")
+                                      : QStringLiteral("%1 Logeinträgen").arg(facts.misplacedLogs));
 }
 
 QString severalFinders(const RunFacts &facts)
@@ -141,30 +171,19 @@ QString severalFinders(const RunFacts &facts)
     if (facts.finders.size() < 2)
         return QString();
     return QStringLiteral(
-               "Die gezählten Funde stammen von %1 verschiedenen Findern (am häufigsten %2, %3): Die "
-               "Zahl enthält Logs anderer, die Datei ist wohl ein Cache-Listing und kein „My "
-               "Finds“-Export.")
-        .arg(facts.finders.size())
-        .arg(finderShown(facts.finders[0]), finderShown(facts.finders[1]));
+               "Die gezählten Funde stammen von %1 verschiedenen Findern (am häufigsten %2, dann %3): "
+               "Die Zahl enthält auch Logs anderer Geocacher; die Datei ist wohl ein Cache-Listing "
+               "und kein „My Finds“-Export.")
+        .arg(QString::number(facts.finders.size()), finderShown(facts.finders[0]),
+             finderShown(facts.finders[1]));
 }
 
 QString bigDays(const RunFacts &facts)
 {
     if (facts.bigDays.empty())
         return QString();
-    QStringList days;
-    for (const RunFacts::BigDay &d : facts.bigDays) {
-        if (days.size() == kDaysNamed)
-            break;
-        days += QStringLiteral("%1 mit %2 Funden")
-                    .arg(d.date.isEmpty() ? QStringLiteral("ohne Datum") : d.date)
-                    .arg(d.finds);
-    }
-    QString named = days.join(QStringLiteral(", "));
-    if (qsizetype(facts.bigDays.size()) > kDaysNamed)
-        named += QStringLiteral(" und %1 weitere").arg(qsizetype(facts.bigDays.size()) - kDaysNamed);
     return QStringLiteral("Tage mit %1 oder mehr Funden fehlen in der Verteilung: %2.")
-        .arg(QString::number(kMaxFindsPerDay + 1), named);
+        .arg(QString::number(kMaxFindsPerDay + 1), bigDaysText(facts.bigDays));
 }
 
 QString utf16WithoutMark(const RunFacts &facts)
@@ -173,8 +192,8 @@ QString utf16WithoutMark(const RunFacts &facts)
         return QString();
     return QStringLiteral(
         "Die Datei ist wohl in UTF-16 ohne Byte-Order-Mark gespeichert (jedes zweite Byte ist "
-        "null) und lässt sich so nicht lesen; als UTF-8 oder mit Byte-Order-Mark gespeichert "
-        "wird sie ausgewertet.");
+        "null) und lässt sich so nicht lesen; als UTF-8 oder mit Byte-Order-Mark gespeichert, "
+        "lässt sie sich auswerten.");
 }
 
 QString packed(const RunFacts &facts)
@@ -189,7 +208,7 @@ QString packed(const RunFacts &facts)
 
 // Each warning's text, or a null text when it does not apply; in the order the README lists them.
 using Warning = QString (*)(const RunFacts &);
-constexpr Warning kWarnings[] = {changedWhileRead, reformatted,      severalFinders,
+constexpr Warning kWarnings[] = {changedWhileRead, reformatted,      misplacedLogs, severalFinders,
                                  bigDays,          utf16WithoutMark, packed};
 
 } // namespace

@@ -22,6 +22,8 @@ struct RunFacts
     // Lines from position 10 on holding a log start, and how many of them end with the start tag.
     qsizetype logStarts = 0;
     qsizetype ownLineLogStarts = 0;
+    // Log starts that did not count, with their date and type in other lines of the log (ExportLines).
+    qsizetype misplacedLogs = 0;
 
     // Counted logs by the finder line three lines after their start; logs without one are left out.
     struct Finder
@@ -32,7 +34,8 @@ struct RunFacts
     };
     std::vector<Finder> finders;
 
-    // Days of 2000 finds or more, which the distribution leaves out: their date text and count.
+    // Days of 2000 finds or more, which the distribution leaves out: their date text and count, in the order
+    // of the per-day list. The one list of them, which the warning and the page's distribution name.
     struct BigDay
     {
         QString date;
@@ -47,6 +50,10 @@ void noteLoad(RunFacts &facts, const ExportLines &lines);
 void noteScan(RunFacts &facts, const ExportLines &lines, const std::vector<qsizetype> &findsByFinderLine);
 // The per-day lines and counts of the tally.
 void noteDays(RunFacts &facts, const TStringList &dayLines, const TStringList &dayCounts);
+
+// The days the distribution leaves out, as the warning and the page name them: "2024-05-01 mit 2500
+// Funden, ... und 2 weitere" (a date text of the file escaped).
+QString bigDaysText(const std::vector<RunFacts::BigDay> &days);
 
 // The warnings, in German, in the order the README lists them; empty when nothing is amiss.
 QStringList runWarnings(const RunFacts &facts);

@@ -18,14 +18,18 @@ template <typename Needle> qsizetype Pos(const QString &text, Needle needle)
     return text.indexOf(needle) + 1;
 }
 
-QString RemoveFirst(const QString &text, qsizetype n)
+// In place, when the caller moves its text in: the query name of a third line of 300 MB is cut without a
+// copy.
+QString RemoveFirst(QString text, qsizetype n)
 {
-    return n <= 0 ? text : text.mid(n);
+    text.remove(0, std::max<qsizetype>(n, 0));
+    return text;
 }
 
-QString FirstChars(const QString &text, qsizetype n)
+QString FirstChars(QString text, qsizetype n)
 {
-    return n <= 0 ? QString() : text.first(std::min(n, text.size()));
+    text.truncate(std::max<qsizetype>(n, 0));
+    return text;
 }
 
 } // namespace
@@ -43,15 +47,15 @@ void loadFindFile(SharedState &state, const QString &path)
     noteLoad(state.facts, state.fileLines);
 }
 
-QString queryName(const SharedState &state)
+QString queryName(SharedState &state)
 {
-    QString name = TrimSpaces(state.fileLines.thirdLine());
+    QString name = TrimSpaces(state.fileLines.takeThirdLine());
     // Six characters go whatever they are: on an exported line they are the tag itself.
     if (name.contains(QLatin1StringView("<name>")))
-        name = RemoveFirst(name, 6);
+        name = RemoveFirst(std::move(name), 6);
     const qsizetype end = Pos(name, QLatin1StringView("</name>"));
     if (end > 0)
-        name = FirstChars(name, end - 1);
+        name = FirstChars(std::move(name), end - 1);
     return decodeCharacterReferences(name);
 }
 

@@ -16,7 +16,7 @@ struct SharedState;
 void loadFindFile(SharedState &state, const QString &path);
 
 // The query name, from the file's third line.
-QString queryName(const SharedState &state);
+QString queryName(SharedState &state);
 
 // Looks for the first finder line from position 10 on and, when there is one, sets FinderId and FinderName.
 void findFinder(SharedState &state);

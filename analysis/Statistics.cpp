@@ -136,6 +136,7 @@ FindStatistics computeStatistics(const TStringList &dates)
         ++s.calendarDayYears[size_t(month - 1)][size_t(dayOfMonth - 1)];
     }
     keepLonger(s.longestStreak, streakStart, previous);
+    keepLonger(s.currentStreak, streakStart, previous);
     s.bestMonths = bestOf(s.perMonth, firstMonthIndex, s.bestMonthFinds);
     s.bestYears = bestOf(s.perYear, s.firstYear, s.bestYearFinds);
 

@@ -48,6 +48,8 @@ struct FindStatistics
     QList<QDate> bestDays; // ascending
     std::optional<DayRun> longestStreak;
     std::optional<DayRun> longestSlump;
+    // The run of find days that ends on the last one.
+    std::optional<DayRun> currentStreak;
     int firstYear = 0;           // perYear[i] holds the finds of firstYear + i
     std::vector<qint64> perYear; // from the first to the last find's year
     int firstMonth = 0;          // perMonth[i] holds the finds of month i counted from this one of firstYear

@@ -5,6 +5,7 @@
 // statistics' first computation (the one a CLI run makes, on memory not yet touched) and the page's size: the
 // work that --stats and --html add to a run, without the noise of a process start on a busy machine.
 
+#include "MedianMs.h"
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
 #include "analysis/RunWarnings.h"
@@ -13,28 +14,10 @@
 #include "report/RunSummary.h"
 
 #include <QCoreApplication> // for QCoreApplication
-#include <QElapsedTimer>    // for QElapsedTimer
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-template <typename Work> double medianMs(int repeats, Work work)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -57,7 +40,7 @@ int main(int argc, char *argv[])
     FindStatistics stats;
     const double firstMs = medianMs(1, [&] { stats = computeStatistics(*state.DateList); });
     const double statsMs = medianMs(repeats, [&] { stats = computeStatistics(*state.DateList); });
-    const RunSummary summary = summaryOf(args[1], view, finderParts(state, view), runWarnings(state.facts));
+    const RunSummary summary = summaryOf(args[1], view, finderParts(state, view), state.facts);
     QByteArray page;
     const double pageMs = medianMs(repeats, [&] { page = htmlReport(summary, stats); });
     std::printf("statistics %.3f ms, page %.3f ms, page %lld bytes, %lld finds, first statistics %.3f ms\n",

@@ -1,9 +1,11 @@
 #include "JsonReport.h"
 
 #include "analysis/ReportView.h"
+#include "analysis/Suggestions.h"
 #include "report/Figures.h"
 #include "report/JsonBytes.h"
 #include "report/RunSummary.h"
+#include "report/SuggestionFigures.h"
 
 #include <QString>     // for QString
 #include <QStringList> // for QStringList
@@ -12,7 +14,8 @@ using Label = RunView::Label;
 using Pane = RunView::Pane;
 
 QByteArray jsonReport(const QString &file, const ReportView &view, const FinderParts &finder,
-                      const QString &error, const FindStatistics *stats, const QStringList &warnings)
+                      const QString &error, const FindStatistics *stats, const QStringList &warnings,
+                      const RunSuggestions *suggestions)
 {
     // Written by JsonBytes, the keys by hand in the order jsonKeyBefore() gives: building a QJsonArray of a
     // pane with a line per find cost more than the rest of the report.
@@ -27,6 +30,10 @@ QByteArray jsonReport(const QString &file, const ReportView &view, const FinderP
         json.texts(view.pane(pane));
     };
     json.openObject();
+    if (suggestions) {
+        json.key("best");
+        json.raw(bestJson(suggestions->challenges, suggestions->suggestions));
+    }
     lines("dates", Pane::RichEdit1);
     lines("distribution", Pane::RichEdit3);
     text("distributionRows", view.label(Label::lblTage));
@@ -47,6 +54,10 @@ QByteArray jsonReport(const QString &file, const ReportView &view, const FinderP
         json.raw(statisticsJsonBytes(*stats));
     else
         json.null();
+    if (suggestions) {
+        json.key("suggestions");
+        json.raw(suggestionsJson(suggestions->challenges, suggestions->suggestions));
+    }
     json.key("warnings");
     json.texts(warnings);
     json.closeObject();

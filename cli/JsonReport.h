@@ -6,12 +6,15 @@
 class ReportView;
 struct FinderParts;
 struct FindStatistics;
+struct RunSuggestions;
 
 // What the JSON's "formatVersion" says; raised whenever a key changes its meaning.
 inline constexpr int kJsonFormatVersion = 1;
 
 // One run's report as the CLI's --json writes it: one line of JSON. `error` is the message of the error that
 // ended the run, or a null text when it completed; `stats` is null for a run that ended with an error;
-// `warnings` are the run's, also those known when it ended early.
+// `warnings` are the run's, also those known when it ended early. `suggestions` is null where none were
+// asked for; the report then has no "best" and no "suggestions".
 QByteArray jsonReport(const QString &file, const ReportView &view, const FinderParts &finder,
-                      const QString &error, const FindStatistics *stats, const QStringList &warnings = {});
+                      const QString &error, const FindStatistics *stats, const QStringList &warnings = {},
+                      const RunSuggestions *suggestions = nullptr);

@@ -5,6 +5,9 @@
 
 #include <QString>     // for QString
 #include <QStringList> // for QStringList
+#include <QStringView> // for QStringView
+
+#include <algorithm>
 
 using Label = RunView::Label;
 using Pane = RunView::Pane;
@@ -28,28 +31,94 @@ constexpr LabelField kLabelFields[] = {
 
 } // namespace
 
+namespace {
+
+// The report as UTF-8, written as it is made: the texts go through a small buffer of UTF-16, so that a query
+// name of 300 MB is held once more only as its bytes in the report, not a second time as a text of the whole
+// report. Every text from the file is shown escaped, so that a name or a date can neither forge a line or a
+// column of the report nor send the terminal its commands.
+class Utf8Report
+{
+public:
+    // Room for `size` bytes, what the report takes without escapes and with ASCII only: a report grown by
+    // doubling held the bytes of a long query name up to twice over at the end.
+    explicit Utf8Report(qsizetype size) { m_bytes.reserve(size); }
+    void fixed(QStringView text) { m_pending += text; }
+    void shown(QStringView text)
+    {
+        for (qsizetype at = 0; at < text.size();) {
+            qsizetype n = std::min(kPiece, text.size() - at);
+            // A pair of surrogates stays in one piece, for the escaping and for UTF-8.
+            if (at + n < text.size() && text[at + n - 1].isHighSurrogate())
+                ++n;
+            appendShownText(m_pending, text.sliced(at, n));
+            if (m_pending.size() >= kPiece)
+                flush();
+            at += n;
+        }
+    }
+    QByteArray take()
+    {
+        flush();
+        return std::move(m_bytes);
+    }
+
+private:
+    static constexpr qsizetype kPiece = 1 << 16;
+    void flush()
+    {
+        m_bytes += m_pending.toUtf8();
+        m_pending.resize(0);
+    }
+
+    QByteArray m_bytes;
+    QString m_pending;
+};
+
+} // namespace
+
 QByteArray textReport(const QString &file, const ReportView &view, const QString &error,
                       const QStringList &warnings)
 {
-    QString out;
-    auto line = [&out](const QString &caption, const QString &value) {
-        out += caption + u' ' + value + u'\n';
-    };
-    line(QStringLiteral("Datei:"), shownFileName(file));
+    qsizetype size = 512 + file.size() + error.size();
     for (const LabelField &field : kLabelFields)
-        line(QString::fromUtf16(field.caption), view.label(field.label));
-    if (!error.isNull())
-        line(QStringLiteral("Fehler:"), QString(error).replace(u'\n', u' '));
+        size += view.label(field.label).size();
     for (const QString &warning : warnings)
-        line(QStringLiteral("Hinweis:"), warning);
-
-    auto pane = [&](const QString &heading, Pane p) {
-        out += u'\n' + heading + u'\n';
+        size += 10 + warning.size();
+    for (const Pane p : {Pane::RichEdit1, Pane::RichEdit2, Pane::RichEdit3}) {
         for (const QString &l : view.pane(p))
-            out += l + u'\n';
+            size += l.size() + 1;
+    }
+    Utf8Report out(size);
+    auto line = [&out](const char16_t *caption, const QString &value) {
+        out.fixed(caption);
+        out.fixed(u" ");
+        out.shown(value);
+        out.fixed(u"\n");
     };
-    pane(QStringLiteral("Funddaten:"), Pane::RichEdit1);
-    pane(QStringLiteral("Funde pro Tag:"), Pane::RichEdit2);
-    pane(QStringLiteral("Verteilung (Funde an einem Tag, Anzahl Tage):"), Pane::RichEdit3);
-    return out.toUtf8();
+    line(u"Datei:", shownFileName(file));
+    for (const LabelField &field : kLabelFields)
+        line(field.caption, view.label(field.label));
+    if (!error.isNull())
+        line(u"Fehler:", QString(error).replace(u'\n', u' '));
+    for (const QString &warning : warnings)
+        line(u"Hinweis:", warning);
+
+    // A line of the two panes after the first is a text from the file (the day's date), a TAB and a number.
+    auto pane = [&](const char16_t *heading, Pane p) {
+        out.fixed(u"\n");
+        out.fixed(heading);
+        out.fixed(u"\n");
+        for (const QString &l : view.pane(p)) {
+            const qsizetype tab = p == Pane::RichEdit1 ? -1 : l.lastIndexOf(u'\t');
+            const qsizetype text = tab < 0 ? l.size() : tab;
+            out.shown(QStringView(l).first(text));
+            out.fixed(QStringView(l).sliced(text));
+            out.fixed(u"\n");
+        }
+    };
+    pane(u"Funddaten:", Pane::RichEdit1);
+    pane(u"Funde pro Tag:", Pane::RichEdit2);
+    pane(u"Verteilung (Funde an einem Tag, Anzahl Tage):", Pane::RichEdit3);
+    return out.take();
 }

@@ -18,8 +18,7 @@ QString systemFailure(const std::system_error &e)
     if (code == std::errc::not_enough_memory)
         return RunError::outOfMemory().message();
     return QStringLiteral("Das System hat die Auswertung abgebrochen: %1 (Fehler %2).")
-        .arg(QString::fromLocal8Bit(e.what()))
-        .arg(code.value());
+        .arg(QString::fromLocal8Bit(e.what()), QString::number(code.value()));
 }
 
 } // namespace

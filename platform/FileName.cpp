@@ -12,7 +12,7 @@ namespace {
 
 constexpr char16_t kEscapedByte = 0xDC00;
 
-bool isEscapedByte(const QString &text, qsizetype i)
+bool isEscapedByte(QStringView text, qsizetype i)
 {
     const char16_t c = text[i].unicode();
     return c >= kEscapedByte + 0x80 && c <= kEscapedByte + 0xFF && (i == 0 || !text[i - 1].isHighSurrogate());
@@ -57,6 +57,12 @@ QString hexEscape(uint byte)
     return QStringLiteral("\\x") + QString::number(byte, 16).toUpper().rightJustified(2, u'0');
 }
 
+bool needsEscape(QStringView text, qsizetype i)
+{
+    const char16_t c = text[i].unicode();
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || isEscapedByte(text, i);
+}
+
 } // namespace
 
 QString decodeFileName(QByteArrayView bytes)
@@ -93,27 +99,45 @@ QByteArray encodeFileName(const QString &name)
     return out + QStringView(name).sliced(plain).toUtf8();
 }
 
-QString shownFileName(const QString &name)
+void appendShownText(QString &out, QStringView text)
 {
-    const QString native = QDir::toNativeSeparators(name);
-    QString out;
-    out.reserve(native.size());
-    for (qsizetype i = 0; i < native.size(); ++i) {
-        const char16_t c = native[i].unicode();
+    qsizetype plain = 0; // start of the stretch not yet appended
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!needsEscape(text, i))
+            continue;
+        out += text.sliced(plain, i - plain);
+        plain = i + 1;
+        const char16_t c = text[i].unicode();
         if (c == u'\n')
             out += QLatin1StringView("\\n");
         else if (c == u'\r')
             out += QLatin1StringView("\\r");
         else if (c == u'\t')
             out += QLatin1StringView("\\t");
-        else if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
-            out += hexEscape(c);
-        else if (isEscapedByte(native, i))
+        else if (isEscapedByte(text, i))
             out += hexEscape(c - kEscapedByte);
         else
-            out += native[i];
+            out += hexEscape(c);
     }
-    return out;
+    out += text.sliced(plain);
+}
+
+QString shownText(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (needsEscape(text, i)) {
+            QString out;
+            out.reserve(text.size() + 8);
+            appendShownText(out, text);
+            return out;
+        }
+    }
+    return text;
+}
+
+QString shownFileName(const QString &name)
+{
+    return shownText(QDir::toNativeSeparators(name));
 }
 
 QString absoluteFileName(const QString &name)

@@ -19,24 +19,22 @@ RunError RunError::fileRead(const QString &path, const QString &reason)
 RunError RunError::index(qsizetype position, qsizetype count, const QString &loadedFrom)
 {
     if (!loadedFrom.isEmpty() && position >= 0) {
-        const QString file = shownFileName(loadedFrom);
-        const QString has = count == 0   ? QStringLiteral("„%1“ ist leer").arg(file)
-                            : count == 1 ? QStringLiteral("„%1“ hat nur eine Zeile").arg(file)
-                                         : QStringLiteral("„%1“ hat nur %2 Zeilen").arg(file).arg(count);
-        return RunError(QStringLiteral("Die Datei %1; gebraucht wird Zeile %2.\n"
-                                       "Ist das ein GPX-Export mit Logeinträgen, ein Element je Zeile?")
-                            .arg(has)
-                            .arg(position + 1));
+        // The values go in by one call each: a second call would read a "%1" of the file name as its own.
+        const QString has = count == 0   ? QStringLiteral("ist leer")
+                            : count == 1 ? QStringLiteral("hat nur eine Zeile")
+                                         : QStringLiteral("hat nur %1 Zeilen").arg(count);
+        return RunError(QStringLiteral("Zeile %1 wird gebraucht, aber die Datei „%2“ %3.\nIst sie ein "
+                                       "GPX-Export mit Logeinträgen, in dem jedes Element in einer eigenen "
+                                       "Zeile steht?")
+                            .arg(QString::number(position + 1), shownFileName(loadedFrom), has));
     }
-    return RunError(
-        QStringLiteral("Listenindex außerhalb des gültigen Bereichs (%1); die Liste hat %2 Einträge.")
-            .arg(position)
-            .arg(count));
+    return RunError(QStringLiteral("Der Listenindex %1 liegt außerhalb der Liste mit %2 Einträgen.")
+                        .arg(QString::number(position), QString::number(count)));
 }
 
 RunError RunError::conversion(const QString &text)
 {
-    return RunError(QStringLiteral("„%1“ ist keine gültige ganze Zahl.").arg(text));
+    return RunError(QStringLiteral("„%1“ ist keine gültige ganze Zahl.").arg(shownText(text)));
 }
 
 namespace {
@@ -71,8 +69,9 @@ RunError RunError::archiveEncrypted(const QString &path, const QString &member)
 RunError RunError::archiveUnsupported(const QString &path, const QString &member, const QString &method)
 {
     return RunError(
-        QStringLiteral("Die Datei „%1“ im ZIP-Archiv „%2“ ist mit dem Verfahren „%3“ gepackt, das "
-                       "sich hier nicht entpacken lässt; mit „Deflate“ gepackt, wird sie gelesen.")
+        QStringLiteral(
+            "Die Datei „%1“ im ZIP-Archiv „%2“ ist mit dem Verfahren „%3“ gepackt, das "
+            "sich hier nicht entpacken lässt; gelesen werden Dateien, die mit „Deflate“ gepackt sind.")
             .arg(shownFileName(member), shownFileName(path), method));
 }
 
@@ -89,22 +88,19 @@ RunError RunError::archiveWithout(const QString &path, const QStringList &names,
         held += QStringLiteral(" und %1 weitere").arg(names.size() - kShown);
     const QString file = shownFileName(path);
     if (members == 0)
-        return RunError(QStringLiteral("Das ZIP-Archiv „%1“ enthält keine GPX-Datei mit Logeinträgen "
-                                       "(Name auf .gpx, nicht auf -wpts.gpx), sondern: %2.")
+        return RunError(QStringLiteral("Im ZIP-Archiv „%1“ ist keine GPX-Datei mit Logeinträgen (ihr Name "
+                                       "endet auf .gpx, aber nicht auf -wpts.gpx); es enthält %2.")
                             .arg(file, held));
-    return RunError(QStringLiteral("Das ZIP-Archiv „%1“ enthält %2 GPX-Dateien mit Logeinträgen, eine "
-                                   "wird gebraucht: %3.")
-                        .arg(file)
-                        .arg(members)
-                        .arg(held));
+    return RunError(QStringLiteral("Das ZIP-Archiv „%1“ enthält %2 GPX-Dateien mit Logeinträgen, "
+                                   "ausgewertet wird aber nur eine; es enthält %3.")
+                        .arg(file, QString::number(members), held));
 }
 
 RunError RunError::tooManyLines(const QString &path, qsizetype most)
 {
-    return RunError(QStringLiteral("Die Datei „%1“ hat mehr als %2 Zeilen, mehr als sich zählen lassen; "
-                                   "sie kann nicht ausgewertet werden.")
-                        .arg(shownFileName(path))
-                        .arg(most));
+    return RunError(QStringLiteral("Die Datei „%1“ hat mehr als %2 Zeilen, mehr als sich zählen lassen, "
+                                   "und kann daher nicht ausgewertet werden.")
+                        .arg(shownFileName(path), QString::number(most)));
 }
 
 RunError RunError::loadCancelled(const QString &path)

@@ -1,6 +1,8 @@
 #include "SystemReason.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 
 QString writeFailureReason(int error)
 {
@@ -11,8 +13,8 @@ QString writeFailureReason(int error)
     case EDQUOT:
         return QStringLiteral("Das Speicherkontingent ist erschöpft");
 #endif
-    case EFBIG:
-        return QStringLiteral("Die Datei würde zu groß");
+    case EFBIG: // also beyond the limit `ulimit -f` sets
+        return QStringLiteral("Die Datei würde größer, als das System erlaubt");
     case EIO:
         return QStringLiteral("Ein- oder Ausgabefehler des Geräts");
     case EBADF:
@@ -34,9 +36,51 @@ QString writeFailureReason(int error)
         return QStringLiteral("Zu viele Verknüpfungen hintereinander");
     case ENXIO:
         return QStringLiteral("Niemand liest aus der benannten Pipe");
+    case EPIPE:
+        return QStringLiteral("Der Leser hat die Pipe geschlossen, bevor alles geschrieben war");
     case ENOMEM:
         return QStringLiteral("Nicht genügend Arbeitsspeicher");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("Es sind zu viele Dateien geöffnet");
+    case ETXTBSY:
+        return QStringLiteral("Die Datei ist ein laufendes Programm");
+    case EBUSY:
+        return QStringLiteral("Das Gerät oder die Datei ist belegt");
+    case EINVAL:
+        return QStringLiteral("Diese Datei nimmt einen solchen Inhalt nicht an");
+    case ENODEV:
+        return QStringLiteral("Das Gerät gibt es nicht");
+    case EXDEV:
+        return QStringLiteral("Die Datei liegt auf einem anderen Dateisystem");
+    case EOPNOTSUPP:
+        return QStringLiteral("Das Dateisystem kann das nicht");
+    case ESTALE:
+        return QStringLiteral("Die Datei auf dem Netzlaufwerk ist nicht mehr erreichbar");
+    default: {
+        // No German text of its own: the number and the symbol let the cause be looked up.
+#if defined(__GLIBC__)
+        if (const char *symbol = ::strerrorname_np(error))
+            return QStringLiteral("Unerwarteter Fehler des Systems (Nummer %1, %2)")
+                .arg(QString::number(error), QString::fromLatin1(symbol));
+#endif
+        return QStringLiteral("Unerwarteter Fehler des Systems (Nummer %1)").arg(error);
+    }
+    }
+}
+
+QString signalReason(int signal)
+{
+    switch (signal) {
+    case SIGINT:
+        return QStringLiteral("Strg+C (SIGINT)");
+    case SIGTERM:
+        return QStringLiteral("Das Signal SIGTERM");
+#if defined(SIGHUP)
+    case SIGHUP:
+        return QStringLiteral("Das Schließen des Terminals (SIGHUP)");
+#endif
     default:
-        return QStringLiteral("Systemfehler %1").arg(error);
+        return QStringLiteral("Das Signal %1").arg(signal);
     }
 }

@@ -1,11 +1,13 @@
 #include "CacheSections.h"
 
 #include "CacheFigures.h"
+#include "ChallengeSections.h"
 #include "Chart.h"
 #include "Figures.h"
 #include "Markup.h"
 #include "Shades.h"
 #include "analysis/CacheStatistics.h"
+#include "analysis/Challenges.h"
 #include "analysis/Statistics.h"
 
 #include <QStringList> // for QStringList
@@ -14,8 +16,6 @@
 
 namespace {
 
-// The hidden months and the calendar days list this many of what is missing, then how many more.
-constexpr int kMostListed = 24;
 // The bars and tables of texts show this many, those with the most finds, then how many more there are: a
 // file may give every cache a text of its own, and a page of a million bars is no overview.
 constexpr size_t kMostShown = 25;
@@ -41,44 +41,15 @@ QString unknownOr(const QString &text)
 
 QString cacheName(const CacheRef &c)
 {
-    const QString code = c.code.isNull() ? QStringLiteral("–") : esc(c.code);
+    const QString code = c.code.isNull() ? QStringLiteral("–") : cacheLink(c.code);
     return c.name.isNull() ? code : code + QStringLiteral(" ") + esc(c.name);
-}
-
-// A challenge's progress as a bar, with what is still missing.
-QString challenge(const QString &title, qint64 done, qint64 all, const QStringList &missing,
-                  qint64 moreMissing)
-{
-    const int width = all > 0 ? int(double(std::min(done, all)) / double(all) * 300) : 0;
-    QString html =
-        QStringLiteral("<h3>%1: %2 von %3</h3><svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 "
-                       "300 14\" width=\"300\" height=\"14\" role=\"img\" aria-label=\"%1: %2 von %3\"><rect "
-                       "class=\"h0\" width=\"300\" "
-                       "height=\"14\"/><rect class=\"b\" width=\"%4\" height=\"14\"/></svg>")
-            .arg(title)
-            .arg(done)
-            .arg(all)
-            .arg(width);
-    if (!missing.isEmpty()) {
-        // Each item whole on its line: a browser would break "2001-10" at its hyphen.
-        html += QStringLiteral("<p class=\"note\">Es fehlen: <span class=\"nw\">") +
-                missing.join(QStringLiteral("</span>, <span class=\"nw\">")) + QStringLiteral("</span>");
-        if (moreMissing > 0)
-            html += QStringLiteral(" und %1 weitere").arg(moreMissing);
-        html += QStringLiteral("</p>");
-    }
-    return html;
-}
-
-qint64 knownCount(const TextCounts &counts)
-{
-    return std::count_if(counts.begin(), counts.end(), [](const auto &c) { return !c.first.isEmpty(); });
 }
 
 } // namespace
 
-QString dtSection(const CacheStatistics &c)
+QString dtSection(const FindStatistics &s, const CacheStatistics &c)
 {
+    const std::optional<ChallengeProgress> fizzy = computeChallenge(s, "fizzy");
     std::vector<qint64> counts;
     for (const auto &row : c.difficultyTerrain)
         counts.insert(counts.end(), row.begin(), row.end());
@@ -94,15 +65,18 @@ QString dtSection(const CacheStatistics &c)
         html += QStringLiteral("<tr><th>%1</th>").arg(ratingText(d));
         for (int t = 0; t < CacheStatistics::kRatings; ++t) {
             const qint64 n = c.difficultyTerrain[size_t(d)][size_t(t)];
-            html += QStringLiteral("<td class=\"l%1\">%2</td>")
+            const bool missing = fizzy && n == fizzy->rounds;
+            html += QStringLiteral("<td class=\"l%1%2\" title=\"D%3/T%4: %5%6\">%7</td>")
                         .arg(shades.of(n))
-                        .arg(n ? numberText(n) : QString());
+                        .arg(missing ? missClass() : QString(), ratingText(d), ratingText(t), findsText(n),
+                             missing ? missTitle(fizzy->rounds) : QString(), n ? numberText(n) : QString());
         }
         html += QStringLiteral("</tr>");
     }
     return section("dt", QStringLiteral("Schwierigkeit und Gelände: %1 von 81").arg(c.difficultyTerrainFound),
                    html + QStringLiteral("</table></div>") +
-                       shadeLegend(QStringLiteral("Funde je Wertung"), QStringLiteral("0"), shades.ranges()));
+                       shadeLegend(QStringLiteral("Funde je Wertung"), QStringLiteral("0"), shades.ranges()) +
+                       missNote());
 }
 
 QString cacheTypeSection(const CacheStatistics &c)
@@ -197,49 +171,6 @@ QString extremeSection(const CacheStatistics &c)
     html += QStringLiteral("<tr><th>Funde archivierter Caches</th><td>%1</td></tr>")
                 .arg(numberText(c.archivedFinds));
     return section("extreme", QStringLiteral("Extreme"), html + QStringLiteral("</table>"));
-}
-
-QString challengeSection(const FindStatistics &s, const CacheStatistics &c)
-{
-    QStringList dt;
-    for (int d = 0; d < CacheStatistics::kRatings; ++d) {
-        for (int t = 0; t < CacheStatistics::kRatings; ++t) {
-            if (c.difficultyTerrain[size_t(d)][size_t(t)] == 0)
-                dt.append(ratingText(d) + u'/' + ratingText(t));
-        }
-    }
-    QStringList months;
-    qint64 moreMonths = 0;
-    for (size_t i = 0; i < c.hiddenMonths.size(); ++i) {
-        if (c.hiddenMonths[i] != 0)
-            continue;
-        if (months.size() < kMostListed)
-            months.append(monthKey(CacheStatistics::kFirstHiddenMonth + int(i)));
-        else
-            ++moreMonths;
-    }
-    QStringList days;
-    qint64 moreDays = 0;
-    for (int m = 0; m < 12; ++m) {
-        for (int d = 0; d < QDate(2000, m + 1, 1).daysInMonth(); ++d) {
-            if (s.perCalendarDay[size_t(m)][size_t(d)] != 0)
-                continue;
-            if (days.size() < kMostListed)
-                days.append(QStringLiteral("%1. %2").arg(d + 1).arg(monthName(m)));
-            else
-                ++moreDays;
-        }
-    }
-    QString html = challenge(QStringLiteral("D/T-Raster (Fizzy)"), c.difficultyTerrainFound, 81, dt, 0);
-    html += challenge(QStringLiteral("Versteckmonate (Jasmer)"), c.hiddenMonthsFound,
-                      qint64(c.hiddenMonths.size()), months, moreMonths);
-    html += challenge(QStringLiteral("Kalendertage"), s.calendarDays, 366, days, moreDays);
-    html += QStringLiteral("<p>Längste Serie: %1</p>")
-                .arg(s.longestStreak ? daysText(s.longestStreak->days) : QStringLiteral("–"));
-    html += QStringLiteral("<p>Länder: %1, Cachetypen: %2</p>")
-                .arg(knownCount(c.countries))
-                .arg(knownCount(c.cacheTypes));
-    return section("herausforderungen", QStringLiteral("Herausforderungen"), html);
 }
 
 QString milestoneCacheText(const FindStatistics &s, size_t milestone)

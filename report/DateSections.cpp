@@ -1,11 +1,13 @@
 #include "DateSections.h"
 
 #include "CacheSections.h"
+#include "ChallengeSections.h"
 #include "Chart.h"
 #include "Figures.h"
 #include "Markup.h"
 #include "RunSummary.h"
 #include "Shades.h"
+#include "analysis/Challenges.h"
 #include "analysis/Distribution.h"
 #include "analysis/Statistics.h"
 
@@ -85,7 +87,7 @@ QString yearsText(qint64 years)
 
 } // namespace
 
-QString distributionSection(const RunSummary &run, const FindStatistics &s)
+QString distributionSection(const RunSummary &run, const FindStatistics &)
 {
     std::map<qint64, qint64> daysWith;
     for (const QString &line : run.distribution) {
@@ -114,23 +116,14 @@ QString distributionSection(const RunSummary &run, const FindStatistics &s)
         html += barChart(bars, QStringLiteral("Verteilung: an wie vielen Tagen wie viele Funde"),
                          QStringLiteral("Funde an einem Tag"), QStringLiteral("Anzahl Tage"));
     }
-    // The days the distribution leaves out, as the CLI's warning names them.
-    QStringList named;
-    qint64 left = 0;
-    for (const DayFinds &d : s.perDay) {
-        if (d.finds <= kMaxFindsPerDay)
-            continue;
-        if (++left <= kDatesNamed)
-            named += QStringLiteral("%1: %2").arg(dateText(d.date), findsText(d.finds));
-    }
-    if (left > 0) {
-        QString text = named.join(QStringLiteral(", "));
-        if (left > kDatesNamed)
-            text += QStringLiteral(" und %1 weitere").arg(numberText(left - kDatesNamed));
+    // The days the distribution leaves out, from the list the warning names them from: also a day whose date
+    // is no real date, which the statistics' days do not hold.
+    if (!run.bigDays.empty()) {
         html += QStringLiteral(
                     "<p class=\"note\">Nicht in der Verteilung, die bis %1 Funde an einem Tag reicht: %2 "
                     "(%3).</p>")
-                    .arg(numberText(kMaxFindsPerDay), daysText(left), noBreakDates(esc(text)));
+                    .arg(numberText(kMaxFindsPerDay), daysText(qint64(run.bigDays.size())),
+                         noBreakDates(esc(bigDaysText(run.bigDays))));
     }
     return html + QStringLiteral("</section>");
 }
@@ -236,6 +229,7 @@ QString calendarDaySection(const FindStatistics &s)
     for (int d = 1; d <= 31; ++d)
         html += QStringLiteral("<th>%1</th>").arg(d);
     html += QStringLiteral("</tr>");
+    const std::optional<ChallengeProgress> calendar = computeChallenge(s, "calendar");
     int maxYears = 0;
     for (const auto &month : s.calendarDayYears) {
         for (int years : month)
@@ -252,11 +246,15 @@ QString calendarDaySection(const FindStatistics &s)
             }
             const qint64 n = s.perCalendarDay[size_t(m)][size_t(d)];
             const int years = s.calendarDayYears[size_t(m)][size_t(d)];
-            html += QStringLiteral("<td class=\"l%1\" title=\"%2. %3: %4\"></td>")
+            const bool missing = calendar && n == calendar->rounds;
+            html += QStringLiteral("<td class=\"l%1%2\" title=\"%3. %4: %5%6\"></td>")
                         .arg(std::min(years, 4))
+                        .arg(missing ? missClass() : QString())
                         .arg(d + 1)
-                        .arg(monthName(m), n ? findsText(n) + QStringLiteral(" in ") + yearsText(years)
-                                             : QStringLiteral("kein Fund"));
+                        .arg(monthName(m),
+                             n ? findsText(n) + QStringLiteral(" in ") + yearsText(years)
+                               : QStringLiteral("kein Fund"),
+                             missing ? missTitle(calendar->rounds) : QString());
         }
         html += QStringLiteral("</tr>");
     }
@@ -264,7 +262,7 @@ QString calendarDaySection(const FindStatistics &s)
     std::vector<ShadeRange> ranges;
     for (int shade = 1; shade <= std::min(maxYears, 4); ++shade)
         ranges.push_back({shade, shade, shade < 4 ? shade : maxYears});
-    return html + shadeLegend(QStringLiteral("Jahre mit Fund"), QStringLiteral("0"), ranges) +
+    return html + shadeLegend(QStringLiteral("Jahre mit Fund"), QStringLiteral("0"), ranges) + missNote() +
            QStringLiteral("</section>");
 }
 

@@ -1,7 +1,9 @@
 #include "Figures.h"
 
 #include "CacheFigures.h"
+#include "ChallengeFigures.h"
 #include "analysis/Statistics.h"
+#include "platform/FileName.h"
 
 #include "JsonBytes.h"
 
@@ -9,7 +11,6 @@
 #include <QStringList>    // for QStringList
 
 #include <algorithm>
-#include <charconv>
 
 namespace {
 
@@ -202,6 +203,7 @@ std::vector<Figure> statisticsFigures(const FindStatistics &s, FigureForms forms
         {"findRate", u"Funde je Tag im Zeitraum", decimal(s.findRate)},
         {"bestDay", u"Bester Tag", bestDay(s.bestDayFinds, s.bestDays)},
         {"longestStreak", u"Längste Serie", dayRun(s.longestStreak)},
+        {"currentStreak", u"Aktuelle Serie", dayRun(s.currentStreak)},
         {"longestSlump", u"Längste Pause", dayRun(s.longestSlump)},
         {"calendarDays", u"Kalendertage", ofAll(s.calendarDays, 366)},
         {"perYear", u"Funde pro Jahr", perYear(s)},
@@ -211,6 +213,7 @@ std::vector<Figure> statisticsFigures(const FindStatistics &s, FigureForms forms
         {"milestones", u"Meilensteine", milestones(s)},
     };
     appendCacheFigures(figures, s, forms);
+    figures.push_back({"challenges", u"Herausforderungen", challengesFigure(s)});
     return figures;
 }
 
@@ -242,18 +245,26 @@ QByteArray statisticsJsonBytes(const FindStatistics &stats)
 
 QByteArray statisticsText(const FindStatistics &stats)
 {
+    // Names of caches, owners, types and countries come from the file: escaped, they can forge no line, no
+    // column (the TAB) and send the terminal no command.
     QString out = QStringLiteral("Statistik:\n");
     for (const Figure &f : statisticsFigures(stats, {false, true})) {
         if (!f.caption)
             continue;
         out += QString::fromUtf16(f.caption) + u':';
         if (!f.value.text.isNull()) {
-            out += u' ' + f.value.text + u'\n';
+            out += u' ';
+            appendShownText(out, f.value.text);
+            out += u'\n';
             continue;
         }
         out += u'\n';
-        for (const FigureRow &row : f.value.rows)
-            out += row.label + u'\t' + row.text + u'\n';
+        for (const FigureRow &row : f.value.rows) {
+            appendShownText(out, row.label);
+            out += u'\t';
+            appendShownText(out, row.text);
+            out += u'\n';
+        }
     }
     return out.toUtf8();
 }
@@ -283,22 +294,6 @@ QString monthKey(int index)
     return yearKey(index / 12) % u'-' % QChar(u'0' + month / 10) % QChar(u'0' + month % 10);
 }
 
-QString numberText(qint64 n)
-{
-    // The decimal digits with a point inserted before every third from the end but the first character.
-    char digits[32];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
-    const auto size = qsizetype(end - digits);
-    char grouped[48];
-    qsizetype at = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (i > 0 && (size - i) % 3 == 0)
-            grouped[at++] = '.';
-        grouped[at++] = digits[i];
-    }
-    return QString::fromLatin1(grouped, at);
-}
-
 QString findsText(qint64 finds)
 {
     return finds == 1 ? QStringLiteral("1 Fund") : numberText(finds) + QStringLiteral(" Funde");
@@ -312,12 +307,9 @@ QString daysText(qint64 days)
 QString datesText(const QList<QDate> &dates)
 {
     QStringList named;
-    for (qsizetype i = 0; i < std::min<qsizetype>(dates.size(), kDatesNamed); ++i)
+    for (qsizetype i = 0; i < std::min(dates.size(), kItemsNamed); ++i)
         named.append(dateText(dates[i]));
-    QString text = named.join(QStringLiteral(", "));
-    if (dates.size() > kDatesNamed)
-        text += QStringLiteral(" und %1 weitere").arg(numberText(dates.size() - kDatesNamed));
-    return text;
+    return namedList(named, dates.size());
 }
 
 QString dateText(const QDate &date)

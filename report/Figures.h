@@ -5,6 +5,8 @@
 #include <QList>      // for QList
 #include <QString>    // for QString
 
+#include "analysis/Wording.h"
+
 #include <optional>
 #include <vector>
 
@@ -65,17 +67,13 @@ QByteArray statisticsJsonBytes(const FindStatistics &stats);
 // The figures as a German text block, after a run's text report.
 QByteArray statisticsText(const FindStatistics &stats);
 
-// German wording shared by the text block and the report page: "5.629.988", with a point between groups of
-// three digits from four digits on; "1 Fund", "3 Funde"; "1 Tag", "3 Tage"; "2024-01-01", or a dash for no
-// date.
-QString numberText(qint64 n);
+// German wording shared by the text block and the report page (numbers and lists: analysis/Wording.h): "1
+// Fund", "3 Funde"; "1 Tag", "3 Tage"; "2024-01-01", or a dash for no date.
 QString findsText(qint64 finds);
 QString daysText(qint64 days);
 QString dateText(const QDate &date);
 
-// A list of dates names this many and counts the rest, so that two hundred tied days stay one short line.
-inline constexpr qsizetype kDatesNamed = 5;
-// "2024-01-01, 2024-01-02, ... und 3 weitere".
+// "2024-01-01, 2024-01-02, ... und 3 weitere", by namedList().
 QString datesText(const QList<QDate> &dates);
 
 // A year and a month index (year * 12 + month - 1) as keys of the JSON and texts of the reports: "2024",

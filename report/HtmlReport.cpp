@@ -1,6 +1,7 @@
 #include "HtmlReport.h"
 
 #include "CacheSections.h"
+#include "ChallengeSections.h"
 #include "DateSections.h"
 #include "Markup.h"
 #include "PageStyle.h"
@@ -38,6 +39,7 @@ template <auto write> QString sectionOf(const RunSummary &run, const FindStatist
 constexpr PageSection kPageSections[] = {
     sectionOf<warningsSection>,     // #hinweise
     sectionOf<factsSection>,        // #zusammenfassung
+    sectionOf<challengeSection>,    // #herausforderungen
     sectionOf<distributionSection>, // #verteilung
     sectionOf<yearSection>,         // #jahre
     sectionOf<weekdaySection>,      // #wochentage
@@ -52,7 +54,6 @@ constexpr PageSection kPageSections[] = {
     sectionOf<hiddenSection>,       // #versteckmonate
     sectionOf<ownerSection>,        // #besitzer
     sectionOf<extremeSection>,      // #extreme
-    sectionOf<challengeSection>,    // #herausforderungen
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>    // for QJsonArray
 #include <QJsonDocument> // for QJsonDocument
+#include <QJsonObject>   // for QJsonObject
 
 #include <algorithm>
 #include <charconv>
@@ -117,13 +118,6 @@ char *roomAtEnd(QByteArray &out, qsizetype size)
     return out.data() + start;
 }
 
-// A single value as QJsonDocument writes it: as the one element of an array, without the array's brackets.
-QByteArray jsonOf(const QJsonValue &value)
-{
-    const QByteArray inArray = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return inArray.mid(1, inArray.size() - 2);
-}
-
 // A text as QJsonDocument writes it, quotes included.
 void appendJsonText(QByteArray &out, QStringView text)
 {
@@ -166,6 +160,17 @@ void appendJsonTexts(QByteArray &out, const QStringList &texts)
 }
 
 } // namespace
+
+QByteArray jsonOf(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    // A single value is written as the one element of an array, without the array's brackets.
+    const QByteArray inArray = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return inArray.mid(1, inArray.size() - 2);
+}
 
 char *JsonBytes::room(qsizetype size)
 {

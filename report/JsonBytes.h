@@ -2,6 +2,7 @@
 
 #include <QByteArray>        // for QByteArray
 #include <QByteArrayView>    // for QByteArrayView
+#include <QJsonValue>        // for QJsonValue
 #include <QLatin1StringView> // for QLatin1StringView
 #include <QStringList>       // for QStringList
 #include <QStringView>       // for QStringView
@@ -75,3 +76,6 @@ private:
 
     QByteArray m_out;
 };
+
+// A value as QJsonDocument writes it, compact: for the suggestions, which are built as QJsonObjects still.
+QByteArray jsonOf(const QJsonValue &value);

@@ -7,10 +7,16 @@
 #include <QFileInfo>  // for QFileInfo
 
 #if defined(Q_OS_UNIX)
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <iterator>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -41,18 +47,130 @@ QString notComplete(const QString &path, const QString &reason)
 
 #if defined(Q_OS_UNIX)
 
-bool writeAll(int fd, const QByteArray &bytes)
+QString stopped(const QString &path, int signal, const QString &what)
 {
+    return QStringLiteral("Der Bericht „%1“ wurde nicht geschrieben:\n%2 hat %3.")
+        .arg(shownFileName(path), signalReason(signal), what);
+}
+
+// The stop signal that came while a waiting writer ran, or 0. Set by its handler, in whichever thread the
+// system delivered it to (a thread pool's idle thread may take it).
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void noteStopSignal(int signal)
+{
+    stopSignal = signal;
+}
+
+// What a write changes about signals while it runs. SIGPIPE and SIGXFSZ go to the thread whose write caused
+// them: held off in it, they leave that write its error (EPIPE, EFBIG), and are taken back afterwards unless
+// the caller held them already. A writer that waits catches the stop signals instead of ending by them, and
+// looks at what came between its pieces and after each short step of a wait; only those not ignored (a job
+// started with `nohup` or in the background of a script keeps its SIGHUP or SIGINT ignored).
+class HeldSignals
+{
+public:
+    explicit HeldSignals(WriteWait wait)
+    {
+        if (wait == WriteWait::UntilReaderOrSignal) {
+            stopSignal = 0;
+            struct sigaction catcher = {};
+            catcher.sa_handler = noteStopSignal;
+            ::sigemptyset(&catcher.sa_mask);
+            for (std::size_t i = 0; i < std::size(kStops); ++i) {
+                struct sigaction &before = m_actions[i];
+                m_caught[i] = ::sigaction(kStops[i], nullptr, &before) == 0 && before.sa_handler != SIG_IGN &&
+                              ::sigaction(kStops[i], &catcher, nullptr) == 0;
+                m_waits = m_waits || m_caught[i];
+            }
+        }
+        sigset_t held;
+        ::sigemptyset(&held);
+        ::sigaddset(&held, SIGPIPE);
+        ::sigaddset(&held, SIGXFSZ);
+        ::pthread_sigmask(SIG_BLOCK, &held, &m_before);
+    }
+
+    ~HeldSignals()
+    {
+        sigset_t taken;
+        ::sigemptyset(&taken);
+        for (const int s : {SIGPIPE, SIGXFSZ}) {
+            if (!::sigismember(&m_before, s))
+                ::sigaddset(&taken, s);
+        }
+        const timespec now{0, 0};
+        while (::sigtimedwait(&taken, nullptr, &now) > 0) {
+        }
+        ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
+        // A stop signal after the last look finds the page complete, and the program about to end anyway.
+        for (std::size_t i = 0; i < std::size(kStops); ++i) {
+            if (m_caught[i])
+                ::sigaction(kStops[i], &m_actions[i], nullptr);
+        }
+    }
+
+    HeldSignals(const HeldSignals &) = delete;
+    HeldSignals &operator=(const HeldSignals &) = delete;
+
+    bool waits() const { return m_waits; }
+
+    // The stop signal that has come, after waiting `ms` milliseconds for one (a signal cuts the wait short);
+    // 0 when none came.
+    int stop(int ms) const
+    {
+        if (!m_waits)
+            return 0;
+        if (ms > 0 && stopSignal == 0) {
+            const timespec wait{ms / 1000, long(ms % 1000) * 1000000L};
+            ::nanosleep(&wait, nullptr);
+        }
+        return stopSignal;
+    }
+
+private:
+    static constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction m_actions[std::size(kStops)] = {};
+    bool m_caught[std::size(kStops)] = {};
+    sigset_t m_before;
+    bool m_waits = false;
+};
+
+// How a write ended: complete, with the system's error, or by a stop signal.
+struct Outcome
+{
+    int error = 0;
+    int signal = 0;
+    bool complete() const { return error == 0 && signal == 0; }
+};
+
+// `bytes` into `fd` piece by piece, looking for a stop signal before each. Where a write may block (a pipe,
+// a FIFO, a terminal) a writer that waits asks poll first, in short steps, and then writes at most PIPE_BUF,
+// which a pipe that poll calls writable takes without blocking.
+Outcome writeAll(int fd, const QByteArray &bytes, const HeldSignals &held)
+{
+    struct stat st;
+    const bool mayBlock = held.waits() && !(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode));
+    const qsizetype piece = mayBlock ? PIPE_BUF : qsizetype(1) << 20;
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
+        if (const int s = held.stop(0))
+            return {0, s};
+        // Not yet writable, or a signal cut the wait short: look again.
+        pollfd writable{fd, POLLOUT, 0};
+        if (mayBlock && ::poll(&writable, 1, 100) <= 0)
             continue;
-        if (n <= 0)
-            return false;
-        done += n;
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(std::min(piece, bytes.size() - done)));
+        if (n < 0 && errno == EAGAIN)
+            ::poll(&writable, 1, 100);
+        else if (n < 0 && errno != EINTR)
+            return {errno, 0};
+        else if (n == 0)
+            return {EIO, 0};
+        else if (n > 0)
+            done += n;
     }
-    return true;
+    return {};
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)
@@ -73,33 +191,78 @@ int standardStreamOf(const struct stat &target)
     return -1;
 }
 
-QString writeInto(const QString &path, int fd, const QByteArray &page)
+QString writeInto(const QString &path, int fd, const QByteArray &page, const HeldSignals &held)
 {
-    if (!writeAll(fd, page))
-        return cannotWrite(path, writeFailureReason(errno));
+    const Outcome outcome = writeAll(fd, page, held);
+    if (outcome.signal != 0)
+        return stopped(path, outcome.signal, QStringLiteral("das Schreiben abgebrochen"));
+    if (outcome.error != 0)
+        return cannotWrite(path, writeFailureReason(outcome.error));
     return QString();
 }
 
+// Why no file can be made in the folder of `target`, from the error of the attempt. /proc answers ENOENT,
+// as a missing folder does.
+QString createFailureReason(const QByteArray &target, qsizetype slash, int error)
+{
+    struct stat folder;
+    if (error == ENOENT &&
+        ::stat(slash < 0 ? "." : target.first(std::max<qsizetype>(slash, 1)).constData(), &folder) == 0 &&
+        S_ISDIR(folder.st_mode))
+        return QStringLiteral("Der Ordner kann keine Dateien aufnehmen");
+    return writeFailureReason(error);
+}
+
 // The page beside `target` under a temporary name, renamed onto it once it is complete and on the disk.
-QString replace(const QString &path, const QByteArray &target, mode_t mode, const QByteArray &page)
+QString replace(const QString &path, const QByteArray &target, mode_t mode, const QByteArray &page,
+                const HeldSignals &held)
 {
     const qsizetype slash = target.lastIndexOf('/');
     QByteArray temporary =
         (slash < 0 ? QByteArray("./") : target.first(slash + 1)) + ".fundtage-bericht-XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return cannotWrite(path, writeFailureReason(errno));
-    int error = 0;
-    if (::fchmod(fd, mode) != 0 || !writeAll(fd, page) || ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
-        error = errno;
-    if (error == 0)
+        return cannotWrite(path, createFailureReason(target, slash, errno));
+    Outcome outcome;
+    if (::fchmod(fd, mode) != 0)
+        outcome.error = errno;
+    else
+        outcome = writeAll(fd, page, held);
+    if (outcome.complete() && ::fsync(fd) != 0)
+        outcome.error = errno;
+    if (::close(fd) != 0 && outcome.complete())
+        outcome.error = errno;
+    if (outcome.complete() && ::rename(temporary.constData(), target.constData()) != 0)
+        outcome.error = errno;
+    if (outcome.complete())
         return QString();
     ::unlink(temporary.constData());
-    return notComplete(path, writeFailureReason(error));
+    if (outcome.signal != 0)
+        return stopped(path, outcome.signal,
+                       QStringLiteral("das Schreiben abgebrochen; eine ältere Datei dieses Namens bleibt "
+                                      "unverändert"));
+    return notComplete(path, writeFailureReason(outcome.error));
+}
+
+// A FIFO or a character device opened for writing. Without a reader a FIFO's open would block for good; it
+// fails at once instead, or, for a writer that waits, is tried again in short steps until a reader comes or
+// a stop signal does.
+QString openDevice(const QString &path, const QByteArray &name, const HeldSignals &held, int *fd)
+{
+    for (;;) {
+        *fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (*fd >= 0)
+            break;
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error != ENXIO || !held.waits())
+            return cannotWrite(path, writeFailureReason(error));
+        if (const int s = held.stop(50))
+            return stopped(path, s, QStringLiteral("das Warten auf einen Leser der benannten Pipe beendet"));
+    }
+    ::fcntl(*fd, F_SETFL, ::fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
+    return QString();
 }
 
 mode_t newFileMode()
@@ -113,9 +276,10 @@ mode_t newFileMode()
 
 } // namespace
 
-QString writeReportFile(const QString &path, const QByteArray &page)
+QString writeReportFile(const QString &path, const QByteArray &page, WriteWait wait)
 {
 #if defined(Q_OS_UNIX)
+    const HeldSignals held(wait);
     const QByteArray name = encodeFileName(path);
     struct stat st;
     if (::stat(name.constData(), &st) != 0) {
@@ -126,11 +290,11 @@ QString writeReportFile(const QString &path, const QByteArray &page)
                                QStringLiteral("Der Name ist eine Verknüpfung auf etwas, das es nicht gibt"));
         if (error != ENOENT)
             return cannotWrite(path, writeFailureReason(error));
-        return replace(path, name, newFileMode(), page);
+        return replace(path, name, newFileMode(), page, held);
     }
     const int stream = standardStreamOf(st);
     if (stream >= 0)
-        return writeInto(path, stream, page);
+        return writeInto(path, stream, page, held);
     if (S_ISREG(st.st_mode)) {
         // A link stays a link: the page replaces the file it points to.
         char resolved[PATH_MAX];
@@ -140,7 +304,7 @@ QString writeReportFile(const QString &path, const QByteArray &page)
             return cannotWrite(path, errno == EACCES
                                          ? QStringLiteral("Die vorhandene Datei ist schreibgeschützt")
                                          : writeFailureReason(errno));
-        return replace(path, QByteArray(resolved), st.st_mode & 07777, page);
+        return replace(path, QByteArray(resolved), st.st_mode & 07777, page, held);
     }
     if (S_ISDIR(st.st_mode))
         return cannotWrite(path, writeFailureReason(EISDIR));
@@ -148,16 +312,16 @@ QString writeReportFile(const QString &path, const QByteArray &page)
         return cannotWrite(path, QStringLiteral("Das ist ein Laufwerk, keine Datei"));
     if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode))
         return cannotWrite(path, QStringLiteral("Das ist keine Datei, in die sich schreiben lässt"));
-    // Without a reader a FIFO would block the program for good; the open then fails at once instead.
-    const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return cannotWrite(path, writeFailureReason(errno));
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    QString error = writeInto(path, fd, page);
+    int fd = -1;
+    QString error = openDevice(path, name, held, &fd);
+    if (!error.isNull())
+        return error;
+    error = writeInto(path, fd, page, held);
     if (::close(fd) != 0 && error.isNull())
         error = cannotWrite(path, writeFailureReason(errno));
     return error;
 #else
+    Q_UNUSED(wait);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return cannotWrite(path, QStringLiteral("Der Ordner fehlt oder ist nicht beschreibbar"));

@@ -14,7 +14,7 @@ FinderParts finderParts(const SharedState &state, const ReportView &view)
 }
 
 RunSummary summaryOf(const QString &file, const ReportView &view, const FinderParts &finder,
-                     const QStringList &warnings)
+                     const RunFacts &facts)
 {
     return RunSummary{file,
                       view.label(Label::lblAnzZeilen),
@@ -25,5 +25,6 @@ RunSummary summaryOf(const QString &file, const ReportView &view, const FinderPa
                       view.pane(Pane::RichEdit3),
                       finder.id,
                       finder.name,
-                      warnings};
+                      runWarnings(facts),
+                      facts.bigDays};
 }

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "analysis/RunWarnings.h"
+
 #include <QString>     // for QString
 #include <QStringList> // for QStringList
 
+#include <memory>
+#include <vector>
+
 class ReportView;
+struct RunSuggestions;
 struct SharedState;
 
 // The two texts the finder label joins with " - ", which the label alone cannot give back when a name holds
@@ -31,8 +37,12 @@ struct RunSummary
     QString finderId;
     QString finderName;
     QStringList warnings;
+    // The days the distribution leaves out: the list the warning names them from.
+    std::vector<RunFacts::BigDay> bigDays;
+    // The caches suggested for the challenges, where listings were loaded.
+    std::shared_ptr<const RunSuggestions> suggestions = {};
 };
 
-// A run's summary, taken from the labels and panes it filled.
+// A run's summary, taken from the labels and panes it filled and from what it noticed.
 RunSummary summaryOf(const QString &file, const ReportView &view, const FinderParts &finder,
-                     const QStringList &warnings);
+                     const RunFacts &facts);

@@ -15,9 +15,9 @@ cmake -S . -B build-asan -G Ninja \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
     -DFUNDTAGE_BUILD_WINDOW=OFF -DFUNDTAGE_BUILD_BENCH=OFF -DFUNDTAGE_BUILD_TESTS=ON -DFUNDTAGE_BUILD_FUZZ=ON \
     -DFUNDTAGE_WERROR="$werror"
-cmake --build build-asan -j2
+cmake --build build-asan
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-14/bin/llvm-symbolizer}
-ctest --test-dir build-asan --output-on-failure -j2
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)"

@@ -12,8 +12,9 @@ werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 cmake -S . -B build -G Ninja -DFUNDTAGE_WERROR="$werror"
 cmake --build build
-# Every label: unit, window, package, report and slow alike.
-ctest --test-dir build --output-on-failure
+# Every label: unit, window, package, report and slow alike, as many at a time as there are cores to run them
+# (nproc counts those `taskset` leaves); the Debian package's test, the longest, starts first.
+ctest --test-dir build --output-on-failure -j "$(nproc)"
 
 # The core once more under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz corpus replayed with it.
 scripts/sanitize.sh

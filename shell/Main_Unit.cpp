@@ -16,6 +16,7 @@
 #include "analysis/ReportView.h"
 #include "analysis/RunWarnings.h"
 #include "analysis/Statistics.h"
+#include "analysis/Suggestions.h"
 #include "platform/FailureMessage.h"
 #include "platform/FileName.h"
 #include "platform/RunError.h"
@@ -116,6 +117,7 @@ TfrmMain::TfrmMain(SharedState &state, const QString &fontFamily, QWidget *paren
     new FileDrop(*this, *ui->FileOpen1, [this](const QString &file) { FileOpen1Accept(file); });
 
     connect(ui->FileOpen1, &QAction::triggered, this, &TfrmMain::FileOpen1Execute);
+    connect(ui->FileLoadSuggestions1, &QAction::triggered, this, &TfrmMain::FileLoadSuggestions1Execute);
     connect(ui->FileShowReport1, &QAction::triggered, this, &TfrmMain::FileShowReport1Execute);
     connect(ui->FileSaveReport1, &QAction::triggered, this, &TfrmMain::FileSaveReport1Execute);
     connect(ui->FileExit1, &QAction::triggered, this, &QWidget::close);
@@ -204,7 +206,7 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
         RecordingView record(*this);
         analysisRun(m_state, record, path);
         m_lastCompleted = std::make_unique<CompletedRun>(
-            CompletedRun{summaryOf(path, record, finderParts(m_state, record), runWarnings(m_state.facts)),
+            CompletedRun{summaryOf(path, record, finderParts(m_state, record), m_state.facts),
                          *m_state.DateList, m_state.caches, std::nullopt});
         failed = false;
     } catch (...) {
@@ -232,6 +234,32 @@ void TfrmMain::FileOpen1Accept(const QString &fileName)
 void TfrmMain::openMenu()
 {
     ui->MainMenu1->setActiveAction(ui->Datei1->menuAction());
+}
+
+// The listings are read once, here; each report page from then on suggests their caches for its run.
+void TfrmMain::FileLoadSuggestions1Execute()
+{
+    if (m_running || m_closed)
+        return;
+    const QStringList files = m_dialogs->askSuggestionFiles(m_lastFolder);
+    if (files.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::shared_ptr<const SuggestionSources> sources;
+    QString error;
+    try {
+        sources = std::make_shared<const SuggestionSources>(readSuggestionSources(files, std::nullopt));
+    } catch (...) {
+        error = failureMessage();
+    }
+    QApplication::restoreOverrideCursor();
+    if (!error.isNull()) {
+        showError(error);
+        return;
+    }
+    m_suggestions = sources;
+    if (!sources->warnings.isEmpty())
+        showMessageBox(QString(), sources->warnings, ErrorBox::Icon::Information);
 }
 
 // The page goes into the user's cache folder, one file that each showing replaces: it is there for the
@@ -268,11 +296,18 @@ void TfrmMain::FileSaveReport1Execute()
 // a failure, or a null text.
 QString TfrmMain::writeLastReport(const QString &target)
 {
-    const RunSummary &run = m_lastCompleted->summary;
+    RunSummary run = m_lastCompleted->summary;
     QString error = reportOverwritesInput(target, {run.file});
     try {
+        const FindStatistics &figures = m_lastCompleted->figures();
+        if (m_suggestions && m_lastCompleted->caches) {
+            auto suggestions = std::make_shared<const RunSuggestions>(
+                suggestFor(run.file, *m_suggestions, figures, *m_lastCompleted->caches));
+            run.warnings += suggestions->warnings;
+            run.suggestions = std::move(suggestions);
+        }
         if (error.isNull())
-            error = writeReportFile(target, htmlReport(run, m_lastCompleted->figures()));
+            error = writeReportFile(target, htmlReport(run, figures));
     } catch (...) {
         error = failureMessage();
     }
@@ -312,8 +347,10 @@ ResultPane *TfrmMain::pane(Pane pane) const
 }
 
 // The query name and the finder have no caption in the window; a screen reader gets the CLI's.
-void TfrmMain::setLabel(Label which, const QString &text)
+void TfrmMain::setLabel(Label which, const QString &raw)
 {
+    // A name of the file is shown on one line, a control character of it as its escape.
+    const QString text = shownText(raw);
     switch (which) {
     case Label::lblAnzZeilen:
         return showValue(*ui->lblAnzZeilen, ui->Label1->text(), text, ui->lblPQ);
@@ -335,7 +372,17 @@ void TfrmMain::clearPane(Pane which)
 
 void TfrmMain::appendLines(Pane which, const TStringList &lines)
 {
-    pane(which)->appendBatch(lines);
+    // The dates are shown as the text report shows them, a control character as its escape; the list keeps
+    // them as read, in their sorted order. A text that needs no escape is shared, not copied.
+    if (which != Pane::RichEdit1) {
+        pane(which)->appendBatch(lines);
+        return;
+    }
+    TStringList shown;
+    shown.SetCapacity(lines.Count());
+    for (qsizetype i = 0; i < lines.Count(); ++i)
+        shown.Add(shownText(lines.Strings(i)));
+    pane(which)->appendBatch(shown);
 }
 
 void TfrmMain::appendLine(Pane which, const QString &line)

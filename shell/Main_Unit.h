@@ -14,6 +14,7 @@
 class ResultPane;
 class WindowDialogs;
 struct SharedState;
+struct SuggestionSources;
 
 namespace Ui {
 class TfrmMain;
@@ -57,6 +58,7 @@ private:
     void FormCreate();
     void FormClose();
     void FileOpen1Execute();
+    void FileLoadSuggestions1Execute();
     void FileShowReport1Execute();
     void FileSaveReport1Execute();
     QString writeLastReport(const QString &target);
@@ -80,6 +82,8 @@ private:
     // What the report page needs of the last completed run; a run that fails leaves it as it was.
     struct CompletedRun;
     std::unique_ptr<CompletedRun> m_lastCompleted;
+    // The listings loaded through "Vorschläge laden...", for every report page from then on.
+    std::shared_ptr<const SuggestionSources> m_suggestions;
 };
 
 // The one main window of the process, set by the program's main block once the window exists. Nothing reads

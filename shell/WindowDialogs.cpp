@@ -35,6 +35,24 @@ QString WindowDialogs::askOpenFile(const QString &folder)
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
+QStringList WindowDialogs::askSuggestionFiles(const QString &folder)
+{
+    if (m_nextFileName) {
+        const QString fileName = *m_nextFileName;
+        m_nextFileName.reset();
+        return fileName.isEmpty() ? QStringList() : QStringList{fileName};
+    }
+    QFileDialog dialog(&m_window, QStringLiteral("Vorschläge laden"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Several Pocket Queries at once, as --suggest takes them.
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters({QStringLiteral("GPX-Dateien und ZIP-Archive (*.gpx *.zip)")});
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
 QString WindowDialogs::askReportFile(const QString &analysedFile)
 {
     const QFileInfo analysed(analysedFile);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QObject> // for QObject
-#include <QString> // for QString
+#include <QObject>     // for QObject
+#include <QString>     // for QString
+#include <QStringList> // for QStringList
 
 #include <functional>
 #include <optional>
@@ -24,16 +25,18 @@ public:
     // The file the user chose to open, starting in `folder` (empty: the dialog's default); empty when the
     // user cancelled.
     QString askOpenFile(const QString &folder);
+    // The listings the user chose to suggest caches from; empty when the user cancelled.
+    QStringList askSuggestionFiles(const QString &folder);
     // Where the report on `analysedFile` goes; empty when the user cancelled.
     QString askReportFile(const QString &analysedFile);
     void show(ErrorBox &box);
     // Opens `page` in the desktop's browser; false when none could be started.
     bool openInBrowser(const QUrl &page);
 
-    // Test seams. The next open request takes `fileName` instead of asking the user; an empty name stands for
-    // a cancelled dialog. The report's save dialog, set up, is handed to `saveHook` instead of being shown,
-    // and the name it returns is taken as chosen (empty: cancelled). A message box is handed to `hook`
-    // instead of being shown.
+    // Test seams. The next open request (of a file to analyse or of listings) takes `fileName` instead of
+    // asking the user; an empty name stands for a cancelled dialog. The report's save dialog, set up, is
+    // handed to `saveHook` instead of being shown, and the name it returns is taken as chosen (empty:
+    // cancelled). A message box is handed to `hook` instead of being shown.
     void setNextFileName(const QString &fileName) { m_nextFileName = fileName; }
     void setSaveDialogHook(std::function<QString(QFileDialog &)> saveHook)
     {

@@ -112,7 +112,7 @@ QString pageOfRun(const QByteArray &content)
         withCacheStatistics(computeStatistics(*run.state.DateList), run.state.caches);
     return QString::fromUtf8(htmlReport(
         RunSummary{
-            u"f.gpx"_qs, u"1"_qs, u"Q"_qs, u"F"_qs, u"1"_qs, u"1"_qs, {u"1\t1"_qs}, u"1"_qs, u"F"_qs, {}},
+            u"f.gpx"_qs, u"1"_qs, u"Q"_qs, u"F"_qs, u"1"_qs, u"1"_qs, {u"1\t1"_qs}, u"1"_qs, u"F"_qs, {}, {}},
         stats));
 }
 
@@ -223,7 +223,7 @@ const CacheCase kCacheCases[] = {
     {"UnknownCountryAndTypeAreNoCountryOrType",
      exportOf({logOf(kDay, 1), fullCache(u"GCQ"_qs, u"2/3"_qs, {logOf(kDay, 2)})}),
      R"({"countries":{"":1,"Germany":1},"cacheTypes":{"":1,"Traditional Cache":1}})",
-     {u"<p>Länder: 1, Cachetypen: 1</p>"_qs}},
+     {u"Cachetypen: 0 Runden, 1. Runde: 1 von 13</h3>"_qs}},
     {"EmptyOwnerGivesNoOwnerRow",
      exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs,
                    {field("name", u"GCR"_qs), u"      <groundspeak:owner id=\"7\"></groundspeak:owner>"_qs},
@@ -239,7 +239,8 @@ const CacheCase kCacheCases[] = {
     {"CalendarDaysOfACommonYearMissOnlyTheLeapDay",
      exportOf(findOnEveryDayOf(2023)),
      R"({"calendarDays":365})",
-     {u"Kalendertage: 365 von 366</h3>"_qs, u"Es fehlen: <span class=\"nw\">29. Februar</span></p>"_qs}},
+     {u"Kalender: jeder Tag des Jahres: 0 Runden, 1. Runde: 365 von 366</h3>"_qs,
+      u"Es fehlen: <span class=\"nw\">02-29</span></p>"_qs}},
     // Today is pinned to 2026-12-17 for the tests.
     {"AHiddenDateAfterTodayIsUnknown",
      exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs, {field("time", u"9999-12-31T00:00:00"_qs)},
@@ -252,7 +253,7 @@ const CacheCase kCacheCases[] = {
      exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs, {field("time", u"2026-12-17T00:00:00"_qs)},
                    {logOf(u"2030-01-01"_qs, 1)})}),
      R"({"hiddenMonthsFound":1,"unknownHidden":0})",
-     {u"Versteckmonate (Jasmer): 1 von 320</h3>"_qs}},
+     {u"Jasmer: jeder Versteckmonat: 0 Runden, 1. Runde: 1 von 320</h3>"_qs}},
     // QJsonObject's order is by UTF-16 code unit: a surrogate pair before a private-use letter (by code
     // point it comes after), "Z" before "Ä", "A" before "Ab".
     {"DataKeysInQJsonObjectsOrder",

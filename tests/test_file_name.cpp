@@ -27,6 +27,11 @@ TEST_P(FileNameTest, ComesBackAsItsBytesAndShowsWithoutControlCharacters)
     const QString decoded = decodeFileName(GetParam().bytes);
     EXPECT_EQ(encodeFileName(decoded), GetParam().bytes);
     EXPECT_EQ(shownFileName(decoded), GetParam().shown);
+    // Texts of the file are shown by the same rule, also when appended to a report.
+    EXPECT_EQ(shownText(decoded), GetParam().shown);
+    QString report = u"Finder: "_qs;
+    appendShownText(report, decoded);
+    EXPECT_EQ(report, u"Finder: "_qs + GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(

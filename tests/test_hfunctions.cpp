@@ -34,6 +34,17 @@ class DecodeReferencesTest : public ::testing::TestWithParam<TextCase>
 {
 };
 
+// A third line of 300 MB is trimmed where it stands: a copy would hold it twice.
+TEST(TrimSpaces, TrimsATextItOwnsInPlace)
+{
+    QString line = u"  "_qs + QString(4096, u'a') + u"  "_qs;
+    const QChar *begin = line.constData();
+    const QChar *end = begin + line.size();
+    const QString trimmed = TrimSpaces(std::move(line));
+    EXPECT_EQ(trimmed, QString(4096, u'a'));
+    EXPECT_TRUE(trimmed.constData() >= begin && trimmed.constData() < end);
+}
+
 TEST_P(DecodeReferencesTest, DecodesOncePerPass)
 {
     EXPECT_EQ(decodeCharacterReferences(QString::fromUtf16(GetParam().input)),

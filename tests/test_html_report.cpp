@@ -1,7 +1,9 @@
+#include "GpxFixture.h"
 #include "TestSupport.h"
 #include "analysis/Global_Unit.h"
 #include "analysis/Statistics.h"
 #include "report/HtmlReport.h"
+#include "report/RunSummary.h"
 
 #include <QRegularExpression> // for QRegularExpression
 #include <QXmlStreamReader>   // for QXmlStreamReader
@@ -14,8 +16,9 @@
 
 namespace {
 
-const QStringList kSections{u"zusammenfassung"_qs, u"verteilung"_qs, u"jahre"_qs,        u"wochentage"_qs,
-                            u"monate"_qs,          u"kalender"_qs,   u"kalendertage"_qs, u"meilensteine"_qs};
+const QStringList kSections{u"zusammenfassung"_qs, u"herausforderungen"_qs, u"verteilung"_qs,
+                            u"jahre"_qs,           u"wochentage"_qs,        u"monate"_qs,
+                            u"kalender"_qs,        u"kalendertage"_qs,      u"meilensteine"_qs};
 
 FindStatistics statisticsOf(const QStringList &dates)
 {
@@ -38,6 +41,7 @@ RunSummary summary(const QString &finderName, const QString &queryName)
                       {u"1\t3"_qs, u"3\t1"_qs},
                       u"4711"_qs,
                       finderName,
+                      {},
                       {}};
 }
 
@@ -245,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
             {u"<td class=\"l1\" title=\"29. Februar: 1 Fund in 1 Jahr\"></td>"_qs,
              u"<td class=\"l2\" title=\"1. März: 2 Funde in 2 Jahren\"></td>"_qs,
              u"<td class=\"l1\" title=\"2. März: 2 Funde in 1 Jahr\"></td>"_qs,
-             u"<td class=\"l0\" title=\"3. März: kein Fund\"></td>"_qs, u"Kalendertage: 3 von 366"_qs,
+             u"<td class=\"l0 miss\" title=\"3. März: kein Fund – fehlt für die 1. Runde\"></td>"_qs,
+             u"Kalendertage: 3 von 366"_qs,
              u"Jahre mit Fund:<span class=\"sw l0\"></span>0<span class=\"sw l1\"></span>1<span "
              "class=\"sw l2\"></span>2</p>"_qs},
             {}},
@@ -268,11 +273,6 @@ INSTANTIATE_TEST_SUITE_P(
              "<span class=\"nw\">2024-01-02</span>, <span class=\"nw\">2024-01-03</span>, "
              "<span class=\"nw\">2024-01-04</span>, <span class=\"nw\">2024-01-05</span> und 2 weitere</td>"_qs},
             {u"2024-01-06</span> und"_qs}},
-        ContentCase{"DaysBeyondTheDistributionNamed",
-                    QStringList(2000, u"2024-05-05"_qs) + QStringList(1999, u"2024-05-06"_qs),
-                    {u"Nicht in der Verteilung, die bis 1.999 Funde an einem Tag reicht: 1 Tag "
-                     "(<span class=\"nw\">2024-05-05</span>: 2.000 Funde)."_qs},
-                    {u"2024-05-06</span>: 1.999"_qs}},
         ContentCase{"YearsWithoutFindLeftOut",
                     {u"2019-05-01"_qs, u"2021-05-01"_qs},
                     {u"<tr><th>2019</th>"_qs, u"<tr><th>2021</th>"_qs,
@@ -284,6 +284,33 @@ INSTANTIATE_TEST_SUITE_P(
                      u"<title>1985-01-01: kein Fund</title>"_qs, u"<title>2024-06-01: 1 Fund</title>"_qs},
                     {u"<title>1984-"_qs, u"<title>1980-"_qs}}),
     CaseName());
+
+// The days the distribution leaves out are one list, which the warning and the page's note name alike:
+// also a day whose date is no real date (2,000 finds dated 2024-13-01), of which the statistics know
+// nothing.
+TEST(HtmlReportDistribution, NamesTheDaysItLeavesOutAsTheWarningDoes)
+{
+    QStringList lines = gpx::header();
+    for (const char *day : {"2024-05-05", "2024-05-06", "2024-13-01"}) {
+        const int finds = QByteArrayView(day) == "2024-05-06" ? 1999 : 2000;
+        for (int i = 0; i < finds; ++i)
+            lines += gpx::log(QString::fromLatin1(day) + u"T10:00:00Z"_qs);
+    }
+    lines += u"</gpx>"_qs;
+    RunFixture run;
+    run.run(gpx::bytes(lines));
+    ASSERT_TRUE(run.error.isNull()) << run.error.toStdString();
+    const QString named = u"2024-05-05 mit 2000 Funden, 2024-13-01 mit 2000 Funden"_qs;
+    EXPECT_EQ(runWarnings(run.state.facts),
+              QStringList{u"Tage mit 2000 oder mehr Funden fehlen in der Verteilung: "_qs + named + u'.'});
+    const QString page = QString::fromUtf8(
+        htmlReport(summaryOf(run.path, run.view, finderParts(run.state, run.view), run.state.facts),
+                   computeStatistics(*run.state.DateList)));
+    EXPECT_TRUE(page.contains(u"Nicht in der Verteilung, die bis 1.999 Funde an einem Tag reicht: 2 Tage "
+                              "(<span class=\"nw\">2024-05-05</span> mit 2000 Funden, <span "
+                              "class=\"nw\">2024-13-01</span> mit 2000 Funden)."_qs))
+        << page.toStdString();
+}
 
 // ---- The distribution chart
 
@@ -463,8 +490,9 @@ TEST(HtmlReportAccess, EveryChartAndBarIsNamed)
         }
     }
     EXPECT_FALSE(xml.hasError());
-    EXPECT_EQ(charts, 3 + 2); // distribution, years, weekdays, a calendar per year
-    EXPECT_EQ(images, 2 + 2 + 6 + 365 + 366);
+    EXPECT_EQ(charts,
+              3 + 2 + 1); // distribution, years, weekdays, a calendar per year, the calendar challenge
+    EXPECT_EQ(images, 2 + 2 + 6 + 365 + 366 + 1);
 }
 
 // The page's own style sheet, read as a browser would for what the contrast test needs: the variables of

@@ -128,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
             "file_in_place_of_a_folder",
             [](const QDir &d) { return writeFile(d.filePath(u"funde.gpx"_qs), "x") + u"/bericht.html"_qs; },
             u"Ein Teil des Pfads ist kein Ordner"_qs},
+        WriteCase{"folder_that_holds_no_files", [](const QDir &) { return u"/proc/bericht.html"_qs; },
+                  u"Der Ordner kann keine Dateien aufnehmen"_qs},
         WriteCase{"name_too_long", [](const QDir &d) { return d.filePath(QString(300, u'b')); },
                   u"Der Name ist zu lang"_qs},
         WriteCase{"read_only_report",

@@ -42,20 +42,43 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"file_read", [] { return RunError::fileRead(kFile, u"Eingabe-/Ausgabefehler"_qs); },
                     u"Die Datei „funde.gpx“ kann nicht gelesen werden:\nEingabe-/Ausgabefehler."},
         MessageCase{"line_of_an_empty_file", [] { return RunError::index(2, 0, kFile); },
-                    u"Die Datei „funde.gpx“ ist leer; gebraucht wird Zeile 3.\nIst das ein GPX-Export mit "
-                    u"Logeinträgen, ein Element je Zeile?"},
+                    u"Zeile 3 wird gebraucht, aber die Datei „funde.gpx“ ist leer.\nIst sie ein GPX-Export "
+                    u"mit Logeinträgen, in dem jedes Element in einer eigenen Zeile steht?"},
         MessageCase{"line_of_a_one_line_file", [] { return RunError::index(2, 1, kFile); },
-                    u"Die Datei „funde.gpx“ hat nur eine Zeile; gebraucht wird Zeile 3.\nIst das ein "
-                    u"GPX-Export mit Logeinträgen, ein Element je Zeile?"},
+                    u"Zeile 3 wird gebraucht, aber die Datei „funde.gpx“ hat nur eine Zeile.\nIst sie ein "
+                    u"GPX-Export mit Logeinträgen, in dem jedes Element in einer eigenen Zeile steht?"},
         MessageCase{"line_beyond_the_last", [] { return RunError::index(18, 18, kFile); },
-                    u"Die Datei „funde.gpx“ hat nur 18 Zeilen; gebraucht wird Zeile 19.\nIst das ein "
-                    u"GPX-Export mit Logeinträgen, ein Element je Zeile?"},
+                    u"Zeile 19 wird gebraucht, aber die Datei „funde.gpx“ hat nur 18 Zeilen.\nIst sie ein "
+                    u"GPX-Export mit Logeinträgen, in dem jedes Element in einer eigenen Zeile steht?"},
+        // A "%1" in a name stays as written and puts no number in the wrong place.
+        MessageCase{"line_of_a_file_named_with_placeholders",
+                    [] { return RunError::index(2, 2, u"a%1b%2c.gpx"_qs); },
+                    u"Zeile 3 wird gebraucht, aber die Datei „a%1b%2c.gpx“ hat nur 2 Zeilen.\nIst sie ein "
+                    u"GPX-Export mit Logeinträgen, in dem jedes Element in einer eigenen Zeile steht?"},
+        MessageCase{
+            "archive_with_two_members_named_with_placeholders",
+            [] {
+                return RunError::archiveWithout(u"%1%2.zip"_qs, {u"%3.gpx"_qs, u"b.gpx"_qs}, 2);
+            },
+            u"Das ZIP-Archiv „%1%2.zip“ enthält 2 GPX-Dateien mit Logeinträgen, ausgewertet wird aber "
+            u"nur eine; es enthält „%3.gpx“, „b.gpx“."},
+        MessageCase{
+            "archive_without_a_member", [] { return RunError::archiveWithout(u"a.zip"_qs, {}, 0); },
+            u"Im ZIP-Archiv „a.zip“ ist keine GPX-Datei mit Logeinträgen (ihr Name endet auf .gpx, aber "
+            u"nicht auf -wpts.gpx); es enthält nichts."},
+        MessageCase{
+            "file_of_too_many_lines_named_with_placeholders",
+            [] { return RunError::tooManyLines(u"%1.gpx"_qs, 2147483647); },
+            u"Die Datei „%1.gpx“ hat mehr als 2147483647 Zeilen, mehr als sich zählen lassen, und kann "
+            u"daher nicht ausgewertet werden."},
         MessageCase{"position_of_a_list", [] { return RunError::index(5, 2, QString()); },
-                    u"Listenindex außerhalb des gültigen Bereichs (5); die Liste hat 2 Einträge."},
+                    u"Der Listenindex 5 liegt außerhalb der Liste mit 2 Einträgen."},
         MessageCase{"negative_position_of_a_file", [] { return RunError::index(-1, 3, kFile); },
-                    u"Listenindex außerhalb des gültigen Bereichs (-1); die Liste hat 3 Einträge."},
+                    u"Der Listenindex -1 liegt außerhalb der Liste mit 3 Einträgen."},
         MessageCase{"conversion", [] { return RunError::conversion(u"zwei"_qs); },
                     u"„zwei“ ist keine gültige ganze Zahl."},
+        MessageCase{"conversion_of_a_text_with_a_line_break", [] { return RunError::conversion(u"1\n2"_qs); },
+                    u"„1\\n2“ ist keine gültige ganze Zahl."},
         MessageCase{"out_of_memory", [] { return RunError::outOfMemory(); },
                     u"Nicht genügend Arbeitsspeicher: die Datei ist zu groß, um sie auszuwerten."}),
     CaseName());

@@ -52,19 +52,40 @@ QByteArray utf16(const QByteArray &utf8, bool bigEndian)
 }
 
 const QString kReformatted = QStringLiteral(
-    "Die Datei enthält 2 Logeinträge, aber bei keinem steht der Logbeginn allein in seiner Zeile: Der Export "
-    "wurde wohl umformatiert (mehrere Elemente in einer Zeile). Gezählt werden nur Logs mit Datum und Typ in "
-    "den zwei Zeilen nach dem Logbeginn; die Zahl der Funde ist daher nicht die wahre.");
+    "Die Datei enthält 2 Logeinträge, aber bei keinem steht der Logbeginn allein in einer Zeile: Der Export "
+    "wurde wohl umformatiert, sodass mehrere Elemente in einer Zeile stehen. Gezählt werden nur Logs, deren "
+    "Datum und Typ in den zwei Zeilen nach dem Logbeginn stehen; die Zahl der Funde stimmt daher nicht.");
 const QString kUtf16 =
     QStringLiteral("Die Datei ist wohl in UTF-16 ohne Byte-Order-Mark gespeichert (jedes zweite Byte ist "
-                   "null) und lässt sich "
-                   "so nicht lesen; als UTF-8 oder mit Byte-Order-Mark gespeichert wird sie ausgewertet.");
+                   "null) und lässt sich so nicht lesen; als UTF-8 oder mit Byte-Order-Mark gespeichert, "
+                   "lässt sie sich auswerten.");
 
 QString finders(const char *counts)
 {
-    return QStringLiteral("Die gezählten Funde stammen von %1: Die Zahl enthält Logs anderer, die Datei ist "
-                          "wohl ein Cache-Listing und kein „My Finds“-Export.")
+    return QStringLiteral("Die gezählten Funde stammen von %1: Die Zahl enthält auch Logs anderer Geocacher; "
+                          "die Datei ist wohl ein Cache-Listing und kein „My Finds“-Export.")
         .arg(QString::fromUtf8(counts));
+}
+
+QString misplaced(const char *logs)
+{
+    return QStringLiteral(
+               "Bei %1 stehen Datum und Typ nicht, wie ein Export sie schreibt, in den zwei Zeilen "
+               "nach dem Logbeginn (erst das Datum, dann der Typ): Diese Logs werden nicht gezählt, "
+               "obwohl ihr Typ zählt; die Zahl der Funde ist daher zu niedrig.")
+        .arg(QString::fromUtf8(logs));
+}
+
+// A log whose lines after its start are `fields` (of gpx::log(): 1 date, 2 type, 3 finder, 4 text), in
+// this order.
+QStringList reordered(const QString &date, std::initializer_list<int> fields,
+                      const QString &type = QStringLiteral("Found it"))
+{
+    const QStringList log = gpx::log(date, type);
+    QStringList out{log[0]};
+    for (int field : fields)
+        out += log[field];
+    return out += log.last();
 }
 
 QString packed(const char *kind)
@@ -125,11 +146,18 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"two_finders",
                     exportOf({logBy(kDay, u"1"_qs, u"Grete"_qs), logBy(kDay, u"2"_qs, u"Hans"_qs),
                               logBy(kDay2, u"2"_qs, u"Hans"_qs)}),
-                    {finders("2 verschiedenen Findern (am häufigsten „Hans“ mit 2, „Grete“ mit 1)")}},
+                    {finders("2 verschiedenen Findern (am häufigsten „Hans“ mit 2, dann „Grete“ mit 1)")}},
+        // A name of the file goes into the message escaped, and by one call: its "%1" stays as written.
+        WarningCase{"finder_names_with_line_breaks_and_placeholders",
+                    exportOf({logBy(kDay, u"1"_qs, u"a%1b%2&#10;Caches: 999&#27;[2J"_qs),
+                              logBy(kDay2, u"1"_qs, u"a%1b%2&#10;Caches: 999&#27;[2J"_qs),
+                              logBy(kDay2, u"2"_qs, u"%1&#9;x"_qs)}),
+                    {finders("2 verschiedenen Findern (am häufigsten „a%1b%2\\nCaches: 999\\x1B[2J“ mit 2, "
+                             "dann „%1\\tx“ mit 1)")}},
         WarningCase{"three_finders_one_without_name",
                     exportOf({logBy(kDay, u"1"_qs, u"Grete"_qs), logBy(kDay, u"2"_qs, QString()),
                               logBy(kDay2, u"2"_qs, QString()), logBy(kDay2, u"3"_qs, u"Anna"_qs)}),
-                    {finders("3 verschiedenen Findern (am häufigsten „2“ mit 2, „Grete“ mit 1)")}},
+                    {finders("3 verschiedenen Findern (am häufigsten „2“ mit 2, dann „Grete“ mit 1)")}},
         // The same finder indented otherwise is one finder; the logs of others that do not count are left
         // out.
         WarningCase{"one_finder_of_the_counted_logs",
@@ -138,6 +166,27 @@ INSTANTIATE_TEST_SUITE_P(
                                    .replaceInStrings(QStringLiteral("      <groundspeak:finder id=\"7\">Jo"),
                                                      QStringLiteral("<groundspeak:finder id=\"7\">Jo"))),
                     {}},
+        // The count keeps the reading rules; the logs that they leave out for the order of their lines are
+        // named.
+        WarningCase{
+            "type_before_date",
+            exportOf({reordered(kDay, {2, 1, 3, 4}), gpx::log(kDay2), reordered(kDay2, {2, 1, 3, 4})}),
+            {misplaced("2 Logeinträgen")}},
+        WarningCase{"date_and_type_further_down",
+                    exportOf({reordered(kDay, {3, 1, 2, 4}), reordered(kDay, {3, 4, 2, 1}), gpx::log(kDay2)}),
+                    {misplaced("2 Logeinträgen")}},
+        WarningCase{"type_below_its_place",
+                    exportOf({reordered(kDay, {1, 3, 2, 4})}),
+                    {misplaced("einem Logeintrag")}},
+        // Logs of types that do not count, and a type that would count only in the log after the next log
+        // start, are not misplaced.
+        WarningCase{"uncounted_types_in_any_order",
+                    exportOf({reordered(kDay, {2, 1, 3, 4}, u"Write note"_qs),
+                              gpx::log(kDay, u"Didn't find it"_qs),
+                              {u"    <groundspeak:log id=\"2\">"_qs, gpx::dateLine(kDay)},
+                              gpx::log(kDay2)}),
+                    {}},
+        WarningCase{"type_five_lines_down", exportOf({reordered(kDay, {1, 3, 4, 4, 2})}), {}},
         WarningCase{"day_of_1999_finds", exportOf(sameDay(1999)), {}},
         WarningCase{
             "day_of_2000_finds",
@@ -197,13 +246,19 @@ TEST(Warnings, ComeInTheDocumentedOrder)
     facts.changedWhileRead = true;
     facts.firstBytes = "\x1F\x8B";
     facts.logStarts = 2;
+    facts.ownLineLogStarts = 1;
+    facts.misplacedLogs = 1;
     facts.finders = {{u"1"_qs, u"Grete"_qs, 2}, {u"2"_qs, u"Hans"_qs, 1}};
     facts.bigDays = {{u"2024-05-01"_qs, 2500}};
     QStringList starts;
     for (const QString &w : runWarnings(facts))
         starts += w.section(u' ', 0, 2);
-    EXPECT_EQ(starts, (QStringList{u"Die Datei wurde"_qs, u"Die Datei enthält"_qs, u"Die gezählten Funde"_qs,
-                                   u"Tage mit 2000"_qs, u"Die Datei ist"_qs}));
+    EXPECT_EQ(starts, (QStringList{u"Die Datei wurde"_qs, u"Bei einem Logeintrag"_qs,
+                                   u"Die gezählten Funde"_qs, u"Tage mit 2000"_qs, u"Die Datei ist"_qs}));
+    // The reformatted file's warning already says which logs count: it stands alone.
+    facts.ownLineLogStarts = 0;
+    EXPECT_EQ(runWarnings(facts)[1], kReformatted);
+    EXPECT_EQ(runWarnings(facts)[2].section(u' ', 0, 2), u"Die gezählten Funde"_qs);
     facts = RunFacts();
     facts.loaded = true;
     facts.firstBytes = QByteArray("<\0?\0", 4);

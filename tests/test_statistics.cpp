@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -65,7 +66,7 @@ const StatisticsCase kStatisticsCases[] = {
     {"Empty",
      {},
      R"({"finds":0,"undatedFinds":0,"findDays":0,"firstFind":null,"lastFind":null,"spanDays":0,
-         "averagePerFindDay":0,"bestDay":null,"longestStreak":null,"longestSlump":null,"perYear":{},
+         "averagePerFindDay":0,"bestDay":null,"longestStreak":null,"currentStreak":null,"longestSlump":null,"perYear":{},
          "perMonth":{},"perWeekday":[0,0,0,0,0,0,0],"calendarDays":0,"milestones":[],"findRate":0,"perDay":{}})"},
     {"OneFind",
      {u"2024-04-02"_qs},
@@ -91,7 +92,8 @@ const StatisticsCase kStatisticsCases[] = {
     {"LongerLaterRunsWin",
      {u"2024-01-01"_qs, u"2024-01-03"_qs, u"2024-01-04"_qs, u"2024-01-05"_qs, u"2024-01-09"_qs},
      R"({"longestStreak":{"days":3,"from":"2024-01-03","to":"2024-01-05"},
-         "longestSlump":{"days":3,"from":"2024-01-06","to":"2024-01-08"}})"},
+         "longestSlump":{"days":3,"from":"2024-01-06","to":"2024-01-08"},
+         "currentStreak":{"days":1,"from":"2024-01-09","to":"2024-01-09"}})"},
     {"LeapDays",
      {u"2000-02-29"_qs, u"2100-02-29"_qs, u"2024-02-29"_qs, u"2023-02-29"_qs, u"2024-03-01"_qs},
      R"({"finds":3,"undatedFinds":2,"calendarDays":2,"firstFind":"2000-02-29","lastFind":"2024-03-01",
@@ -100,6 +102,7 @@ const StatisticsCase kStatisticsCases[] = {
      {u"2024-01-01"_qs, u"2023-12-31"_qs, u"2024-01-31"_qs, u"2024-02-01"_qs},
      R"({"spanDays":33,"perYear":{"2023":1,"2024":3},"perMonth":{"2023-12":1,"2024-01":2,"2024-02":1},
          "perWeekday":[1,0,1,1,0,0,1],"longestStreak":{"days":2,"from":"2023-12-31","to":"2024-01-01"},
+         "currentStreak":{"days":2,"from":"2024-01-31","to":"2024-02-01"},
          "longestSlump":{"days":29,"from":"2024-01-02","to":"2024-01-30"}})"},
     {"GapOfYears",
      {u"2010-06-15"_qs, u"2013-02-01"_qs},
@@ -186,6 +189,8 @@ QJsonObject referenceStatistics(const std::vector<QDate> &dated, int undated)
                            {u"to"_qs, from.addDays(days - 1).toString(u"yyyy-MM-dd"_qs)}};
     };
     ref[u"longestStreak"_qs] = run(bestStreak, bestStreakFrom);
+    // The walk ends on the last find day, inside the run that ends there.
+    ref[u"currentStreak"_qs] = run(streak, streakFrom);
     ref[u"longestSlump"_qs] = run(bestSlump, bestSlumpFrom);
 
     QJsonObject perYear, perMonth;
@@ -218,6 +223,25 @@ QJsonObject referenceStatistics(const std::vector<QDate> &dated, int undated)
         calendarDays.insert({d.month(), d.day()});
     ref[u"perWeekday"_qs] = perWeekday;
     ref[u"calendarDays"_qs] = int(calendarDays.size());
+
+    // Without the caches the calendar is the one challenge: every month-day of a leap year, by finds.
+    std::map<std::pair<int, int>, qint64> perMonthDay;
+    for (const QDate &d : dated)
+        ++perMonthDay[{d.month(), d.day()}];
+    qint64 rounds = std::numeric_limits<qint64>::max();
+    for (QDate d(2024, 1, 1); d.year() == 2024; d = d.addDays(1))
+        rounds = std::min(rounds, perMonthDay[{d.month(), d.day()}]);
+    QJsonArray missing;
+    for (QDate d(2024, 1, 1); d.year() == 2024; d = d.addDays(1)) {
+        if (perMonthDay[{d.month(), d.day()}] == rounds)
+            missing.append(d.toString(u"MM-dd"_qs));
+    }
+    ref[u"challenges"_qs] = QJsonArray{QJsonObject{{u"caption"_qs, u"Kalender: jeder Tag des Jahres"_qs},
+                                                   {u"done"_qs, 366 - missing.size()},
+                                                   {u"id"_qs, u"calendar"_qs},
+                                                   {u"missing"_qs, missing},
+                                                   {u"of"_qs, 366},
+                                                   {u"rounds"_qs, rounds}}};
 
     std::vector<QDate> ascending = dated;
     std::sort(ascending.begin(), ascending.end());

@@ -465,8 +465,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const QByteArray &) {
                         return zipArchive({{u"1234-WPTS.gpx"_qs, "<wpt/>"}, {u"a.txt"_qs, "x"}});
                     },
-                    "sondern: „1234-WPTS.gpx“, „a.txt“"},
-        ArchiveCase{"empty_archive", [](const QByteArray &) { return zipArchive({}); }, "sondern: nichts"},
+                    "es enthält „1234-WPTS.gpx“, „a.txt“."},
+        ArchiveCase{"empty_archive", [](const QByteArray &) { return zipArchive({}); }, "es enthält nichts."},
         ArchiveCase{"two_members",
                     [](const QByteArray &g) {
                         return zipArchive({{u"a.gpx"_qs, g}, {u"b.gpx"_qs, g}});

@@ -12,7 +12,10 @@ QString TrimSpaces(QString text)
     qsizetype last = text.size();
     while (last > first && text[last - 1] == u' ')
         --last;
-    return text.mid(first, last - first);
+    // In place: a third line of 300 MB is not copied to trim it.
+    text.truncate(last);
+    text.remove(0, first);
+    return text;
 }
 
 namespace {

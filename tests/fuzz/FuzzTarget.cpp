@@ -343,8 +343,7 @@ void checkStatistics(const SharedState &state, const ReportView &view)
         fail("der Statistik", QString::number(state.DateList->Count()),
              QString::number(stats.finds + stats.undatedFinds));
     QXmlStreamReader page(htmlReport(
-        summaryOf(QStringLiteral("fuzz.gpx"), view, finderParts(state, view), runWarnings(state.facts)),
-        stats));
+        summaryOf(QStringLiteral("fuzz.gpx"), view, finderParts(state, view), state.facts), stats));
     while (!page.atEnd())
         page.readNext();
     if (page.hasError())

@@ -5,6 +5,7 @@
 #include "platform/RunError.h"
 
 #include <QByteArray>    // for QByteArray
+#include <QDate>         // for QDate
 #include <QDir>          // for QDir
 #include <QFile>         // for QFile
 #include <QJsonDocument> // for QJsonDocument
@@ -29,6 +30,8 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 using Label = RunView::Label;
 using Pane = RunView::Pane;
@@ -550,6 +553,99 @@ TEST(HostileFilesLimited, LargerThanMemoryAllowsGivesOutOfMemoryAndTheNextRunWor
 #endif
 }
 
+// Memory so tight that a run of 100,000 finds may end in any of its steps, or just complete: every time the
+// report of what the run left and the out-of-memory message once, or the full report and no message. Which
+// of the two depends on where the system places what the program maps, so each row accepts both.
+struct TightMemoryCase
+{
+    std::string name;
+    rlim_t megabytes;
+    QStringList options;
+};
+
+FUNDTAGE_PRINT_CASE_BY_NAME(TightMemoryCase)
+
+class TightMemory : public ::testing::TestWithParam<TightMemoryCase>
+{
+};
+
+std::vector<TightMemoryCase> tightMemoryCases()
+{
+    std::vector<TightMemoryCase> cases;
+    for (const rlim_t megabytes : {59, 63, 67, 71, 75, 79}) {
+        const std::string limit = std::to_string(megabytes) + "mb";
+        cases.push_back({"text_" + limit, megabytes, {}});
+        cases.push_back({"json_" + limit, megabytes, {u"--json"_qs}});
+        cases.push_back({"stats_" + limit, megabytes, {u"--stats"_qs}});
+        cases.push_back({"html_" + limit, megabytes, {u"--html"_qs, u"bericht.html"_qs}});
+    }
+    return cases;
+}
+
+TEST_P(TightMemory, GivesTheReportAndOneMessage)
+{
+#if !defined(Q_OS_UNIX)
+    GTEST_SKIP() << "the address-space limit is POSIX's setrlimit";
+#elif defined(FUNDTAGE_ASAN)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the lowered limit allows";
+#else
+    const TightMemoryCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"funde.gpx"_qs);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QStringList lines = exportLines();
+        lines.removeLast();
+        f.write(utf8(lines) + '\n');
+        QByteArray logs;
+        for (int i = 0; i < 100000; ++i) {
+            logs +=
+                QStringLiteral("    <groundspeak:log id=\"%1\">\n      <groundspeak:date>%2T10:00:00Z"
+                               "</groundspeak:date>\n      <groundspeak:type>Found it</groundspeak:type>\n"
+                               "    </groundspeak:log>\n")
+                    .arg(QString::number(i), QDate(2000, 1, 1).addDays(i % 9000).toString(Qt::ISODate))
+                    .toUtf8();
+        }
+        f.write(logs + "</gpx>\n");
+    }
+    const rlim_t limit = c.megabytes << 20;
+    QProcess cli;
+    cli.setWorkingDirectory(dir.path());
+    cli.setChildProcessModifier([limit] {
+        const rlimit lowered{limit, limit};
+        setrlimit(RLIMIT_AS, &lowered);
+    });
+    cli.start(QStringLiteral(FUNDTAGE_CLI), c.options + QStringList{path});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    const QByteArray out = cli.readAllStandardOutput();
+
+    ASSERT_EQ(cli.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    const QString outOfMemory = u"fundtage-cli: Nicht genügend Arbeitsspeicher"_qs;
+    if (cli.exitCode() == 0) {
+        EXPECT_FALSE(err.contains(outOfMemory)) << err.toStdString();
+        EXPECT_TRUE(out.contains("100003")) << out.left(300).toStdString(); // the finds counted
+        return;
+    }
+    EXPECT_EQ(cli.exitCode(), 1);
+    EXPECT_EQ(err.count(outOfMemory), 1) << err.toStdString();
+    if (c.options.contains(u"--json"_qs)) {
+        const QJsonObject report = QJsonDocument::fromJson(out).object();
+        EXPECT_TRUE(report.value(u"error"_qs).toString().startsWith(u"Nicht genügend Arbeitsspeicher"_qs))
+            << out.left(300).toStdString();
+        EXPECT_EQ(report.value(u"file"_qs).toString(), path);
+    } else {
+        EXPECT_TRUE(out.startsWith((u"Datei: "_qs + path).toUtf8())) << out.left(300).toStdString();
+        EXPECT_TRUE(out.contains(u"\nFehler: Nicht genügend Arbeitsspeicher"_qs.toUtf8()))
+            << out.left(300).toStdString();
+    }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TightMemory, ::testing::ValuesIn(tightMemoryCases()), CaseName());
+
 // A readable file inside a folder the user may not enter: the message gives the system's reason, no
 // permission, not a missing file. Root may enter every folder, so root runs the CLI as the user nobody.
 TEST(HostileFilesAsUser, FileInAFolderTheUserMayNotEnterGivesNoPermission)
@@ -684,6 +780,17 @@ INSTANTIATE_TEST_SUITE_P(
                  u"head -1 log | grep -qx alt && grep -q '^Caches: 6$' log && tail -c 8 log | grep -q "
                  u"'</html>' && "
                  "test \"$(stat -c %i log)\" = \"$(cat inode)\""_qs},
+        // Standard error, too, is written into and not replaced: the page follows in the log.
+        CallCase{"report_to_standard_error_that_appends",
+                 u"echo alt > log && stat -c %i log > inode"_qs,
+                 u"--html /dev/stderr x.gpx 2>> log"_qs,
+                 0,
+                 {u"Caches: 6"_qs},
+                 {},
+                 {},
+                 u"head -1 log | grep -qx alt && tail -c 8 log | grep -q '</html>' && "
+                 "test \"$(stat -c %i log)\" = \"$(cat inode)\""_qs},
+        // Whichever of the CLI and the reader opens the FIFO first, the reader gets the page.
         CallCase{"report_to_a_fifo",
                  u"mkfifo p"_qs,
                  u"--html p x.gpx & timeout 10 cat p > got; wait $!"_qs,
@@ -692,6 +799,24 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {},
                  u"test -p p && grep -q '</html>' got"_qs},
+        // The CLI first: the reader opens only once the text report, written before the page, is out. The CLI
+        // waits for it as other tools do.
+        CallCase{"report_to_a_fifo_whose_reader_comes_later",
+                 u"mkfifo p"_qs,
+                 u"--html p x.gpx > out & until grep -qs '^Caches:' out; do sleep 0.01; done; cat p > got; "
+                 "wait $!"_qs,
+                 0,
+                 {},
+                 {},
+                 {},
+                 u"test -p p && grep -q '</html>' got && grep -q '^Caches: 6$' out"_qs},
+        // /proc, like a missing folder, answers "no such file"; the message names the real cause.
+        CallCase{"report_into_a_folder_that_holds_no_files",
+                 {},
+                 u"--html /proc/bericht.html x.gpx"_qs,
+                 1,
+                 {u"Caches: 6"_qs},
+                 {u"Der Ordner kann keine Dateien aufnehmen"_qs}},
         // A device node of the test's own, the same device as /dev/null: written into, never replaced.
         CallCase{"report_to_a_device",
                  u"mknod null c 1 3"_qs,

@@ -11,13 +11,13 @@
     // Every section in page order, its heading, laid out, and nothing in it wider than the section: at
     // this width no table needs to scroll either.
     var sections = [
-        ['zusammenfassung', 'Zusammenfassung'], ['verteilung', 'Verteilung'], ['jahre', 'Funde pro Jahr'],
+        ['zusammenfassung', 'Zusammenfassung'], ['herausforderungen', 'Herausforderungen'],
+        ['verteilung', 'Verteilung'], ['jahre', 'Funde pro Jahr'],
         ['wochentage', 'Funde pro Wochentag'], ['monate', 'Funde pro Jahr und Monat'], ['kalender', 'Kalender'],
         ['kalendertage', 'Kalendertage: '], ['meilensteine', 'Meilensteine'],
         ['dt', 'Schwierigkeit und Gelände: '], ['cachetypen', 'Cachetypen'], ['behaelter', 'Behältergrößen'],
         ['laender', 'Länder und Regionen'], ['versteckmonate', 'Versteckmonate: '],
-        ['besitzer', 'Besitzer mit den meisten Funden'], ['extreme', 'Extreme'],
-        ['herausforderungen', 'Herausforderungen']];
+        ['besitzer', 'Besitzer mit den meisten Funden'], ['extreme', 'Extreme']];
     var bottom = 0;
     sections.forEach(function (s) {
         var section = document.getElementById(s[0]);
@@ -100,7 +100,7 @@
         if (!(r.getBoundingClientRect().width >= 1))
             fault('bar of ' + r.getBoundingClientRect().width + ' px');
     });
-    var challenges = document.querySelectorAll('#herausforderungen h3').length;
+    var challenges = document.querySelectorAll('#herausforderungen h3.challenge').length;
     var challengeBars = document.querySelectorAll('#herausforderungen svg rect.b').length;
     if (challenges < 3 || challengeBars !== challenges)
         fault('herausforderungen: ' + challenges + ' challenges, ' + challengeBars + ' bars');

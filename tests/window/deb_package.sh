@@ -2,7 +2,8 @@
 # The Debian package as Debian builds it: dpkg-buildpackage in a copy of the tree, with Debian's flags (blhc
 # reads the build log) and the unit tests; lintian on the source and the binary package; the files and
 # dependencies the programs need; the manual pages, the AppStream file and the bash completion; the programs
-# run from the unpacked package; and a second build, elsewhere and without the tests, byte for byte the same.
+# run from the unpacked package; and a second build, elsewhere, at the same time and without the tests, byte for
+# byte the same.
 # Usage: deb_package.sh SOURCE_DIR OUT_DIR
 set -euo pipefail
 src=$(cd "$1" && pwd)
@@ -66,6 +67,14 @@ buildPackage() {
 
 rm -rf "$out"
 mkdir -p "$out"
+# The second build runs beside the first and all the checks of its package: each has steps that use one core
+# (configuring, linking, lintian), which the other fills. Its own process group, so that a failure here ends
+# it too.
+set -m
+buildPackage "$out/second" "nocheck parallel=2" &
+second_build=$!
+set +m
+trap '[ -z "$second_build" ] || kill -- "-$second_build" 2>/dev/null || true' EXIT
 buildPackage "$out/first" parallel=2 source
 first=$out/first
 deb=$(ls "$first"/fundtage_"$debian_version"_*.deb)
@@ -181,7 +190,8 @@ documented_tags=$(sed -n '/^## The Debian package/,/^## /s/^| `\([a-z0-9-]*\).*/
     fail "lintian meldet: $(tr '\n' ' ' <<<"$tags"); docs/packaging.md nennt: $(tr '\n' ' ' <<<"$documented_tags")"
 
 # The same commit built again, at another path and without the tests, gives the same bytes.
-buildPackage "$out/second" "nocheck parallel=2"
+wait "$second_build" || exit 1
+second_build=
 for file in "$first"/*.deb; do
     cmp -s "$file" "$out/second/$(basename "$file")" || fail "$(basename "$file") nicht reproduzierbar"
 done

@@ -436,27 +436,31 @@ private slots:
         const QMenu *menu = w.window.findChild<QMenu *>(QStringLiteral("Datei1"));
         QCOMPARE(menu->title(), QStringLiteral("Datei"));
         const QList<QAction *> items = menu->actions();
-        QCOMPARE(items.size(), 5);
+        QCOMPARE(items.size(), 6);
         QCOMPARE(items[0], w.action("FileOpen1"));
-        QCOMPARE(items[1], w.action("FileShowReport1"));
-        QCOMPARE(items[2], w.action("FileSaveReport1"));
-        QVERIFY(items[3]->isSeparator());
-        QCOMPARE(items[4], w.action("FileExit1"));
+        QCOMPARE(items[1], w.action("FileLoadSuggestions1"));
+        QCOMPARE(items[2], w.action("FileShowReport1"));
+        QCOMPARE(items[3], w.action("FileSaveReport1"));
+        QVERIFY(items[4]->isSeparator());
+        QCOMPARE(items[5], w.action("FileExit1"));
         QCOMPARE(items[0]->text(), QStringLiteral("Ö&ffnen..."));
-        QCOMPARE(items[1]->text(), QStringLiteral("Bericht &anzeigen"));
-        QCOMPARE(items[2]->text(), QStringLiteral("Bericht &speichern..."));
-        QVERIFY(!items[1]->isEnabled()); // no run has completed
-        QVERIFY(!items[2]->isEnabled());
-        QCOMPARE(items[4]->text(), QStringLiteral("&Beenden"));
+        QCOMPARE(items[1]->text(), QStringLiteral("&Vorschläge laden..."));
+        QVERIFY(items[1]->isEnabled()); // listings can be loaded before any run
+        QCOMPARE(items[2]->text(), QStringLiteral("Bericht &anzeigen"));
+        QCOMPARE(items[3]->text(), QStringLiteral("Bericht &speichern..."));
+        QVERIFY(!items[2]->isEnabled()); // no run has completed
+        QVERIFY(!items[3]->isEnabled());
+        QCOMPARE(items[5]->text(), QStringLiteral("&Beenden"));
         // What the menu shows beside the item: Qt's German key name, though the test's locale is not German.
         QCOMPARE(items[0]->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+O"));
-        QCOMPARE(items[1]->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+B"));
-        QCOMPARE(items[2]->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+S"));
+        QVERIFY(items[1]->shortcut().isEmpty());
+        QCOMPARE(items[2]->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+B"));
+        QCOMPARE(items[3]->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+S"));
         QCOMPARE(items[0]->toolTip(), QStringLiteral("Öffnen"));
         QCOMPARE(items[0]->statusTip(), QStringLiteral("Vorhandene Datei öffnen"));
-        QCOMPARE(items[4]->toolTip(), QStringLiteral("Beenden"));
-        QCOMPARE(items[4]->statusTip(), QStringLiteral("Anwendung beenden"));
-        QVERIFY(items[4]->shortcut().isEmpty());
+        QCOMPARE(items[5]->toolTip(), QStringLiteral("Beenden"));
+        QCOMPARE(items[5]->statusTip(), QStringLiteral("Anwendung beenden"));
+        QVERIFY(items[5]->shortcut().isEmpty());
 
         QVERIFY(!(w.window.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(w.window.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -1831,6 +1835,53 @@ private slots:
         std::fclose(file);
         std::remove(name.constData()); // Qt's removal of the folder cannot name it
         QCOMPARE(kept, content);
+    }
+
+    // "Vorschläge laden..." reads listings once, before or after a run: every page saved from then on
+    // suggests their caches, with the listings' warnings among its notes, and a listing without caches gets
+    // its box.
+    void suggestionsReachTheSavedPage()
+    {
+        QStringList listing = gpx::header();
+        listing += {u"  <wpt lat=\"50.1\" lon=\"8.6\">"_s,
+                    u"    <time>2009-05-01T00:00:00</time>"_s,
+                    u"    <name>GCZZ1</name>"_s,
+                    u"    <groundspeak:cache id=\"9\" archived=\"False\">"_s,
+                    u"      <groundspeak:name>Zeche</groundspeak:name>"_s,
+                    u"      <groundspeak:type>Wherigo Cache</groundspeak:type>"_s,
+                    u"      <groundspeak:difficulty>5</groundspeak:difficulty>"_s,
+                    u"      <groundspeak:terrain>5</groundspeak:terrain>"_s,
+                    u"      <groundspeak:logs>"_s,
+                    u"      </groundspeak:logs>"_s,
+                    u"    </groundspeak:cache>"_s,
+                    u"  </wpt>"_s,
+                    u"</gpx>"_s};
+        const QString listingFile = writeFile(u"pq.gpx"_s, gpx::bytes(listing));
+        const QString emptyFile =
+            writeFile(u"leer.gpx"_s, gpx::bytes(gpx::header() + QStringList{u"</gpx>"_s}));
+
+        Window w;
+        w.showActive();
+        dialogsOf(w.window).setNextFileName(emptyFile);
+        w.action("FileLoadSuggestions1")->trigger();
+        QCOMPARE(w.errors.size(), 1);
+        QVERIFY(w.errors[0].informationIcon);
+        QVERIFY2(w.errors[0].warnings.join(u' ').contains(u"enthält keine Caches"_s),
+                 qPrintable(w.errors[0].warnings.join(u' ')));
+        dialogsOf(w.window).setNextFileName(listingFile);
+        w.action("FileLoadSuggestions1")->trigger();
+        QCOMPARE(w.errors.size(), 1);
+        w.open(fixture("finds.gpx"));
+        QCOMPARE(w.errors.size(), 1);
+        const QString page = m_dir.filePath(u"bericht.html"_s);
+        dialogsOf(w.window).setSaveDialogHook([&](QFileDialog &) { return page; });
+        w.action("FileSaveReport1")->trigger();
+        QCOMPARE(w.errors.size(), 1);
+        const QString html = QString::fromUtf8(fileBytes(page));
+        QVERIFY(html.contains(u"Die besten Kandidaten"_s));
+        QVERIFY(html.contains(
+            u"<a href=\"https://coord.info/GCZZ1\" target=\"_blank\" rel=\"noopener noreferrer\">"
+            u"GCZZ1</a> Zeche (Wherigo Cache, D5/T5)"_s));
     }
 
     // The real save dialog, its suggestion accepted as it stands: the page lands beside the analysed file.

@@ -21,7 +21,8 @@
 #include <QProcess>       // for QProcess
 #include <QTemporaryDir>  // for QTemporaryDir
 #include <QTest>          // for QTest
-#include <QTimer>         // for QTimer
+
+#include <functional> // for std::function
 
 namespace {
 
@@ -110,14 +111,21 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
     int duringScan = 0; // dispatches after the finder was shown and before the find count was
     bool listsMissingDuringRun = false;
     const int height = window.height();
-    QTimer stress;
-    stress.setInterval(0);
-    connect(&stress, &QTimer::timeout, &window, [&] {
-        if (!window.runInProgress())
+    // A posted call that posts itself again: every processEvents() delivers the one queued before it began,
+    // so each point where the run lets messages through gets exactly one, however busy the machine is. A
+    // zero-interval timer need not fire at a given point, and on a loaded machine it missed the one after the
+    // finder.
+    bool stressing = true;
+    std::function<void()> stress = [&] {
+        if (!stressing)
+            return;
+        QMetaObject::invokeMethod(&window, stress, Qt::QueuedConnection);
+        // From the finder on: whether a load lets messages through at all depends on how fast the machine
+        // reads (a quiet load does not), and a close request there ends the load, which other tests cover.
+        if (!window.runInProgress() || labelOf(window, Label::lblFinder)->text().isEmpty())
             return;
         ++points;
-        if (labelOf(window, Label::lblAnz)->text().isEmpty() &&
-            !labelOf(window, Label::lblFinder)->text().isEmpty())
+        if (labelOf(window, Label::lblAnz)->text().isEmpty())
             ++duringScan;
         listsMissingDuringRun |= !windowtest::listsExist(state);
         dialogsOf(window).setNextFileName(other);
@@ -128,11 +136,11 @@ void TestWindowStress::requestsAndResizesDuringALargeRun()
         exit->trigger();
         window.resize(window.width(), height + (points % 2 ? 120 : -80));
         listsMissingDuringRun |= !windowtest::listsExist(state);
-    });
-    stress.start();
+    };
+    QMetaObject::invokeMethod(&window, stress, Qt::QueuedConnection);
     dialogsOf(window).setNextFileName(big);
     open->trigger();
-    stress.stop();
+    stressing = false;
 
     // The point after the finder is one. What follows it, the scan of the 100,000 dates the load kept and the
     // rest of the run, can be done within the 16 ms between two dispatches (it was, in runs of this test):
