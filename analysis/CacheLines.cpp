@@ -56,9 +56,7 @@ LineRules::Taken CacheLines::takeFieldLines(const char *begin, const char *end, 
         if (*lineEnd == '\r' && p < end && *p == '\n')
             ++p;
     }
-    if (lines == 0)
-        return {begin, 0, false};
-    return {p, lines, TextSearch::hasNonAscii(QByteArrayView(begin, p))};
+    return {p, lines};
 }
 
 void CacheLines::takeFieldLine(QByteArrayView line)
@@ -166,6 +164,9 @@ qint32 CacheLines::storeOpen()
         const QByteArrayView t = field(f);
         return !known(f) ? QByteArrayView() : t.isNull() ? QByteArrayView("", 0) : t;
     };
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    m_positions.push_back(m_open.hasPosition ? std::array{float(m_open.lat), float(m_open.lon)}
+                                             : std::array{kNone, kNone});
     return m_open.stored = m_records.add(record, text(Code), text(Name));
 }
 

@@ -93,6 +93,9 @@ public:
     // The found caches furthest north, south, east and west; on a tie the find first in the file.
     const std::array<Position, 4> &extremes() const { return m_extremes; }
     Cache cache(qint32 index) const;
+    // A found cache's position in degrees, as floats (a metre's precision, enough for a map); NaN for both
+    // when its `<wpt ` line has none or a bad one.
+    std::array<float, 2> position(qint32 cache) const { return m_positions[size_t(cache)]; }
     // A null text when the cache lacks it.
     QString code(qint32 cache) const;
     QString name(qint32 cache) const;
@@ -157,6 +160,7 @@ private:
     std::vector<Pending> m_pending;
 
     CacheRecords m_records;
+    std::deque<std::array<float, 2>> m_positions; // latitude, longitude per cache
 
     // The fields that most caches share with many others, as one combination: their texts' bytes joined while
     // the pass runs, their numbers in the four lists after it.

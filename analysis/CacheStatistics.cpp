@@ -249,7 +249,10 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
 
 FindStatistics withCacheStatistics(FindStatistics stats, const std::shared_ptr<const CacheLines> &caches)
 {
-    if (caches)
-        stats.caches = std::make_shared<const CacheStatistics>(computeCacheStatistics(*caches, stats));
+    if (caches) {
+        CacheStatistics figures = computeCacheStatistics(*caches, stats);
+        figures.lines = caches;
+        stats.caches = std::make_shared<const CacheStatistics>(std::move(figures));
+    }
     return stats;
 }

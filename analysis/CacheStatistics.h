@@ -6,6 +6,7 @@
 #include <QString> // for QString
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -54,6 +55,8 @@ struct CacheStatistics
     // Finds by the letter their cache's name begins with, A to Z (as nameInitial() reads it).
     std::array<qint64, 26> nameInitials{};
     std::optional<CacheExtreme> northernmost, southernmost, easternmost, westernmost;
+    // The lines the figures come from, for the page's maps, which alone need each find's position.
+    std::shared_ptr<const CacheLines> lines;
 };
 
 // The text of a rating index: "1", "1.5", ... "5".

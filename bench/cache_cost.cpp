@@ -4,15 +4,16 @@
 // What the cache of each find costs: the one pass over FILE with the cache rule and without it, RUNS times
 // each (default 10), one after the other in turn so that both meet the same load, then the cache figures over
 // one run's finds. Prints the median wall and processor time of each pass in seconds, their ratio, and the
-// figures' median in milliseconds: the work the cache figures add to a run, measured side by side in one
-// process. With "with" or "without" it makes one pass only, so that the peak memory of either can be taken
-// from outside (GNU time).
+// figures' and the page's maps' median in milliseconds: the work the cache figures and the maps add to a run,
+// measured side by side in one process. With "with" or "without" it makes one pass only, so that the peak
+// memory of either can be taken from outside (GNU time).
 
 #include "analysis/CacheStatistics.h"
 #include "analysis/ExportLines.h"
 #include "analysis/Global_Unit.h"
 #include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
+#include "report/FindMap.h"
 
 #include <QCoreApplication> // for QCoreApplication
 #include <QElapsedTimer>    // for QElapsedTimer
@@ -107,16 +108,20 @@ int main(int argc, char *argv[])
         return 1;
     }
     const FindStatistics stats = computeStatistics(*state.DateList);
-    Times figures;
+    Times figures, maps;
     for (int i = 0; i < std::max(runs, 5); ++i)
         timed(figures, [&] { computeCacheStatistics(*state.caches, stats); });
+    // The page's maps, which alone of the page read each find's position.
+    const FindStatistics withCaches = withCacheStatistics(stats, state.caches);
+    for (int i = 0; i < std::max(runs, 5); ++i)
+        timed(maps, [&] { mapSection(*withCaches.caches); });
     state.releaseLists();
 
     const double withCpu = Times::median(with.processor), withoutCpu = Times::median(without.processor);
     std::printf("with %.4f s (processor %.4f s), without %.4f s (processor %.4f s), processor ratio %.3f, "
-                "figures %.3f ms, %lld finds\n",
+                "figures %.3f ms, maps %.3f ms, %lld finds\n",
                 Times::median(with.wall), withCpu, Times::median(without.wall), withoutCpu,
                 withoutCpu > 0 ? withCpu / withoutCpu : 0.0, Times::median(figures.wall) * 1e3,
-                static_cast<long long>(finds));
+                Times::median(maps.wall) * 1e3, static_cast<long long>(finds));
     return 0;
 }

@@ -1,4 +1,4 @@
-// fundtage-make-export FINDS OUTFILE [SEED]
+// fundtage-make-export FINDS OUTFILE [SEED] [--varied]
 //
 // Writes a synthetic export of FINDS found caches with the line layout of a real finds export: every element
 // on a line of its own, with the cache's fields (D/T, type, container, country and state, hidden date, owner,
@@ -404,15 +404,72 @@ void writeLog(Out &out, Random &rng, std::int64_t logId, std::int64_t day, std::
     out.eol();
 }
 
-void writeCache(Out &out, Random &rng, std::int64_t index, const Find &find, std::int64_t &logId)
+// The caches of a varied export differ in every field, as those of a real one do: names and owners of any
+// length, nearly every one another, types, containers and countries beyond the common ones, ratings and dates
+// that do not read, fields missing or in another order, descriptions and attribute lists of any length. Each
+// cache's variation is drawn from a generator of its own, so that the finds, their days and their logs are
+// those of the plain export with the same arguments.
+class Variation
+{
+public:
+    Variation(bool on, std::int64_t cacheId) : m_on(on), m_rng(std::uint64_t(cacheId) * 0xD1B54A32D192ED03ULL)
+    {
+    }
+
+    bool on() const { return m_on; }
+    // Whether a field is left out: never in a plain export.
+    bool drops(int percent) { return m_on && m_rng.chance(percent); }
+    Random &rng() { return m_rng; }
+    // A text of `words` pieces drawn from `stock`, with the bytes an export escapes now and then.
+    std::string words(const auto &stock, int fewest, int most)
+    {
+        std::string text;
+        for (std::int64_t n = m_rng.range(fewest, most), k = 0; k < n; ++k) {
+            if (k > 0)
+                text += m_rng.chance(10) ? " &amp; " : " ";
+            text += m_rng.pick(stock);
+        }
+        return text;
+    }
+
+private:
+    bool m_on;
+    Random m_rng;
+};
+
+constexpr std::array<std::string_view, 8> kRareTypes{
+    "Mega-Event Cache",
+    "Giga-Event Cache",
+    "Lab Cache",
+    "GPS Adventures Exhibit",
+    "Project APE Cache",
+    "Locationless (Reverse) Cache",
+    "Community Celebration Event",
+    "Geocaching HQ",
+};
+constexpr std::array<std::string_view, 4> kRareContainers{"Virtual", "Unknown", "Nano", "Extra groß"};
+constexpr std::array<std::string_view, 12> kFarCountries{
+    "France",        "Belgium",     "Luxembourg", "Czechia", "Poland",         "Italy",
+    "United States", "New Zealand", "Japan",      "Brazil",  "United Kingdom", "Bosnia and Herzegovina",
+};
+constexpr std::array<std::string_view, 10> kFarStates{
+    "Île-de-France", "Wallonie",   "Praha",    "Małopolskie",    "Toscana",
+    "California",    "Canterbury", "Hokkaidō", "Rio de Janeiro", "Northern Ireland",
+};
+// Ratings and dates as they stand in exports that the figures cannot read.
+constexpr std::array<std::string_view, 6> kOddRatings{"1.0", "0", "5.5", "", "2,5", "drei"};
+constexpr std::array<std::string_view, 4> kOddTimes{"", "unbekannt", "2011-02-30T00:00:00", "1999-13-01"};
+
+void writeCache(Out &out, Random &rng, std::int64_t index, const Find &find, std::int64_t &logId, bool varied)
 {
     const CacheKind &kind = pickKind(rng);
     const std::int64_t cacheId = 1000 + index * 7 + rng.range(0, 6);
-    const std::string code = cacheCode(cacheId);
+    Variation vary(varied, cacheId);
+    std::string code = cacheCode(cacheId);
     const std::string_view place = rng.pick(kNamePlaces);
     const std::string_view suffix = rng.pick(kNameSuffixes);
-    const std::string_view owner = rng.pick(kOwners);
-    const std::string_view difficulty = rng.pick(kDifficulties), terrain = rng.pick(kDifficulties);
+    std::string owner(rng.pick(kOwners));
+    std::string_view difficulty = rng.pick(kDifficulties), terrain = rng.pick(kDifficulties);
     // Hidden some time before it was found, but not before 2001.
     const std::int64_t placed = std::max<std::int64_t>(find.day - rng.range(0, 2500), 11323);
     const std::int64_t lat = rng.range(47300000, 54900000), lon = rng.range(5900000, 14900000);
@@ -422,46 +479,111 @@ void writeCache(Out &out, Random &rng, std::int64_t index, const Find &find, std
     const Country *abroad = own.chance(10) ? &own.pick(kAbroad) : nullptr;
     const std::string_view ownState = abroad ? own.pick(abroad->states) : std::string_view();
 
+    std::string name = std::string(place) + std::string(suffix);
+    std::string_view type = kind.type;
+    if (vary.on()) {
+        Random &v = vary.rng();
+        if (v.chance(5))
+            code = "OC" + std::to_string(v.range(1, 99999999));
+        name = vary.words(kNamePlaces, 1, 9) + std::string(v.pick(kNameSuffixes));
+        // Owners of one to a dozen pieces and a number: nearly every cache has an owner of its own.
+        owner = vary.words(kOwners, 1, 12) + " " + std::to_string(v.range(1, 5000));
+        if (v.chance(5))
+            type = v.pick(kRareTypes);
+        if (v.chance(3))
+            difficulty = v.pick(kOddRatings);
+        if (v.chance(3))
+            terrain = v.pick(kOddRatings);
+    }
+
     out << R"(  <wpt lat=")";
-    out.coordinate(lat) << R"(" lon=")";
-    out.coordinate(lon) << R"(">)";
-    out.eol() << "    <time>";
-    out.date(placed) << "T00:00:00</time>";
-    out.eol() << "    <name>" << code << "</name>";
-    out.eol() << "    <desc>" << place << suffix << " by " << owner << ", " << kind.type << " (" << difficulty
-              << "/" << terrain << ")</desc>";
+    out.coordinate(lat);
+    if (!vary.drops(2)) {
+        out << R"(" lon=")";
+        out.coordinate(lon);
+    }
+    out << R"(">)";
+    if (!vary.drops(3)) {
+        out.eol() << "    <time>";
+        if (vary.on() && vary.rng().chance(3))
+            out << vary.rng().pick(kOddTimes);
+        else
+            out.date(placed) << "T00:00:00";
+        out << "</time>";
+    }
+    if (!vary.drops(2))
+        out.eol() << "    <name>" << code << "</name>";
+    out.eol() << "    <desc>" << name << " by " << owner << ", " << type << " (" << difficulty << "/"
+              << terrain << ")</desc>";
     out.eol() << "    <url>https://www.geocaching.com/seek/cache_details.aspx?wp=" << code << "</url>";
-    out.eol() << "    <urlname>" << place << suffix << "</urlname>";
+    out.eol() << "    <urlname>" << name << "</urlname>";
     out.eol() << "    <sym>Geocache Found</sym>";
-    out.eol() << "    <type>Geocache|" << kind.type << "</type>";
+    out.eol() << "    <type>Geocache|" << type << "</type>";
     out.eol() << R"(    <groundspeak:cache id=")" << cacheId << R"(" available=")"
               << (archived ? "False" : "True") << R"(" archived=")" << (archived ? "True" : "False")
               << R"(" xmlns:groundspeak="http://www.groundspeak.com/cache/1/0/1">)";
-    out.eol() << "      <groundspeak:name>" << place << suffix << "</groundspeak:name>";
+    if (!vary.drops(2))
+        out.eol() << "      <groundspeak:name>" << name << "</groundspeak:name>";
     out.eol() << "      <groundspeak:placed_by>" << owner << "</groundspeak:placed_by>";
-    out.eol() << R"(      <groundspeak:owner id=")" << 20000 + std::int64_t(owner.size()) * 37 << R"(">)"
-              << owner << "</groundspeak:owner>";
-    out.eol() << "      <groundspeak:type>" << kind.type << "</groundspeak:type>";
-    out.eol() << "      <groundspeak:container>" << rng.pick(kContainers) << "</groundspeak:container>";
+    if (!vary.drops(3))
+        out.eol() << R"(      <groundspeak:owner id=")" << 20000 + std::int64_t(owner.size()) * 37 << R"(">)"
+                  << owner << "</groundspeak:owner>";
+    if (!vary.drops(3))
+        out.eol() << "      <groundspeak:type>" << type << "</groundspeak:type>";
+    const std::string_view container = rng.pick(kContainers);
+    if (!vary.drops(3))
+        out.eol() << "      <groundspeak:container>"
+                  << (vary.on() && vary.rng().chance(5) ? vary.rng().pick(kRareContainers) : container)
+                  << "</groundspeak:container>";
     out.eol() << "      <groundspeak:attributes>";
-    for (int a = 0; a < 4; ++a) {
-        const std::int64_t attr = rng.range(0, std::int64_t(kAttributes.size()) - 1);
+    const int attributes = vary.on() ? int(vary.rng().range(0, 12)) : 4;
+    for (int a = 0; a < attributes; ++a) {
+        Random &from = a < 4 ? rng : vary.rng();
+        const std::int64_t attr = from.range(0, std::int64_t(kAttributes.size()) - 1);
         out.eol() << R"(        <groundspeak:attribute id=")" << attr + 1 << R"(" inc=")"
-                  << (rng.chance(80) ? 1 : 0) << R"(">)" << kAttributes[std::size_t(attr)]
+                  << (from.chance(80) ? 1 : 0) << R"(">)" << kAttributes[std::size_t(attr)]
                   << "</groundspeak:attribute>";
     }
+    // The plain export's draws for the attributes it writes and the varied one leaves out.
+    for (int a = attributes; a < 4; ++a) {
+        rng.range(0, std::int64_t(kAttributes.size()) - 1);
+        rng.chance(80);
+    }
     out.eol() << "      </groundspeak:attributes>";
-    out.eol() << "      <groundspeak:difficulty>" << difficulty << "</groundspeak:difficulty>";
-    out.eol() << "      <groundspeak:terrain>" << terrain << "</groundspeak:terrain>";
-    out.eol() << "      <groundspeak:country>" << (abroad ? abroad->name : "Germany")
-              << "</groundspeak:country>";
+    std::string country(abroad ? abroad->name : "Germany");
     const std::string_view germanState = rng.pick(kStates);
-    out.eol() << "      <groundspeak:state>" << (abroad ? ownState : germanState) << "</groundspeak:state>";
+    std::string state(abroad ? ownState : germanState);
+    if (vary.on() && vary.rng().chance(10)) {
+        country = vary.rng().pick(kFarCountries);
+        state = vary.rng().chance(10) ? std::string() : std::string(vary.rng().pick(kFarStates));
+    }
+    const auto ratings = [&] {
+        if (!vary.drops(2))
+            out.eol() << "      <groundspeak:difficulty>" << difficulty << "</groundspeak:difficulty>";
+        if (!vary.drops(2))
+            out.eol() << "      <groundspeak:terrain>" << terrain << "</groundspeak:terrain>";
+    };
+    // Some writers put the ratings after the place.
+    const bool ratingsLast = vary.on() && vary.rng().chance(15);
+    if (!ratingsLast)
+        ratings();
+    if (!vary.drops(3))
+        out.eol() << "      <groundspeak:country>" << country << "</groundspeak:country>";
+    if (!vary.drops(4))
+        out.eol() << "      <groundspeak:state>" << state << "</groundspeak:state>";
+    if (ratingsLast)
+        ratings();
     out.eol() << R"(      <groundspeak:short_description html="False">)";
     writeTextLines(out, rng, kSentences, 2, 0);
+    if (vary.on())
+        writeTextLines(out, vary.rng(), kSentences, int(vary.rng().range(0, 2)), 0);
     out << "</groundspeak:short_description>";
     out.eol() << R"(      <groundspeak:long_description html="True">&lt;p&gt;)";
     writeTextLines(out, rng, kSentences, int(rng.range(13, 17)), 30);
+    if (vary.on()) {
+        out.eol();
+        writeTextLines(out, vary.rng(), kSentences, int(vary.rng().range(1, 12)), 30);
+    }
     out << "&lt;/p&gt;</groundspeak:long_description>";
     out.eol() << "      <groundspeak:encoded_hints>" << rng.pick(kHints) << "</groundspeak:encoded_hints>";
     out.eol() << "      <groundspeak:logs>";
@@ -503,11 +625,17 @@ bool parseCount(const char *text, std::int64_t max, std::int64_t &value)
 int main(int argc, char *argv[])
 {
     std::int64_t finds = 0, seed = 1;
-    if (argc < 3 || argc > 4 || !parseCount(argv[1], 1000000, finds) ||
-        (argc == 4 && !parseCount(argv[3], INT64_MAX, seed))) {
-        std::fputs("Aufruf: fundtage-make-export FUNDE AUSGABEDATEI [SAAT]\n"
-                   "Schreibt einen synthetischen GPX-Export mit FUNDE (0 bis 1000000) gefundenen Caches.\n",
-                   stderr);
+    // --varied, the last argument: caches that vary in every field (Variation).
+    const bool varied = argc > 3 && std::strcmp(argv[argc - 1], "--varied") == 0;
+    const int args = varied ? argc - 1 : argc;
+    if (args < 3 || args > 4 || !parseCount(argv[1], 1000000, finds) ||
+        (args == 4 && !parseCount(argv[3], INT64_MAX, seed))) {
+        std::fputs(
+            "Aufruf: fundtage-make-export FUNDE AUSGABEDATEI [SAAT] [--varied]\n"
+            "Schreibt einen synthetischen GPX-Export mit FUNDE (0 bis 1000000) gefundenen Caches;\n"
+            "mit --varied unterscheiden sich die Caches in jedem Feld (Längen, Namen, Typen, fehlende\n"
+            "Felder).\n",
+            stderr);
         return 2;
     }
 
@@ -537,7 +665,7 @@ int main(int argc, char *argv[])
     writeHeader(out);
     std::int64_t logId = 100000000 + rng.range(0, 999999);
     for (std::size_t i = 0; i < all.size(); ++i) {
-        writeCache(out, rng, std::int64_t(i), all[i], logId);
+        writeCache(out, rng, std::int64_t(i), all[i], logId, varied);
         if (out.buffer().size() > (1 << 20))
             flush();
     }

@@ -41,13 +41,12 @@ public:
     // takesLines() says so; [begin, end) is the rest of the read, without a NUL, and `needle` where the first
     // needle at or after `begin` stands in it (`end` when none does). The rules may take whole lines from
     // `begin` on that they would have been handed, each ended by CR, LF or CR LF before `needle`, so that
-    // none holds a needle; they say where the lines they took end (after the last one's break), how many they
-    // took, and whether a byte of them is 0x80 or above.
+    // none holds a needle; they say where the lines they took end (after the last one's break) and how many
+    // they took.
     struct Taken
     {
         const char *end;
         qsizetype lines;
-        bool nonAscii;
     };
     // Whether the rules would take lines where wanted line `line` begins: only then does the pass look for
     // the next needle and call takeLines().
@@ -61,6 +60,6 @@ public:
         Q_UNUSED(line);
         Q_UNUSED(end);
         Q_UNUSED(needle);
-        return {begin, 0, false};
+        return {begin, 0};
     }
 };

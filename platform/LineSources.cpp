@@ -152,7 +152,10 @@ const char *EightBitLines::walkLine(const char *p, const char *e)
         m_rules.takesLines(m_line)) {
         const LineRules::Taken taken = m_rules.takeLines(m_line, p, e, nextNeedle(p, e));
         if (taken.lines > 0) {
-            m_handedNonAscii = m_handedNonAscii || taken.nonAscii;
+            // Once a handed byte is known to be 0x80 or above, the taken ones need not be looked at: an
+            // export has one in its first lines (the query name, the finder), and its caches' fields are most
+            // of the bytes handed over.
+            m_handedNonAscii = m_handedNonAscii || hasNonAscii(QByteArrayView(p, taken.end));
             countLines(taken.lines);
             beginLine();
             m_lineBegin = taken.end;

@@ -3,6 +3,7 @@
 #include "CacheSections.h"
 #include "ChallengeSections.h"
 #include "DateSections.h"
+#include "FindMap.h"
 #include "Markup.h"
 #include "PageStyle.h"
 #include "SummarySections.h"
@@ -51,6 +52,7 @@ constexpr PageSection kPageSections[] = {
     sectionOf<cacheTypeSection>,    // #cachetypen
     sectionOf<containerSection>,    // #behaelter
     sectionOf<countrySection>,      // #laender
+    sectionOf<mapSection>,          // #karten
     sectionOf<hiddenSection>,       // #versteckmonate
     sectionOf<ownerSection>,        // #besitzer
     sectionOf<extremeSection>,      // #extreme

@@ -16,7 +16,7 @@
         ['wochentage', 'Funde pro Wochentag'], ['monate', 'Funde pro Jahr und Monat'], ['kalender', 'Kalender'],
         ['kalendertage', 'Kalendertage: '], ['meilensteine', 'Meilensteine'],
         ['dt', 'Schwierigkeit und Gelände: '], ['cachetypen', 'Cachetypen'], ['behaelter', 'Behältergrößen'],
-        ['laender', 'Länder und Regionen'], ['versteckmonate', 'Versteckmonate: '],
+        ['laender', 'Länder und Regionen'], ['karten', 'Karten'], ['versteckmonate', 'Versteckmonate: '],
         ['besitzer', 'Besitzer mit den meisten Funden'], ['extreme', 'Extreme']];
     var bottom = 0;
     sections.forEach(function (s) {
@@ -104,6 +104,39 @@
     var challengeBars = document.querySelectorAll('#herausforderungen svg rect.b').length;
     if (challenges < 3 || challengeBars !== challenges)
         fault('herausforderungen: ' + challenges + ' challenges, ' + challengeBars + ' bars');
+
+    // The maps drawn: each some 300 px wide at least, land in a colour unlike the sea, every find's dot or
+    // density square inside its map, and on the world map the countries with finds unlike those without.
+    var maps = document.querySelectorAll('#karten svg.map');
+    if (maps.length < 2)
+        fault('karten: ' + maps.length + ' maps');
+    maps.forEach(function (svg) {
+        var where = 'karten ' + svg.getAttribute('aria-label');
+        var box = svg.getBoundingClientRect();
+        if (box.width < 300 || box.height < 100)
+            fault(where + ': ' + Math.round(box.width) + ' x ' + Math.round(box.height) + ' px');
+        var sea = getComputedStyle(svg.querySelector('.sea')).fill;
+        var land = svg.querySelectorAll('.land path');
+        if (!land.length || getComputedStyle(land[0]).fill === sea)
+            fault(where + ': no land drawn');
+        var water = svg.querySelector('.sea').getBoundingClientRect();
+        svg.querySelectorAll('.dot circle, .den rect').forEach(function (d) {
+            var r = d.getBoundingClientRect(), x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+            if (x < water.left || x > water.right || y < water.top || y > water.bottom)
+                fault(where + ': a find outside its map');
+        });
+    });
+    var shaded = Array.prototype.slice.call(document.querySelectorAll('#karten .land path')).filter(function (p) {
+        var t = p.querySelector('title');
+        return t && t.textContent.indexOf('keine Funde') < 0;
+    });
+    var world = document.querySelector('#karten svg.map');
+    var named = world && /Funde in (\d+)/.exec(world.getAttribute('aria-label'));
+    if (!named || shaded.length < +named[1])
+        fault('karten: ' + shaded.length + ' countries shaded, the world map names ' + (named ? named[1] : 'none'));
+    else if (shaded.length && getComputedStyle(shaded[0]).fill ===
+             getComputedStyle(document.querySelector('#karten .land path.h0')).fill)
+        fault('karten: a country with finds in the colour of those without');
 
     var pre = document.createElement('pre');
     pre.id = 'probe';

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # fundtage-cli --html end to end: the page is written only for a completed last run, and a real browser renders
-# it, light and dark, into screenshots that show its bars on its background rather than a blank or error page,
+# it, light and dark, into screenshots that show its bars on its background rather than a blank or error page
+# and its maps with land and finds,
 # lays it out with every section in its place and nothing cut off, overlapping or wider than the page (probe.js
 # measures it, on the fixture's page and on one of 2,000 generated finds when MAKE_EXPORT is given), and prints
 # it on A4 with no text smaller than 8 pt.
@@ -23,24 +24,56 @@ status=0
 [ "$status" -eq 1 ] || fail "failed last run: exit $status, expected 1"
 [ "$(cat "$work/alt.html")" = alt ] || fail "a failed run overwrote the report"
 
-# shot NAME BACKGROUND BAR [FLAG]: the background colour in the corner and at least 2,000 pixels of bar colour.
-shot() {
+# screenshot NAME PAGE BACKGROUND [FLAG]: PAGE in Chromium as $work/NAME.png, with the background colour in
+# its corner. pixels NAME COLOUR: how many of its pixels have that colour.
+screenshot() {
     local png="$work/$1.png"
     "$chromium" --headless --no-sandbox --disable-gpu --disable-background-networking --disable-component-update \
         --disable-sync --no-first-run --user-data-dir="$work/profile-$1" ${4:+"$4"} --screenshot="$png" \
-        --window-size=1280,2000 "file://$work/bericht.html" >/dev/null 2>&1 || fail "chromium: exit $?"
+        --window-size=1280,2000 "file://$2" >/dev/null 2>&1 || fail "chromium: exit $?"
     [ -s "$png" ] || fail "$1: no screenshot"
-    local corner bars colours
+    local corner
     corner=$(convert "$png" -format '%[hex:p{4,4}]' info:)
-    [ "${corner:0:6}" = "$2" ] || fail "$1: background #$corner, expected #$2"
-    bars=$(convert "$png" -fill black +opaque "#$3" -fill white -opaque "#$3" -format '%[fx:int(mean*w*h)]' info:)
+    [ "${corner:0:6}" = "$3" ] || fail "$1: background #$corner, expected #$3"
+}
+pixels() {
+    convert "$work/$1.png" -fill black +opaque "#$2" -fill white -opaque "#$2" -format '%[fx:int(mean*w*h)]' info:
+}
+
+# shot NAME BACKGROUND BAR [FLAG]: the page with at least 2,000 pixels of bar colour.
+shot() {
+    screenshot "$1" "$work/bericht.html" "$2" ${4:+"$4"}
+    local bars colours
+    bars=$(pixels "$1" "$3")
     [ "$bars" -ge 2000 ] || fail "$1: $bars pixels of bar colour #$3"
-    colours=$(identify -format '%k' "$png")
+    colours=$(identify -format '%k' "$work/$1.png")
     [ "$colours" -ge 50 ] || fail "$1: only $colours colours"
     echo "$1: background #$2, $bars bar pixels, $colours colours"
 }
 shot light FDFDFB 2E7D4F
 shot dark 15181C 55C184 --force-dark-mode
+
+# mapshot NAME BACKGROUND LAND DOT [FLAG]: the page's maps alone (its head and the maps' section), with at least
+# 50,000 pixels of land and 8 of the finds' dots, so that neither a blank map nor one without its finds passes.
+python3 - "$work/bericht.html" "$work/karten.html" <<'PY'
+import sys
+page = open(sys.argv[1], encoding="utf-8").read()
+start = page.index('<section id="karten"')
+end = page.index("</section>", start) + len("</section>")
+open(sys.argv[2], "w", encoding="utf-8").write(page[:page.index(">", page.index("<body")) + 1] + page[start:end] +
+                                               "</body></html>")
+PY
+mapshot() {
+    screenshot "$1" "$work/karten.html" "$2" ${5:+"$5"}
+    local land dots
+    land=$(pixels "$1" "$3")
+    [ "$land" -ge 50000 ] || fail "$1: $land pixels of land colour #$3"
+    dots=$(pixels "$1" "$4")
+    [ "$dots" -ge 8 ] || fail "$1: $dots pixels of the dots' colour #$4"
+    echo "$1: $land land pixels, $dots dot pixels"
+}
+mapshot maps-light FDFDFB ECEFF1 2E7D4F
+mapshot maps-dark 15181C 242930 55C184 --force-dark-mode
 
 # probe NAME PAGE [FLAG]: the page with probe.js appended, laid out in a window 1280 px wide; its faults, if any.
 probe() {
@@ -77,7 +110,7 @@ awk -v w="$width" -v h="$height" 'BEGIN { exit !(w > 594 && w < 596 && h > 841 &
 smallest=$(grep -o 'yMin="[0-9.]*" xMax="[0-9.]*" yMax="[0-9.]*"' "$work/bericht.bbox.html" |
     awk -F'"' '{ h = ($6 - $2) / 1.164; if (min == "" || h < min) min = h } END { printf "%.2f", min }')
 awk -v s="$smallest" 'BEGIN { exit !(s >= 8) }' || fail "print: text of ${smallest} pt"
-for word in Meilensteine Schwierigkeit Cachetypen Behältergrößen Länder Versteckmonate Besitzer Extreme \
+for word in Meilensteine Schwierigkeit Cachetypen Behältergrößen Länder Karten Versteckmonate Besitzer Extreme \
     Herausforderungen; do
     grep -q ">$word<" "$work/bericht.bbox.html" || fail "print: no \"$word\""
 done
