@@ -17,56 +17,50 @@ QByteArray jsonReport(const QString &file, const ReportView &view, const FinderP
                       const QString &error, const FindStatistics *stats, const QStringList &warnings,
                       const RunSuggestions *suggestions)
 {
-    // Written directly, in the order and form QJsonDocument gives an object (keys sorted, compact): building
-    // a QJsonArray of a pane with a line per find cost more than the rest of the report.
-    QByteArray out;
-    out.reserve(64 + 16 * (view.pane(Pane::RichEdit1).size() + view.pane(Pane::RichEdit2).size()));
-    const auto key = [&out](const char *name) {
-        out += out.isEmpty() ? "{\"" : ",\"";
-        out += name;
-        out += "\":";
-    };
-    const auto text = [&](const char *name, const QString &value) {
-        key(name);
-        appendJsonText(out, value);
+    // Written by JsonBytes, the keys by hand in the order jsonKeyBefore() gives: building a QJsonArray of a
+    // pane with a line per find cost more than the rest of the report.
+    JsonBytes json;
+    json.bytes().reserve(64 + 16 * (view.pane(Pane::RichEdit1).size() + view.pane(Pane::RichEdit2).size()));
+    const auto text = [&json](const char *name, const QString &value) {
+        json.key(name);
+        json.text(value);
     };
     const auto lines = [&](const char *name, Pane pane) {
-        key(name);
-        appendJsonTexts(out, view.pane(pane));
+        json.key(name);
+        json.texts(view.pane(pane));
     };
+    json.openObject();
     if (suggestions) {
-        key("best");
-        out += bestJson(suggestions->challenges, suggestions->suggestions);
+        json.key("best");
+        json.raw(bestJson(suggestions->challenges, suggestions->suggestions));
     }
     lines("dates", Pane::RichEdit1);
     lines("distribution", Pane::RichEdit3);
     text("distributionRows", view.label(Label::lblTage));
-    key("error");
-    if (error.isNull())
-        out += "null";
-    else
-        appendJsonText(out, error);
+    json.key("error");
+    json.textOrNull(error);
     text("file", file);
     text("findCount", view.label(Label::lblAnz));
     text("finder", view.label(Label::lblFinder));
     text("finderId", finder.id);
     text("finderName", finder.name);
-    key("formatVersion");
-    out += QByteArray::number(kJsonFormatVersion);
+    json.key("formatVersion");
+    json.number(kJsonFormatVersion);
     text("lineCount", view.label(Label::lblAnzZeilen));
     lines("perDay", Pane::RichEdit2);
     text("queryName", view.label(Label::lblPQ));
-    key("statistics");
+    json.key("statistics");
     if (stats)
-        out += statisticsJsonBytes(*stats);
+        json.raw(statisticsJsonBytes(*stats));
     else
-        out += "null";
+        json.null();
     if (suggestions) {
-        key("suggestions");
-        out += suggestionsJson(suggestions->challenges, suggestions->suggestions);
+        json.key("suggestions");
+        json.raw(suggestionsJson(suggestions->challenges, suggestions->suggestions));
     }
-    key("warnings");
-    appendJsonTexts(out, warnings);
-    out += "}\n";
-    return out;
+    json.key("warnings");
+    json.texts(warnings);
+    json.closeObject();
+    json.bytes() += '\n';
+    return json.take();
 }

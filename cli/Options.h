@@ -36,10 +36,11 @@ struct OptionDefinition
 };
 std::span<const OptionDefinition> optionDefinitions();
 
-// The arguments without the program's name. The first of --help and --version decides; an unknown option, or
-// no file where files are needed, is a usage error. "--" ends the options, and "-" is a file, not an option.
-// An option with a value takes the next argument; none, an empty one or an option in its place is a usage
-// error, so that "--html --json" does not write a page named "--json"; --html takes no "-" either.
+// The arguments without the program's name, read from the left: the first of --help, --version and a usage
+// error decides. An unknown option, or no file where files are needed, is a usage error. "--" ends the
+// options, and "-" is a file, not an option. An option with a value takes the next argument; none, an empty
+// one or an option in its place is a usage error, so that "--html --json" does not write a page named
+// "--json"; --html takes no "-" either.
 // --home takes LAT,LON in degrees, within ±90 and ±180.
 Options parseOptions(const QStringList &args);
 

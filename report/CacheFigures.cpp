@@ -4,19 +4,12 @@
 #include "analysis/CacheStatistics.h"
 #include "analysis/Statistics.h"
 
-#include <QJsonArray>  // for QJsonArray
-#include <QJsonObject> // for QJsonObject
 #include <QStringList> // for QStringList
 
-#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
-
-QJsonValue textJson(const QString &text)
-{
-    return text.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
-}
 
 // A cache as the text block names it: "GC1A2B3 Am Mühlbach", a dash for what is unknown.
 QString cacheText(const CacheRef &c)
@@ -30,44 +23,35 @@ QString keyText(const QString &text)
     return text.isEmpty() ? QStringLiteral("(unbekannt)") : text;
 }
 
-FigureValue difficultyTerrain(const CacheStatistics &c)
-{
-    FigureValue v;
-    QJsonObject json;
-    for (int d = 0; d < CacheStatistics::kRatings; ++d) {
-        QStringList row;
-        for (int t = 0; t < CacheStatistics::kRatings; ++t) {
-            const qint64 n = c.difficultyTerrain[size_t(d)][size_t(t)];
-            json.insert(ratingText(d) + u'/' + ratingText(t), n);
-            row.append(numberText(n));
-        }
-        v.rows.push_back({ratingText(d), row.join(u' ')});
-    }
-    v.json = jsonOf(json);
-    return v;
-}
-
-// The entries in the order of QJsonObject's keys, which is QString's. A list may hold a text per cache: it is
-// written straight, not built as a QJsonObject of them all and copied again by QJsonDocument's writer.
-template <typename Entry> std::vector<const Entry *> byKey(const std::vector<Entry> &entries)
-{
-    std::vector<const Entry *> sorted;
-    sorted.reserve(entries.size());
-    for (const Entry &e : entries)
-        sorted.push_back(&e);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Entry *a, const Entry *b) { return a->first < b->first; });
-    return sorted;
-}
-
-void appendCounts(JsonBytes &json, const TextCounts &counts)
+// Counts under texts that are distinct, as a JSON object.
+template <typename Counts> void appendCounts(JsonBytes &json, const Counts &counts)
 {
     json.openObject();
-    for (const auto *entry : byKey(counts)) {
+    for (const auto *entry : inKeyOrder(counts, [](const auto &e) { return QStringView(e.first); })) {
         json.key(entry->first);
         json.number(entry->second);
     }
     json.closeObject();
+}
+
+FigureValue difficultyTerrain(const CacheStatistics &c)
+{
+    // "1.5/1" comes before "1/1" among the keys: the point is before the slash.
+    FigureValue v;
+    std::vector<std::pair<QString, qint64>> counts;
+    for (int d = 0; d < CacheStatistics::kRatings; ++d) {
+        QStringList row;
+        for (int t = 0; t < CacheStatistics::kRatings; ++t) {
+            const qint64 n = c.difficultyTerrain[size_t(d)][size_t(t)];
+            counts.push_back({ratingText(d) + u'/' + ratingText(t), n});
+            row.append(numberText(n));
+        }
+        v.rows.push_back({ratingText(d), row.join(u' ')});
+    }
+    JsonBytes json;
+    appendCounts(json, counts);
+    v.json = json.take();
+    return v;
 }
 
 FigureValue textCounts(const TextCounts &counts, FigureForms forms)
@@ -99,7 +83,7 @@ FigureValue states(const CacheStatistics &c, FigureForms forms)
         return v;
     JsonBytes json;
     json.openObject();
-    for (const auto *country : byKey(c.states)) {
+    for (const auto *country : inKeyOrder(c.states, [](const auto &e) { return QStringView(e.first); })) {
         json.key(country->first);
         appendCounts(json, country->second);
     }
@@ -110,41 +94,35 @@ FigureValue states(const CacheStatistics &c, FigureForms forms)
 
 FigureValue hiddenMonths(const CacheStatistics &c)
 {
-    FigureValue v;
-    const int last = CacheStatistics::kFirstHiddenMonth + int(c.hiddenMonths.size()) - 1;
-    if (last / 12 > 9999) {
-        // Beyond four digits of year the keys no longer ascend as texts: QJsonObject orders them.
-        QJsonObject json;
-        for (size_t i = 0; i < c.hiddenMonths.size(); ++i)
-            json.insert(monthKey(CacheStatistics::kFirstHiddenMonth + int(i)), c.hiddenMonths[i]);
-        v.json = jsonOf(json);
-        return v;
-    }
+    // Sorted as keys, not taken in the months' order: beyond four digits of year the keys no longer ascend
+    // as texts ("10000-01" before "2000-05").
+    std::vector<std::pair<QString, qint64>> counts;
+    counts.reserve(c.hiddenMonths.size());
+    for (size_t i = 0; i < c.hiddenMonths.size(); ++i)
+        counts.push_back({monthKey(CacheStatistics::kFirstHiddenMonth + int(i)), c.hiddenMonths[i]});
     JsonBytes json;
-    json.openObject();
-    for (size_t i = 0; i < c.hiddenMonths.size(); ++i) {
-        json.key(monthKey(CacheStatistics::kFirstHiddenMonth + int(i)));
-        json.number(c.hiddenMonths[i]);
-    }
-    json.closeObject();
-    v.json = json.take();
-    return v;
+    appendCounts(json, counts);
+    return {json.take(), QString(), {}};
 }
 
-FigureValue best(qint64 finds, const std::vector<int> &at, const char16_t *listKey, const char16_t *inWhat,
+FigureValue best(qint64 finds, const std::vector<int> &at, const char *listKey, const char16_t *inWhat,
                  QString (*keyOf)(int))
 {
     if (at.empty())
         return {kJsonNull, QStringLiteral("–"), {}};
-    QJsonArray json;
     QStringList texts;
-    for (const int i : at) {
-        json.append(keyOf(i));
+    for (const int i : at)
         texts.append(keyOf(i));
-    }
-    return {jsonOf(QJsonObject{{QStringLiteral("finds"), finds}, {QString::fromUtf16(listKey), json}}),
-            findsText(finds) + QString::fromUtf16(inWhat) + texts.join(QStringLiteral(", ")),
-            {}};
+    // "finds" comes before either list's key, "months" or "years".
+    JsonBytes json;
+    json.openObject();
+    json.key("finds");
+    json.number(finds);
+    json.key(listKey);
+    json.texts(texts);
+    json.closeObject();
+    return {
+        json.take(), findsText(finds) + QString::fromUtf16(inWhat) + texts.join(QStringLiteral(", ")), {}};
 }
 
 FigureValue oldestCache(const CacheStatistics &c)
@@ -152,22 +130,34 @@ FigureValue oldestCache(const CacheStatistics &c)
     if (!c.oldestCache)
         return {kJsonNull, QStringLiteral("–"), {}};
     const auto &[cache, hidden] = *c.oldestCache;
-    return {jsonOf(QJsonObject{{QStringLiteral("code"), textJson(cache.code)},
-                               {QStringLiteral("name"), textJson(cache.name)},
-                               {QStringLiteral("hidden"), hidden.toString(Qt::ISODate)}}),
-            cacheText(cache) + QStringLiteral(", versteckt am ") + dateText(hidden),
-            {}};
+    JsonBytes json;
+    json.openObject();
+    json.key("code");
+    json.textOrNull(cache.code);
+    json.key("hidden");
+    writeDateJson(json, hidden);
+    json.key("name");
+    json.textOrNull(cache.name);
+    json.closeObject();
+    return {json.take(), cacheText(cache) + QStringLiteral(", versteckt am ") + dateText(hidden), {}};
 }
 
 FigureValue owners(const CacheStatistics &c)
 {
     FigureValue v;
-    QJsonArray json;
+    JsonBytes json;
+    json.openArray();
     for (const auto &[name, n] : c.owners) {
-        json.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("finds"), n}});
+        json.openObject();
+        json.key("finds");
+        json.number(n);
+        json.key("name");
+        json.text(name);
+        json.closeObject();
         v.rows.push_back({name, numberText(n)});
     }
-    v.json = jsonOf(json);
+    json.closeArray();
+    v.json = json.take();
     return v;
 }
 
@@ -175,10 +165,18 @@ FigureValue extreme(const std::optional<CacheExtreme> &e)
 {
     if (!e)
         return {kJsonNull, QStringLiteral("–"), {}};
-    return {jsonOf(QJsonObject{{QStringLiteral("code"), textJson(e->cache.code)},
-                               {QStringLiteral("name"), textJson(e->cache.name)},
-                               {QStringLiteral("lat"), e->lat},
-                               {QStringLiteral("lon"), e->lon}}),
+    JsonBytes json;
+    json.openObject();
+    json.key("code");
+    json.textOrNull(e->cache.code);
+    json.key("lat");
+    json.decimal(e->lat);
+    json.key("lon");
+    json.decimal(e->lon);
+    json.key("name");
+    json.textOrNull(e->cache.name);
+    json.closeObject();
+    return {json.take(),
             cacheText(e->cache) + QStringLiteral(" (%1, %2)").arg(e->lat, 0, 'g', 10).arg(e->lon, 0, 'g', 10),
             {}};
 }
@@ -187,19 +185,25 @@ FigureValue extreme(const std::optional<CacheExtreme> &e)
 FigureValue milestones(const FindStatistics &s, const CacheStatistics &c)
 {
     FigureValue v;
-    QJsonArray json;
+    JsonBytes json;
+    json.openArray();
     for (size_t i = 0; i < s.milestones.size(); ++i) {
         const Milestone &m = s.milestones[i];
         const CacheRef cache = i < c.milestones.size() ? c.milestones[i] : CacheRef();
-        json.append(
-            QJsonObject{{QStringLiteral("find"), m.find},
-                        {QStringLiteral("date"), m.date.isValid() ? QJsonValue(m.date.toString(Qt::ISODate))
-                                                                  : QJsonValue(QJsonValue::Null)},
-                        {QStringLiteral("code"), textJson(cache.code)},
-                        {QStringLiteral("name"), textJson(cache.name)}});
+        json.openObject();
+        json.key("code");
+        json.textOrNull(cache.code);
+        json.key("date");
+        writeDateJson(json, m.date);
+        json.key("find");
+        json.number(m.find);
+        json.key("name");
+        json.textOrNull(cache.name);
+        json.closeObject();
         v.rows.push_back({numberText(m.find), dateText(m.date) + u' ' + cacheText(cache)});
     }
-    v.json = jsonOf(json);
+    json.closeArray();
+    v.json = json.take();
     return v;
 }
 
@@ -217,8 +221,8 @@ void appendCacheFigures(std::vector<Figure> &figures, const FindStatistics &s, F
     const auto months = qint64(c.hiddenMonths.size());
     std::vector<Figure> more = {
         {"bestMonth", u"Bester Monat",
-         best(s.bestMonthFinds, s.bestMonths, u"months", u" im Monat ", monthKey)},
-        {"bestYear", u"Bestes Jahr", best(s.bestYearFinds, s.bestYears, u"years", u" im Jahr ", yearKey)},
+         best(s.bestMonthFinds, s.bestMonths, "months", u" im Monat ", monthKey)},
+        {"bestYear", u"Bestes Jahr", best(s.bestYearFinds, s.bestYears, "years", u" im Jahr ", yearKey)},
         {"difficultyTerrainFound", u"D/T-Kombinationen", ofAll(c.difficultyTerrainFound, 81)},
         {"unknownDifficultyTerrain", u"Funde ohne gültige D/T-Wertung", count(c.unknownDifficultyTerrain)},
         {"difficultyTerrain", u"Funde nach Schwierigkeit (Zeile) und Gelände (Spalte 1 bis 5)",

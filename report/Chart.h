@@ -7,7 +7,8 @@
 
 // The report page's charts, drawn as inline SVG in the page's bar colour.
 
-// How wide a digit of the page's text of 14 units is in DejaVu Sans; most letters are at most as wide.
+// How wide a digit of the page's text of 14 units is in DejaVu Sans; most letters are at most as wide, "m",
+// "M" and "W" wider (the bars' label column counts those apart).
 inline constexpr double kDigitWidth = 8.9;
 
 struct Bar

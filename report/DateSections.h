@@ -5,7 +5,8 @@
 struct FindStatistics;
 struct RunSummary;
 
-// The report page's sections on the finds' dates; each says so when no find has a valid date.
+// The report page's sections on the finds' dates; each says so when no find has a valid date, but the
+// calendar days, whose grid then stands empty.
 
 // The distribution's chart from the run's distribution pane, and the days it leaves out.
 QString distributionSection(const RunSummary &run, const FindStatistics &stats);

@@ -7,13 +7,10 @@
 
 #include "JsonBytes.h"
 
-#include <QJsonDocument>  // for QJsonDocument
-#include <QJsonObject>    // for QJsonObject
 #include <QStringBuilder> // for operator%
 #include <QStringList>    // for QStringList
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -42,23 +39,10 @@ bool writeIsoDate(const QDate &date, char *to)
 // The shapes a figure takes. Each gives the JSON and the German text of one kind of value, so that two
 // figures of one kind read alike everywhere.
 
-void writeDate(JsonBytes &json, const QDate &date)
-{
-    char quoted[13];
-    quoted[0] = '"';
-    if (writeIsoDate(date, quoted + 1)) {
-        quoted[11] = '"';
-        json.raw(QByteArrayView(quoted, 12));
-    } else if (date.isValid())
-        json.text(date.toString(Qt::ISODate));
-    else
-        json.null();
-}
-
 QByteArray dateJson(const QDate &date)
 {
     JsonBytes json;
-    writeDate(json, date);
+    writeDateJson(json, date);
     return json.take();
 }
 
@@ -90,9 +74,9 @@ FigureValue dayRun(const std::optional<DayRun> &run)
     json.key("days");
     json.number(run->days);
     json.key("from");
-    writeDate(json, run->from);
+    writeDateJson(json, run->from);
     json.key("to");
-    writeDate(json, run->to);
+    writeDateJson(json, run->to);
     json.closeObject();
     return {json.take(),
             daysText(run->days) + QStringLiteral(", %1 bis %2").arg(dateText(run->from), dateText(run->to)),
@@ -108,7 +92,7 @@ FigureValue bestDay(qint64 finds, const QList<QDate> &dates)
     json.key("dates");
     json.openArray();
     for (const QDate &d : dates)
-        writeDate(json, d);
+        writeDateJson(json, d);
     json.closeArray();
     json.key("finds");
     json.number(finds);
@@ -116,8 +100,8 @@ FigureValue bestDay(qint64 finds, const QList<QDate> &dates)
     return {json.take(), findsText(finds) + QStringLiteral(" am ") + datesText(dates), {}};
 }
 
-// Counts under texts, as a JSON object; in the text block, a row each. The keys come in ascending order of
-// their code units, distinct, which is the order QJsonObject would keep them in.
+// Counts under texts, as a JSON object; in the text block, a row each. The keys come distinct and in the
+// order jsonKeyBefore() gives.
 FigureValue countsByKey(const std::vector<std::pair<QString, qint64>> &counts)
 {
     FigureValue v;
@@ -193,7 +177,7 @@ FigureValue milestones(const FindStatistics &s)
     for (const Milestone &m : s.milestones) {
         json.openObject();
         json.key("date");
-        writeDate(json, m.date);
+        writeDateJson(json, m.date);
         json.key("find");
         json.number(m.find);
         json.closeObject();
@@ -233,25 +217,30 @@ std::vector<Figure> statisticsFigures(const FindStatistics &s, FigureForms forms
     return figures;
 }
 
+void writeDateJson(JsonBytes &json, const QDate &date)
+{
+    char quoted[13];
+    quoted[0] = '"';
+    if (writeIsoDate(date, quoted + 1)) {
+        quoted[11] = '"';
+        json.raw(QByteArrayView(quoted, 12));
+    } else if (date.isValid())
+        json.text(date.toString(Qt::ISODate));
+    else
+        json.null();
+}
+
 QByteArray statisticsJsonBytes(const FindStatistics &stats)
 {
-    // In the order of QJsonObject's keys, which are ASCII here: by their bytes.
-    std::vector<Figure> figures = statisticsFigures(stats, {true, false});
-    std::sort(figures.begin(), figures.end(),
-              [](const Figure &a, const Figure &b) { return std::strcmp(a.key, b.key) < 0; });
+    const std::vector<Figure> figures = statisticsFigures(stats, {true, false});
     JsonBytes json;
     json.openObject();
-    for (const Figure &f : figures) {
-        json.key(f.key);
-        json.raw(f.value.json);
+    for (const Figure *f : inKeyOrder(figures, [](const Figure &f) { return QLatin1StringView(f.key); })) {
+        json.key(f->key);
+        json.raw(f->value.json);
     }
     json.closeObject();
     return json.take();
-}
-
-QJsonValue statisticsJson(const FindStatistics &stats)
-{
-    return QJsonDocument::fromJson(statisticsJsonBytes(stats)).object();
 }
 
 QByteArray statisticsText(const FindStatistics &stats)

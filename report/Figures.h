@@ -2,7 +2,6 @@
 
 #include <QByteArray> // for QByteArray
 #include <QDate>      // for QDate
-#include <QJsonValue> // for QJsonValue
 #include <QList>      // for QList
 #include <QString>    // for QString
 
@@ -11,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class JsonBytes;
 struct DayRun;
 struct FindStatistics;
 
@@ -25,7 +25,7 @@ struct FigureRow
 // rows instead, and a null text.
 struct FigureValue
 {
-    QByteArray json; // compact, as QJsonDocument writes the value
+    QByteArray json; // compact, as JsonBytes writes it
     QString text;
     std::vector<FigureRow> rows;
 };
@@ -57,10 +57,12 @@ FigureValue ofAll(qint64 n, qint64 all);
 // The JSON of a figure without a value.
 inline const QByteArray kJsonNull = QByteArrayLiteral("null");
 
-// The figures as the CLI's JSON carries them: numbers as JSON numbers, dates as YYYY-MM-DD; one object in
-// the bytes QJsonDocument writes for it (compact), and the same read back into Qt's values.
+// A date as the JSON carries it: "YYYY-MM-DD", or null for no date.
+void writeDateJson(JsonBytes &json, const QDate &date);
+
+// The figures as the CLI's JSON carries them: numbers as JSON numbers, dates as YYYY-MM-DD; one object,
+// written by JsonBytes in the bytes QJsonDocument would write for it (compact).
 QByteArray statisticsJsonBytes(const FindStatistics &stats);
-QJsonValue statisticsJson(const FindStatistics &stats);
 
 // The figures as a German text block, after a run's text report.
 QByteArray statisticsText(const FindStatistics &stats);

@@ -118,19 +118,7 @@ char *roomAtEnd(QByteArray &out, qsizetype size)
     return out.data() + start;
 }
 
-} // namespace
-
-QByteArray jsonOf(const QJsonValue &value)
-{
-    if (value.isObject())
-        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    if (value.isArray())
-        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    // A single value is written as the one element of an array, without the array's brackets.
-    const QByteArray inArray = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return inArray.mid(1, inArray.size() - 2);
-}
-
+// A text as QJsonDocument writes it, quotes included.
 void appendJsonText(QByteArray &out, QStringView text)
 {
     // ASCII is escaped here as Qt escapes it; anything beyond goes to Qt's writer whole, so that the UTF-8 of
@@ -144,7 +132,6 @@ void appendJsonText(QByteArray &out, QStringView text)
 
 void appendJsonTexts(QByteArray &out, const QStringList &texts)
 {
-    // Measured first and written in one piece: the panes hold a line per find.
     qsizetype size = 2 + std::max<qsizetype>(texts.size() - 1, 0);
     std::vector<qsizetype> sizes(size_t(texts.size()));
     for (qsizetype i = 0; i < texts.size(); ++i) {
@@ -170,6 +157,19 @@ void appendJsonTexts(QByteArray &out, const QStringList &texts)
         d = writeAsciiJson(d, texts[i], sizes[size_t(i)]);
     }
     *d = ']';
+}
+
+} // namespace
+
+QByteArray jsonOf(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    // A single value is written as the one element of an array, without the array's brackets.
+    const QByteArray inArray = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return inArray.mid(1, inArray.size() - 2);
 }
 
 char *JsonBytes::room(qsizetype size)
@@ -220,6 +220,20 @@ void JsonBytes::text(QStringView text)
 {
     separate();
     appendJsonText(m_out, text);
+}
+
+void JsonBytes::textOrNull(QStringView text)
+{
+    if (text.isNull())
+        null();
+    else
+        this->text(text);
+}
+
+void JsonBytes::texts(const QStringList &texts)
+{
+    separate();
+    appendJsonTexts(m_out, texts);
 }
 
 void JsonBytes::number(qint64 n)

@@ -1,14 +1,46 @@
 #pragma once
 
-#include <QByteArray>     // for QByteArray
-#include <QByteArrayView> // for QByteArrayView
-#include <QJsonValue>     // for QJsonValue
-#include <QStringList>    // for QStringList
-#include <QStringView>    // for QStringView
+#include <QByteArray>        // for QByteArray
+#include <QByteArrayView>    // for QByteArrayView
+#include <QJsonValue>        // for QJsonValue
+#include <QLatin1StringView> // for QLatin1StringView
+#include <QStringList>       // for QStringList
+#include <QStringView>       // for QStringView
+
+#include <algorithm>
+#include <vector>
+
+// The one order of an object's keys: the order QJsonObject keeps them in, which is QString's, ascending by
+// UTF-16 code unit (checked against QJsonObject with keys of surrogate pairs, private-use and Latin-1
+// letters of differing lengths). Latin-1 keys, as every key fixed in the code is, ascend by their bytes
+// in the same order.
+inline bool jsonKeyBefore(QStringView a, QStringView b)
+{
+    return a < b;
+}
+inline bool jsonKeyBefore(QLatin1StringView a, QLatin1StringView b)
+{
+    return a < b;
+}
+
+// The elements of `entries` in the order of their keys, `keyOf(element)`: where the keys are data (texts of
+// the export, month keys of years beyond four digits). Pointers, so that a list of a text per cache is not
+// copied.
+template <typename Entries, typename KeyOf> auto inKeyOrder(const Entries &entries, KeyOf keyOf)
+{
+    std::vector<const typename Entries::value_type *> sorted;
+    sorted.reserve(entries.size());
+    for (const auto &e : entries)
+        sorted.push_back(&e);
+    std::sort(sorted.begin(), sorted.end(),
+              [&keyOf](const auto *a, const auto *b) { return jsonKeyBefore(keyOf(*a), keyOf(*b)); });
+    return sorted;
+}
 
 // Compact JSON written straight into bytes, byte for byte as QJsonDocument::toJson(QJsonDocument::Compact)
 // writes the same values: a report of a line per find is written without a document of its values first.
-// A comma goes before every key and element but the first of its object or array, known from the byte before.
+// The one writer of the CLI's JSON; its texts all go through the one escaping below. A comma goes before
+// every key and element but the first of its object or array, known from the byte before.
 class JsonBytes
 {
 public:
@@ -17,12 +49,17 @@ public:
     void openArray();
     void closeArray() { m_out += ']'; }
 
-    // The keys of an object go in the order QJsonObject keeps them, ascending by code unit; the caller's
-    // order is written as it comes. `name` is printable ASCII without a quote or a backslash.
+    // The caller writes the keys of an object in the order jsonKeyBefore() gives: by hand where they are
+    // fixed, through inKeyOrder() where they are data; they are written as they come. `name` is printable
+    // ASCII without a quote or a backslash.
     void key(const char *name);
     void key(QStringView name);
 
     void text(QStringView text);
+    // A text, or null for a null text: a field the export did not have.
+    void textOrNull(QStringView text);
+    // An array of texts, measured first and written in one piece: the panes hold a line per find.
+    void texts(const QStringList &texts);
     void number(qint64 n);
     void decimal(double value);
     void null();
@@ -40,9 +77,5 @@ private:
     QByteArray m_out;
 };
 
-// A value as QJsonDocument writes it, compact: for what the writer above does not write itself.
+// A value as QJsonDocument writes it, compact: for the suggestions, which are built as QJsonObjects still.
 QByteArray jsonOf(const QJsonValue &value);
-
-// A text as QJsonDocument writes it, quotes included; an array of texts.
-void appendJsonText(QByteArray &out, QStringView text);
-void appendJsonTexts(QByteArray &out, const QStringList &texts);

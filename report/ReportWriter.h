@@ -19,7 +19,8 @@ enum class WriteWait {
 //
 // A regular file (also one a link points to, which stays a link) gets the page through a temporary file in
 // its folder that is renamed onto it when complete, so that an earlier report is never left half-written.
-// What is not a regular file is never replaced: a character device or a FIFO is written into, and so is
+// What is not a regular file is never replaced: a character device or a FIFO is written into (a FIFO only
+// when a reader has it open already: without one the write fails at once rather than wait), and so is
 // standard output or standard error named by any path (/dev/stdout, a log that standard output appends
 // to); a folder, a block device, a socket or a dangling link is refused. A reader that leaves before the end
 // and a file size limit (`ulimit -f`) are failures of the write with their message, not signals that end the

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+class QJsonObject;
 class TStringList;
+struct FindStatistics;
 
 // Readable failures: GoogleTest prints Qt's texts through these.
 inline void PrintTo(const QString &text, std::ostream *os)
@@ -30,6 +32,12 @@ QStringList entriesOf(const TStringList &list);
 // A file's lines by the loading rules, from the whole decoded text with plain string operations: the
 // reference that the loader's one pass is held against.
 QStringList referenceLines(const QByteArray &bytes);
+
+// The statistics' JSON as the CLI writes it, read into Qt's values, each object built by
+// QJsonObject::insert(); a test failure where the bytes are not those QJsonDocument writes for them (a key
+// out of QJsonObject's order, a text escaped otherwise). The parser's own order is no reference: it sorts
+// keys written as UTF-8 by their bytes, and so puts a private-use letter before a surrogate pair.
+QJsonObject statisticsObject(const FindStatistics &stats);
 
 // Prints a case of a table by its `name`, so that test lists show stable names instead of the case's bytes.
 // Placed beside the case's type, where GoogleTest looks for it.

@@ -31,8 +31,7 @@ QJsonObject statisticsOfRun(const QByteArray &content)
     RunFixture run;
     run.run(content);
     EXPECT_TRUE(run.error.isNull()) << run.error.toStdString();
-    return statisticsJson(withCacheStatistics(computeStatistics(*run.state.DateList), run.state.caches))
-        .toObject();
+    return statisticsObject(withCacheStatistics(computeStatistics(*run.state.DateList), run.state.caches));
 }
 
 // A cache element as an export writes it: the `<wpt ` line, `fields` (each a line), the logs, the end.
@@ -255,6 +254,23 @@ const CacheCase kCacheCases[] = {
                    {logOf(u"2030-01-01"_qs, 1)})}),
      R"({"hiddenMonthsFound":1,"unknownHidden":0})",
      {u"Jasmer: jeder Versteckmonat: 0 Runden, 1. Runde: 1 von 320</h3>"_qs}},
+    // QJsonObject's order is by UTF-16 code unit: a surrogate pair before a private-use letter (by code
+    // point it comes after), "Z" before "Ä", "A" before "Ab".
+    {"DataKeysInQJsonObjectsOrder",
+     exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs,
+                   {field("groundspeak:type", u"\uE000"_qs), field("groundspeak:country", u"Ä"_qs),
+                    field("groundspeak:state", u"Ab"_qs)},
+                   {logOf(kDay, 1)}),
+               wpt(u"lat=\"50\" lon=\"8\""_qs,
+                   {field("groundspeak:type", u"\U0001F600"_qs), field("groundspeak:country", u"Z"_qs),
+                    field("groundspeak:state", u"A"_qs)},
+                   {logOf(kDay, 2)}),
+               wpt(u"lat=\"50\" lon=\"8\""_qs,
+                   {field("groundspeak:type", u"Z"_qs), field("groundspeak:country", u"Ä"_qs),
+                    field("groundspeak:state", u"A"_qs)},
+                   {logOf(kDay, 3)})}),
+     R"({"cacheTypes":{"Z":1,"\ud83d\ude00":1,"\ue000":1},"countries":{"Z":1,"\u00c4":2},
+         "states":{"Z":{"A":1},"\u00c4":{"A":1,"Ab":1}}})"},
 };
 
 class CacheRuleTest : public ::testing::TestWithParam<CacheCase>

@@ -72,8 +72,7 @@ QJsonObject challengesOfRun(const QByteArray &content)
     run.run(content);
     EXPECT_TRUE(run.error.isNull()) << run.error.toStdString();
     const QJsonObject stats =
-        statisticsJson(withCacheStatistics(computeStatistics(*run.state.DateList), run.state.caches))
-            .toObject();
+        statisticsObject(withCacheStatistics(computeStatistics(*run.state.DateList), run.state.caches));
     QJsonObject byId;
     for (const QJsonValue &c : stats.value(u"challenges").toArray())
         byId.insert(c[u"id"].toString(), c);

@@ -36,7 +36,7 @@ QByteArray qtJson(const QString &file, const ReportView &view, const FinderParts
         {QStringLiteral("perDay"), lines(Pane::RichEdit2)},
         {QStringLiteral("distribution"), lines(Pane::RichEdit3)},
         {QStringLiteral("error"), error.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(error)},
-        {QStringLiteral("statistics"), stats ? statisticsJson(*stats) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("statistics"), stats ? statisticsObject(*stats) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings)},
     };
     return QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n';

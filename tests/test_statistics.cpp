@@ -35,7 +35,7 @@ QJsonObject statisticsOf(const QStringList &arrivals)
     state.DateList->SetSorted(true);
     for (const QString &date : arrivals)
         state.DateList->Add(date);
-    return statisticsJson(computeStatistics(*state.DateList)).toObject();
+    return statisticsObject(computeStatistics(*state.DateList));
 }
 
 struct StatisticsCase
@@ -282,7 +282,7 @@ TEST_P(StatisticsReferenceTest, MatchesAPlainComputation)
     RunFixture fx;
     fx.run(gpx::bytes(lines));
     ASSERT_TRUE(fx.error.isNull()) << fx.error.toStdString();
-    const QJsonObject actual = statisticsJson(computeStatistics(*fx.state.DateList)).toObject();
+    const QJsonObject actual = statisticsObject(computeStatistics(*fx.state.DateList));
     const QJsonObject expected = referenceStatistics(dated, shape.undated);
     EXPECT_EQ(actual.keys(), expected.keys());
     expectKeys(actual, expected);
