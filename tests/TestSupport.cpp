@@ -1,19 +1,14 @@
 #include "TestSupport.h"
 
 #include "platform/TStringList.h"
-#include "report/Figures.h"
 
 #include <QDir>           // for QDir
 #include <QFile>          // for QFile
-#include <QJsonArray>     // for QJsonArray
-#include <QJsonDocument>  // for QJsonDocument
-#include <QJsonObject>    // for QJsonObject
 #include <QStringDecoder> // for QStringDecoder
 #include <QTemporaryFile> // for QTemporaryFile
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <gtest/gtest.h>
 
 TempFile::TempFile(const QByteArray &content)
 {
@@ -28,38 +23,6 @@ TempFile::TempFile(const QByteArray &content)
 TempFile::~TempFile()
 {
     QFile::remove(m_path);
-}
-
-namespace {
-
-// `value` built again by QJsonObject::insert(), which keeps the keys in QJsonObject's order.
-QJsonValue insertedAgain(const QJsonValue &value)
-{
-    if (value.isArray()) {
-        QJsonArray array;
-        for (const QJsonValue &element : value.toArray())
-            array.append(insertedAgain(element));
-        return array;
-    }
-    if (!value.isObject())
-        return value;
-    QJsonObject object;
-    const QJsonObject read = value.toObject();
-    for (auto it = read.begin(); it != read.end(); ++it)
-        object.insert(it.key(), insertedAgain(it.value()));
-    return object;
-}
-
-} // namespace
-
-QJsonObject statisticsObject(const FindStatistics &stats)
-{
-    const QByteArray bytes = statisticsJsonBytes(stats);
-    QJsonParseError error;
-    const QJsonObject object = insertedAgain(QJsonDocument::fromJson(bytes, &error).object()).toObject();
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
-    EXPECT_EQ(QJsonDocument(object).toJson(QJsonDocument::Compact), bytes);
-    return object;
 }
 
 QStringList entriesOf(const TStringList &list)

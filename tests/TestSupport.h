@@ -37,6 +37,7 @@ QStringList referenceLines(const QByteArray &bytes);
 // QJsonObject::insert(); a test failure where the bytes are not those QJsonDocument writes for them (a key
 // out of QJsonObject's order, a text escaped otherwise). The parser's own order is no reference: it sorts
 // keys written as UTF-8 by their bytes, and so puts a private-use letter before a surrogate pair.
+// In StatisticsJson.cpp, for the GoogleTest tests alone.
 QJsonObject statisticsObject(const FindStatistics &stats);
 
 // Prints a case of a table by its `name`, so that test lists show stable names instead of the case's bytes.
