@@ -308,7 +308,8 @@ Shown Model::runText(const QByteArray &bytes, const QString &path)
 
 void compare(const Shown &expected, const ReportView &view, const QString &error)
 {
-    const bool archiveError = error.startsWith(u"Das ZIP-Archiv") || error.contains(u"im ZIP-Archiv");
+    const bool archiveError = error.startsWith(u"Das ZIP-Archiv") || error.startsWith(u"Im ZIP-Archiv") ||
+                              error.contains(u"im ZIP-Archiv");
     if (expected.archiveError ? !archiveError : error != expected.error)
         fail("der Fehlermeldung", expected.error, error);
     for (size_t i = 0; i < 5; ++i) {
