@@ -153,7 +153,7 @@ completions() {
 }
 # The words typed, | and what completes the last of them, separated by spaces.
 completion_cases=(
-    "fundtage-cli --h|--help --html"
+    "fundtage-cli --h|--help --home --html"
     "fundtage-cli |-x.gpx B.GPX a.gpx c.zip sub"
     "fundtage-cli --json a.gpx |-x.gpx B.GPX a.gpx c.zip sub"
     "fundtage-cli --html |-x.gpx B.GPX a.gpx c.zip d.txt sub"
