@@ -258,10 +258,11 @@ void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
     m_combination = std::string();
     // A combination's texts in the order they first stand in, as the texts of each field.
     Texts *const parts[4] = {&m_types, &m_containers, &m_countries, &m_states};
-    m_combinationTexts.reserve(m_combinations.bytes.size());
-    for (const QByteArray &combination : m_combinations.bytes) {
+    m_combinationTexts.reserve(size_t(m_combinations.size()));
+    for (qint32 c = 0; c < m_combinations.size(); ++c) {
+        const QByteArrayView combination = m_combinations.text(c);
         std::array<qint32, 4> texts{-1, -1, -1, -1};
-        const char *p = combination.constData();
+        const char *p = combination.data();
         for (size_t i = 0; i < texts.size(); ++i) {
             if (*p++ == '\0')
                 continue;
@@ -276,9 +277,23 @@ void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
     }
     m_combinations = {};
     for (Texts *t : {&m_types, &m_containers, &m_countries, &m_states, &m_owners}) {
-        t->texts.reserve(t->distinct.bytes.size());
-        for (const QByteArray &bytes : t->distinct.bytes)
-            t->texts.push_back(decodeCharacterReferences(file.decode(bytes)));
+        // No text decodes to more code units than it has bytes (a character reference is longer than what
+        // it stands for): room for the bytes holds every decoded text. Left uncleared, only what is
+        // written takes memory.
+        const qsizetype room = t->distinct.storedBytes();
+        t->decoded.reset(new char16_t[size_t(std::max<qsizetype>(room, 1))]);
+        char16_t *free = t->decoded.get();
+        char16_t *const end = free + room;
+        t->texts.reserve(size_t(t->distinct.size()));
+        for (qint32 i = 0; i < t->distinct.size(); ++i) {
+            QString text = decodeCharacterReferences(file.decode(t->distinct.text(i)));
+            if (!text.isEmpty() && text.size() <= end - free) {
+                std::memcpy(free, text.constData(), size_t(text.size()) * sizeof(char16_t));
+                text = QString::fromRawData(reinterpret_cast<const QChar *>(free), text.size());
+                free += text.size();
+            }
+            t->texts.push_back(std::move(text));
+        }
         t->distinct = {};
     }
 }

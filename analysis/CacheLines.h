@@ -8,12 +8,13 @@
 
 #include "CacheLineTags.h"
 #include "CacheRecords.h"
-#include "DistinctBytes.h"
+#include "DistinctByteStore.h"
 #include "platform/LineRules.h"
 #include "platform/TextFile.h"
 
 #include <array>
 #include <deque>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -111,10 +112,14 @@ public:
     const std::vector<QString> &owners() const { return m_owners.texts; }
 
 private:
-    // Distinct texts: their bytes while the pass runs, their decoded texts after it.
+    // Distinct texts: their bytes while the pass runs, their decoded texts after it. The decoded texts
+    // stand one after another in `decoded`, each text a QString over its part (QString::fromRawData), which
+    // holds no memory of its own: a list may hold a text per cache. Moved, the QStrings still point into the
+    // same memory; a copy would not, and the member makes sure none is made.
     struct Texts
     {
-        DistinctBytes distinct;
+        DistinctByteStore distinct;
+        std::unique_ptr<char16_t[]> decoded;
         std::vector<QString> texts;
         qint32 intern(QByteArrayView text) { return distinct.intern(text); }
     };
@@ -164,7 +169,7 @@ private:
 
     // The fields that most caches share with many others, as one combination: their texts' bytes joined while
     // the pass runs, their numbers in the four lists after it.
-    DistinctBytes m_combinations;
+    DistinctByteStore m_combinations;
     std::string m_combination; // the open cache's, being joined
     std::vector<std::array<qint32, 4>> m_combinationTexts;
     Texts m_types, m_containers, m_countries, m_states, m_owners;

@@ -1,0 +1,102 @@
+#include "DistinctByteStore.h"
+
+#include <QHashFunctions> // for qHash
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+char *putLength(char *to, quint64 n)
+{
+    while (n >= 0x80) {
+        *to++ = char((n & 0x7F) | 0x80);
+        n >>= 7;
+    }
+    *to++ = char(n);
+    return to;
+}
+
+QByteArrayView textAt(const char *p)
+{
+    quint64 n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = quint8(*p++);
+        n |= quint64(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return QByteArrayView(p, qsizetype(n));
+    }
+}
+
+} // namespace
+
+QByteArrayView DistinctByteStore::text(qint32 index) const
+{
+    return textAt(m_at[size_t(index)]);
+}
+
+// In an export the same texts follow each other (caches near each other share their country): the last one
+// is compared first.
+qint32 DistinctByteStore::intern(QByteArrayView text)
+{
+    if (m_last >= 0 && DistinctByteStore::text(m_last) == text)
+        return m_last;
+    if (2 * (m_at.size() + 1) > m_table.size())
+        grow();
+    const size_t mask = m_table.size() - 1;
+    for (size_t slot = slotOf(text) & mask;; slot = (slot + 1) & mask) {
+        const qint32 known = m_table[slot];
+        if (known < 0) {
+            char *const at = room(text.size() + 10);
+            char *const end = putLength(at, quint64(text.size()));
+            if (!text.isEmpty())
+                std::memcpy(end, text.data(), size_t(text.size()));
+            const qsizetype used = end - at + text.size();
+            if (at == m_free) {
+                m_free += used;
+                m_room -= used;
+            }
+            m_stored += used;
+            m_table[slot] = qint32(m_at.size());
+            m_at.push_back(at);
+            return m_last = m_table[slot];
+        }
+        if (DistinctByteStore::text(known) == text)
+            return m_last = known;
+    }
+}
+
+size_t DistinctByteStore::slotOf(QByteArrayView text) const
+{
+    return qHash(text, size_t(0));
+}
+
+void DistinctByteStore::grow()
+{
+    std::vector<qint32> table(std::max<size_t>(64, 2 * m_table.size()), -1);
+    const size_t mask = table.size() - 1;
+    for (size_t i = 0; i < m_at.size(); ++i) {
+        size_t slot = slotOf(text(qint32(i))) & mask;
+        while (table[slot] >= 0)
+            slot = (slot + 1) & mask;
+        table[slot] = qint32(i);
+    }
+    m_table = std::move(table);
+}
+
+// Room for `size` bytes: at the end of the block being filled, or in a new one; a text longer than a block
+// gets a block of its own, and the one being filled stays. The caller moves past what it wrote at m_free.
+char *DistinctByteStore::room(qsizetype size)
+{
+    if (size > m_room) {
+        // Not made with make_unique, which would clear the block: only the pages written to take memory.
+        if (size > kBlock) {
+            m_blocks.emplace_back(new char[size_t(size)]);
+            return m_blocks.back().get();
+        }
+        m_blocks.emplace_back(new char[size_t(kBlock)]);
+        m_free = m_blocks.back().get();
+        m_room = kBlock;
+    }
+    return m_free;
+}
