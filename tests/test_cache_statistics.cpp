@@ -1,5 +1,6 @@
 #include "GpxFixture.h"
 #include "analysis/CacheStatistics.h"
+#include "analysis/DistinctByteStore.h"
 #include "analysis/ExportLines.h"
 #include "analysis/Statistics.h"
 #include "platform/ByteSearch.h"
@@ -613,6 +614,80 @@ TEST(CacheStorage, GivesBackEveryField)
         const QDate day = QDate::fromString(hidden[c % hidden.size()], u"yyyy-MM-dd"_qs);
         EXPECT_EQ(cache.hidden, day.isValid() && day.year() >= 1000 ? day.toJulianDay() : 0);
     }
+}
+
+// The distinct texts of the caches, each kept once however often it comes: what the store writes is no more
+// than every distinct text with a length of up to three bytes before it, and each text is given back whole,
+// under the number its first coming got.
+namespace {
+
+struct DistinctCase
+{
+    const char *name;
+    std::vector<QByteArray> texts; // in the order they are interned
+};
+FUNDTAGE_PRINT_CASE_BY_NAME(DistinctCase)
+
+std::vector<QByteArray> manyTwice(int n)
+{
+    std::vector<QByteArray> texts;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < n; ++i)
+            texts.push_back("Besitzer " + QByteArray::number(i));
+    }
+    return texts;
+}
+
+const DistinctCase kDistinctCases[] = {
+    {"same_text_in_a_row", {"Germany", "Germany", "Germany"}},
+    {"texts_that_come_back_apart", {"Bayern", "Hessen", "Bayern", "Hessen", "Bayern"}},
+    {"empty_text_and_one_longer_than_a_block",
+     {"", QByteArray(300000, 'x'), "kurz", QByteArray(300000, 'x'), "", "kurz"}},
+    {"texts_that_differ_in_the_last_byte_only", {"Small1", "Small2", "Small1", "Small", "Small2"}},
+    {"more_texts_than_the_table_first_holds", manyTwice(5000)},
+};
+
+} // namespace
+
+class DistinctStoreTest : public ::testing::TestWithParam<DistinctCase>
+{
+};
+
+TEST_P(DistinctStoreTest, KeepsEachTextOnce)
+{
+    DistinctByteStore store;
+    std::map<QByteArray, qint32> first;
+    qsizetype distinctBytes = 0;
+    for (const QByteArray &text : GetParam().texts) {
+        const qint32 number = store.intern(text);
+        const auto [at, isNew] = first.try_emplace(text, number);
+        if (isNew)
+            distinctBytes += text.size();
+        EXPECT_EQ(number, at->second) << text.left(20).toStdString();
+    }
+    ASSERT_EQ(store.size(), qint32(first.size()));
+    for (const auto &[text, number] : first)
+        EXPECT_EQ(store.text(number), text);
+    EXPECT_LE(store.storedBytes(), distinctBytes + 3 * qsizetype(first.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DistinctStoreTest, ::testing::ValuesIn(kDistinctCases), CaseName());
+
+// The decoded texts stand in one buffer of their list: a QString of its own per text took some 70 bytes more
+// of each of a million distinct owners.
+TEST(CacheStorage, DecodedTextsHoldNoMemoryOfTheirOwn)
+{
+    QList<QStringList> parts;
+    for (const QString &owner : {u"Nachteule"_qs, u"M&amp;M"_qs, u"Jörg"_qs, u"Nachteule"_qs}) {
+        parts.append(wpt(u"lat=\"50\" lon=\"8\""_qs,
+                         {field("groundspeak:owner", owner), field("groundspeak:type", u"Traditional Cache"_qs)},
+                         {logOf(kDay, 1)}));
+    }
+    const ExportLines lines = ExportLines::fromBytes(exportOf(parts));
+    const std::vector<QString> &owners = lines.caches().owners();
+    ASSERT_EQ(owners, (std::vector<QString>{u"Nachteule"_qs, u"M&M"_qs, u"Jörg"_qs}));
+    for (const QString &owner : owners)
+        EXPECT_EQ(owner.capacity(), 0) << owner.toStdString();
 }
 
 // More distinct dates than the index of a date text a find keeps in 16 bits: each find still has its own
