@@ -48,17 +48,44 @@ bool byFindsThenText(const std::pair<QString, qint64> &a, const std::pair<QStrin
     return a.second != b.second ? a.second > b.second : a.first < b.first;
 }
 
-// Counts under distinct texts, by finds descending, then by text.
-TextCounts sortedCounts(const std::vector<QString> &texts, const std::vector<qint64> &perText, qint64 unknown)
+// The numbers of the texts with finds, one per text as it reads, with the finds of every text that reads the
+// same (a character reference and its character) summed under the first in `perText`; by text. Sorted as
+// numbers, not as pairs of texts and counts: a list may hold a text per cache.
+std::vector<qint32> mergedTexts(const std::vector<QString> &texts, std::vector<qint64> &perText)
 {
-    TextCounts out;
+    std::vector<qint32> at;
+    at.reserve(size_t(std::count_if(perText.begin(), perText.end(), [](qint64 n) { return n > 0; })));
     for (size_t i = 0; i < texts.size(); ++i) {
         if (perText[i] > 0)
-            out.emplace_back(texts[i], perText[i]);
+            at.push_back(qint32(i));
+    }
+    std::sort(at.begin(), at.end(), [&texts](qint32 a, qint32 b) { return texts[size_t(a)] < texts[size_t(b)]; });
+    auto into = at.begin();
+    for (const qint32 i : at) {
+        if (into != at.begin() && texts[size_t(*(into - 1))] == texts[size_t(i)]) {
+            perText[size_t(*(into - 1))] += perText[size_t(i)];
+            continue;
+        }
+        *into++ = i;
+    }
+    at.erase(into, at.end());
+    return at;
+}
+
+// Counts under distinct texts, by finds descending, then by text; the empty text counts as unknown.
+TextCounts sortedCounts(const std::vector<QString> &texts, std::vector<qint64> perText, qint64 unknown)
+{
+    const std::vector<qint32> at = mergedTexts(texts, perText);
+    TextCounts out;
+    out.reserve(at.size() + 1);
+    for (const qint32 i : at) {
+        if (texts[size_t(i)].isEmpty())
+            unknown += perText[size_t(i)];
+        else
+            out.emplace_back(texts[size_t(i)], perText[size_t(i)]);
     }
     if (unknown > 0)
         out.emplace_back(QString(), unknown);
-    mergeSameTexts(out);
     std::sort(out.begin(), out.end(), byFindsThenText);
     return out;
 }
@@ -166,9 +193,9 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
         for (int t = 0; t < CacheStatistics::kRatings; ++t)
             s.difficultyTerrainFound += s.difficultyTerrain[size_t(d)][size_t(t)] > 0 ? 1 : 0;
     }
-    s.cacheTypes = sortedCounts(caches.types(), types, unknownType);
-    s.containers = sortedCounts(caches.containers(), containers, unknownContainer);
-    s.countries = sortedCounts(caches.countries(), countries, unknownCountry);
+    s.cacheTypes = sortedCounts(caches.types(), std::move(types), unknownType);
+    s.containers = sortedCounts(caches.containers(), std::move(containers), unknownContainer);
+    s.countries = sortedCounts(caches.countries(), std::move(countries), unknownCountry);
     // Per country and state text the finds, sorted by both texts; then each country's in the countries'
     // order.
     std::sort(states.begin(), states.end());
@@ -223,16 +250,15 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     if (oldest >= 0)
         s.oldestCache = std::pair{ref(oldest), QDate::fromJulianDay(caches.cache(oldest).hidden)};
 
-    TextCounts byOwner;
-    for (size_t o = 0; o < owners.size(); ++o) {
-        if (owners[o] > 0 && !caches.owners()[o].isEmpty())
-            byOwner.emplace_back(caches.owners()[o], owners[o]);
-    }
-    mergeSameTexts(byOwner);
+    std::vector<qint32> byOwner = mergedTexts(caches.owners(), owners);
+    std::erase_if(byOwner, [&](qint32 o) { return caches.owners()[size_t(o)].isEmpty(); });
     const auto ten = byOwner.begin() + std::min<qsizetype>(qsizetype(byOwner.size()), 10);
-    std::partial_sort(byOwner.begin(), ten, byOwner.end(), byFindsThenText);
-    byOwner.erase(ten, byOwner.end());
-    s.owners = std::move(byOwner);
+    std::partial_sort(byOwner.begin(), ten, byOwner.end(), [&](qint32 a, qint32 b) {
+        return byFindsThenText({caches.owners()[size_t(a)], owners[size_t(a)]},
+                               {caches.owners()[size_t(b)], owners[size_t(b)]});
+    });
+    for (auto o = byOwner.begin(); o != ten; ++o)
+        s.owners.emplace_back(caches.owners()[size_t(*o)], owners[size_t(*o)]);
 
     const auto extreme = [&](CacheLines::Direction d) -> std::optional<CacheExtreme> {
         const CacheLines::Position &p = caches.extremes()[size_t(d)];

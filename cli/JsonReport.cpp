@@ -51,7 +51,7 @@ QByteArray jsonReport(const QString &file, const ReportView &view, const FinderP
     text("queryName", view.label(Label::lblPQ));
     json.key("statistics");
     if (stats)
-        json.raw(statisticsJsonBytes(*stats));
+        writeStatisticsJson(json, *stats);
     else
         json.null();
     if (suggestions) {

@@ -11,6 +11,7 @@
 #include <QStringList>    // for QStringList
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -230,16 +231,31 @@ void writeDateJson(JsonBytes &json, const QDate &date)
         json.null();
 }
 
-QByteArray statisticsJsonBytes(const FindStatistics &stats)
+void writeStatisticsJson(JsonBytes &json, const FindStatistics &stats)
 {
-    const std::vector<Figure> figures = statisticsFigures(stats, {true, false});
-    JsonBytes json;
+    std::vector<Figure> figures = statisticsFigures(stats, {true, false});
+    std::sort(figures.begin(), figures.end(), [](const Figure &a, const Figure &b) {
+        return jsonKeyBefore(QLatin1StringView(a.key), QLatin1StringView(b.key));
+    });
+    // Measured first and each figure's bytes given up once written: a list of a text per cache is held once
+    // more only while it is being copied, not twice over as a grown copy of all of them.
+    qsizetype size = 2;
+    for (const Figure &f : figures)
+        size += qsizetype(std::strlen(f.key)) + 4 + f.value.json.size();
+    json.bytes().reserve(json.bytes().size() + size);
     json.openObject();
-    for (const Figure *f : inKeyOrder(figures, [](const Figure &f) { return QLatin1StringView(f.key); })) {
-        json.key(f->key);
-        json.raw(f->value.json);
+    for (Figure &f : figures) {
+        json.key(f.key);
+        json.raw(f.value.json);
+        f.value.json = QByteArray();
     }
     json.closeObject();
+}
+
+QByteArray statisticsJsonBytes(const FindStatistics &stats)
+{
+    JsonBytes json;
+    writeStatisticsJson(json, stats);
     return json.take();
 }
 

@@ -63,6 +63,8 @@ void writeDateJson(JsonBytes &json, const QDate &date);
 // The figures as the CLI's JSON carries them: numbers as JSON numbers, dates as YYYY-MM-DD; one object,
 // written by JsonBytes in the bytes QJsonDocument would write for it (compact).
 QByteArray statisticsJsonBytes(const FindStatistics &stats);
+// The same object written at the end of `json`, where a report carries it.
+void writeStatisticsJson(JsonBytes &json, const FindStatistics &stats);
 
 // The figures as a German text block, after a run's text report.
 QByteArray statisticsText(const FindStatistics &stats);
