@@ -10,6 +10,9 @@
 #include <QtEndian> // for qFromLittleEndian
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <bit>
 #include <cstring>
 
@@ -296,6 +299,9 @@ void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
         }
         t->distinct = {};
     }
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 QString CacheLines::decoded(QByteArrayView text) const

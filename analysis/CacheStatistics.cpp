@@ -200,9 +200,15 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     // order.
     std::sort(states.begin(), states.end());
     std::vector<std::tuple<QString, QString, qint64>> statesByText;
+    s.states.reserve(s.countries.size());
     const auto text = [](const std::vector<QString> &texts, qint32 at) {
         return at >= 0 ? texts[size_t(at)] : QString();
     };
+    // Reserved at once: a country and state of its own per cache would grow it to twice its entries.
+    size_t places = 0;
+    for (size_t i = 0; i < states.size(); ++i)
+        places += i == 0 || states[i] != states[i - 1] ? 1 : 0;
+    statesByText.reserve(places);
     for (size_t i = 0; i < states.size();) {
         size_t j = i;
         while (j < states.size() && states[j] == states[i])

@@ -56,7 +56,7 @@ QString queryName(SharedState &state)
     const qsizetype end = Pos(name, QLatin1StringView("</name>"));
     if (end > 0)
         name = FirstChars(std::move(name), end - 1);
-    return decodeCharacterReferences(name);
+    return decodeCharacterReferences(std::move(name));
 }
 
 void findFinder(SharedState &state)

@@ -23,6 +23,19 @@ QString keyText(const QString &text)
     return text.isEmpty() ? QStringLiteral("(unbekannt)") : text;
 }
 
+// The bytes of appendCounts() when every text is ASCII without an escape, as nearly all are: a list of a
+// text per cache reserved at once is not held in up to twice its bytes by doubling.
+template <typename Counts> qsizetype countsJsonSize(const Counts &counts)
+{
+    qsizetype size = 2;
+    for (const auto &[text, n] : counts) {
+        size += text.size() + 4;
+        for (qint64 rest = n; rest >= 10; rest /= 10)
+            ++size;
+    }
+    return size;
+}
+
 // Counts under texts that are distinct, as a JSON object.
 template <typename Counts> void appendCounts(JsonBytes &json, const Counts &counts)
 {
@@ -65,6 +78,7 @@ FigureValue textCounts(const TextCounts &counts, FigureForms forms)
     if (!forms.json)
         return v;
     JsonBytes json;
+    json.bytes().reserve(countsJsonSize(counts));
     appendCounts(json, counts);
     v.json = json.take();
     return v;
@@ -82,6 +96,10 @@ FigureValue states(const CacheStatistics &c, FigureForms forms)
     if (!forms.json)
         return v;
     JsonBytes json;
+    qsizetype size = 2;
+    for (const auto &[country, perState] : c.states)
+        size += country.size() + 4 + countsJsonSize(perState);
+    json.bytes().reserve(size);
     json.openObject();
     for (const auto *country : inKeyOrder(c.states, [](const auto &e) { return QStringView(e.first); })) {
         json.key(country->first);

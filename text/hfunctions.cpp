@@ -59,9 +59,10 @@ char32_t numericReference(QStringView digits)
 
 } // namespace
 
-QString decodeCharacterReferences(const QString &text)
+QString decodeCharacterReferences(QString text)
 {
-    if (!text.contains(u'&'))
+    qsizetype i = text.indexOf(u'&');
+    if (i < 0)
         return text;
 
     struct Named
@@ -77,13 +78,15 @@ QString decodeCharacterReferences(const QString &text)
         {u"apos", u'\''},
     }};
 
-    QString out;
-    out.reserve(text.size());
-    const QStringView all(text);
+    // In place, from the first "&" on: no reference is shorter than what it stands for, so what is written
+    // never overtakes what is still to be read, and a query name of 300 MB is not held twice. A text shared
+    // with the caller is copied once, as before.
+    QChar *const d = text.data();
+    const QStringView all(d, text.size());
+    qsizetype to = i;
     // The next semicolon is looked for once and kept until passed: searching anew at every "&" would take
     // quadratic time on a long line of them.
-    qsizetype nextSemicolon = all.indexOf(u';');
-    qsizetype i = 0;
+    qsizetype nextSemicolon = all.indexOf(u';', i);
     while (i < all.size()) {
         if (nextSemicolon >= 0 && nextSemicolon <= i)
             nextSemicolon = all.indexOf(u';', i + 1);
@@ -93,13 +96,18 @@ QString decodeCharacterReferences(const QString &text)
             bool done = false;
             if (body.startsWith(u'#')) {
                 if (const char32_t cp = numericReference(body.sliced(1))) {
-                    out.append(QString::fromUcs4(&cp, 1));
+                    if (QChar::requiresSurrogates(cp)) {
+                        d[to++] = QChar(QChar::highSurrogate(cp));
+                        d[to++] = QChar(QChar::lowSurrogate(cp));
+                    } else {
+                        d[to++] = QChar(char16_t(cp));
+                    }
                     done = true;
                 }
             } else {
                 for (const Named &n : named) {
                     if (body == n.name) {
-                        out.append(n.character);
+                        d[to++] = n.character;
                         done = true;
                         break;
                     }
@@ -110,8 +118,9 @@ QString decodeCharacterReferences(const QString &text)
                 continue;
             }
         }
-        out.append(all.at(i));
+        d[to++] = all.at(i);
         ++i;
     }
-    return out;
+    text.truncate(to);
+    return text;
 }

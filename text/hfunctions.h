@@ -9,4 +9,4 @@ QString TrimSpaces(QString text);
 // Replaces the character references a GPX export writes into names (&amp; &lt; &gt; &quot; &apos;, &#NNN;
 // and &#xHHH;) by their characters, in one pass from left to right. Anything else, a malformed or unknown
 // reference included, stays as written, and the result is not decoded again: "&amp;lt;" gives "&lt;".
-QString decodeCharacterReferences(const QString &text);
+QString decodeCharacterReferences(QString text);
