@@ -89,7 +89,8 @@ QByteArray htmlReport(const RunSummary &run, const FindStatistics &stats)
                            "<title>Fundtage: %1</title><style>\n")
                 .arg(isolatedText(named));
     html += QString::fromUtf16(kPageStyle);
-    html += QStringLiteral("</style></head><body>") + heading(run);
+    html += QStringLiteral("</style></head><body>");
+    appendHeading(html, run);
     std::vector<QString> sections;
     for (const PageSection write : kPageSections)
         sections.push_back(write(run, stats));

@@ -5,10 +5,8 @@
 #include <QLatin1String>      // for QLatin1String
 #include <QRegularExpression> // for QRegularExpression
 
-QString esc(const QString &text)
+void appendEsc(QString &out, QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
@@ -30,12 +28,28 @@ QString esc(const QString &text)
             out += QChar(c);
         }
     }
+}
+
+QString esc(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    appendEsc(out, text);
     return out;
 }
 
 QString nameText(const QString &name)
 {
-    return QStringLiteral("<bdi>") + esc(name) + QStringLiteral("</bdi>");
+    QString out;
+    appendNameText(out, name);
+    return out;
+}
+
+void appendNameText(QString &out, QStringView name)
+{
+    out += QStringLiteral("<bdi>");
+    appendEsc(out, name);
+    out += QStringLiteral("</bdi>");
 }
 
 QString isolatedText(const QString &name)

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QDate>   // for QDate
-#include <QString> // for QString
+#include <QString>     // for QString
+#include <QStringView> // for QStringView
 
 // What every section of the report page writes alike.
 
@@ -9,10 +10,13 @@
 // CR, lone surrogates, U+FFFE and U+FFFF) as U+FFFD, so that a name from any file keeps the page well-formed.
 // Every text from the file goes through here.
 QString esc(const QString &text);
+// The same written at the end of `out`: a name of hundreds of MB (a query name) is not copied once more.
+void appendEsc(QString &out, QStringView text);
 
 // A name from the file as the page shows it: escaped and isolated in a <bdi>, so that a bidi override in it
 // (U+202E) ends with the name and does not turn the page's own text around it.
 QString nameText(const QString &name);
+void appendNameText(QString &out, QStringView name);
 // The same for where no element may stand (an attribute, a title, an SVG text): escaped between U+2068 FIRST
 // STRONG ISOLATE and U+2069 POP DIRECTIONAL ISOLATE.
 QString isolatedText(const QString &name);

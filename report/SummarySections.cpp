@@ -42,16 +42,18 @@ bool namesCaches(const char *key)
 } // namespace
 
 // The finder's name, with the id beside it: the id alone tells a reader nothing.
-QString heading(const RunSummary &run)
+void appendHeading(QString &html, const RunSummary &run)
 {
     const QString &shown = run.finderName.isEmpty() ? run.finderId : run.finderName;
-    QString html = QStringLiteral("<h1>Funde von %1").arg(nameText(shown));
+    html += QStringLiteral("<h1>Funde von %1").arg(nameText(shown));
     if (!run.finderName.isEmpty() && !run.finderId.isEmpty())
         html += QStringLiteral(" <span class=\"id\">(%1)</span>").arg(nameText(run.finderId));
     html += QStringLiteral("</h1>");
-    if (!run.queryName.isEmpty())
-        html += QStringLiteral("<p class=\"sub\">%1</p>").arg(nameText(run.queryName));
-    return html;
+    if (!run.queryName.isEmpty()) {
+        html += QStringLiteral("<p class=\"sub\">");
+        appendNameText(html, run.queryName);
+        html += QStringLiteral("</p>");
+    }
 }
 
 QString warningsSection(const RunSummary &run)

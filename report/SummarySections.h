@@ -9,8 +9,8 @@ struct RunSummary;
 // warnings and the date figures as a table.
 
 // The page's heading: the finder's name, with the id beside it, as the id alone tells a reader nothing; the
-// query's name under it.
-QString heading(const RunSummary &run);
+// query's name under it; written at the end of `html`, so that a long query name is not copied once more.
+void appendHeading(QString &html, const RunSummary &run);
 // The run's warnings; empty without any.
 QString warningsSection(const RunSummary &run);
 // What a reader looks for first: finds, find days, the best day, the streaks and the challenges' progress.
