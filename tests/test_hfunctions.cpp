@@ -45,6 +45,22 @@ TEST(TrimSpaces, TrimsATextItOwnsInPlace)
     EXPECT_TRUE(trimmed.constData() >= begin && trimmed.constData() < end);
 }
 
+// The query name of a 100 MB third line is decoded where it stands, as it is trimmed; a text the caller
+// still shares is left as it was.
+TEST(DecodeReferences, DecodesATextItOwnsInPlaceAndLeavesASharedOneAlone)
+{
+    const QString written = QString(4096, u'a') + u"&amp;&#x1F600;&lt"_qs;
+    const QString expected = QString(4096, u'a') + u"&\U0001F600&lt"_qs;
+    const QString shared = written;
+    EXPECT_EQ(decodeCharacterReferences(shared), expected);
+    EXPECT_EQ(shared, written);
+    QString owned = QString(4096, u'a') + u"&amp;&#x1F600;&lt"_qs;
+    const QChar *begin = owned.constData();
+    const QString decoded = decodeCharacterReferences(std::move(owned));
+    EXPECT_EQ(decoded, expected);
+    EXPECT_EQ(decoded.constData(), begin);
+}
+
 TEST_P(DecodeReferencesTest, DecodesOncePerPass)
 {
     EXPECT_EQ(decodeCharacterReferences(QString::fromUtf16(GetParam().input)),
