@@ -59,7 +59,8 @@ std::vector<qint32> mergedTexts(const std::vector<QString> &texts, std::vector<q
         if (perText[i] > 0)
             at.push_back(qint32(i));
     }
-    std::sort(at.begin(), at.end(), [&texts](qint32 a, qint32 b) { return texts[size_t(a)] < texts[size_t(b)]; });
+    std::sort(at.begin(), at.end(),
+              [&texts](qint32 a, qint32 b) { return texts[size_t(a)] < texts[size_t(b)]; });
     auto into = at.begin();
     for (const qint32 i : at) {
         if (into != at.begin() && texts[size_t(*(into - 1))] == texts[size_t(i)]) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDate>   // for QDate
+#include <QDate>       // for QDate
 #include <QString>     // for QString
 #include <QStringView> // for QStringView
 

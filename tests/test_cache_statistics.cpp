@@ -679,9 +679,10 @@ TEST(CacheStorage, DecodedTextsHoldNoMemoryOfTheirOwn)
 {
     QList<QStringList> parts;
     for (const QString &owner : {u"Nachteule"_qs, u"M&amp;M"_qs, u"Jörg"_qs, u"Nachteule"_qs}) {
-        parts.append(wpt(u"lat=\"50\" lon=\"8\""_qs,
-                         {field("groundspeak:owner", owner), field("groundspeak:type", u"Traditional Cache"_qs)},
-                         {logOf(kDay, 1)}));
+        parts.append(
+            wpt(u"lat=\"50\" lon=\"8\""_qs,
+                {field("groundspeak:owner", owner), field("groundspeak:type", u"Traditional Cache"_qs)},
+                {logOf(kDay, 1)}));
     }
     const ExportLines lines = ExportLines::fromBytes(exportOf(parts));
     const std::vector<QString> &owners = lines.caches().owners();
