@@ -274,28 +274,8 @@ QString latitudesText(double south, double north)
         .arg(degrees(south, 1), half(south), degrees(north, 1), half(north));
 }
 
-// The legend of a fixed scale: the shades 1 to 4 from each of `from` on, the last open above.
-QString fixedLegend(const QString &unit, const std::array<qint64, 4> &from)
-{
-    QString html = QStringLiteral("<p class=\"note legend\">%1:<span class=\"sw l0\"></span>0").arg(unit);
-    for (size_t i = 0; i < from.size(); ++i) {
-        const QString range = i + 1 < from.size() ? rangeText(from[i], from[i + 1] - 1)
-                                                  : QStringLiteral("ab %1").arg(numberText(from[i]));
-        html += QStringLiteral("<span class=\"sw l%1\"></span>%2").arg(i + 1).arg(range);
-    }
-    return html + QStringLiteral("</p>");
-}
-
-int fixedShade(qint64 n, const std::array<qint64, 4> &from)
-{
-    int shade = 0;
-    while (shade < 4 && n >= from[size_t(shade)])
-        ++shade;
-    return shade;
-}
-
-constexpr std::array<qint64, 4> kCountryShades{1, 10, 100, 1000};
-constexpr std::array<qint64, 4> kDensityShades{1, 5, 25, 100};
+constexpr FixedScale kCountryShades{1, 10, 100, 1000};
+constexpr FixedScale kDensityShades{1, 5, 25, 100};
 
 const QString kMapStyle = QStringLiteral(
     "<style>.map .sea{fill:var(--bg);stroke:var(--grid)}.map .land{fill:var(--l0);stroke:var(--muted);"

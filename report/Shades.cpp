@@ -49,3 +49,22 @@ QString shadeLegend(const QString &unit, const QString &none, const std::vector<
         html += QStringLiteral("<span class=\"sw l%1\"></span>%2").arg(r.shade).arg(rangeText(r.from, r.to));
     return html + QStringLiteral("</p>");
 }
+
+int fixedShade(qint64 n, const FixedScale &from)
+{
+    int shade = 0;
+    while (shade < 4 && n >= from[size_t(shade)])
+        ++shade;
+    return shade;
+}
+
+QString fixedLegend(const QString &unit, const FixedScale &from)
+{
+    QString html = QStringLiteral("<p class=\"note legend\">%1:<span class=\"sw l0\"></span>0").arg(unit);
+    for (size_t i = 0; i < from.size(); ++i) {
+        const QString range = i + 1 < from.size() ? rangeText(from[i], from[i + 1] - 1)
+                                                  : QStringLiteral("ab %1").arg(numberText(from[i]));
+        html += QStringLiteral("<span class=\"sw l%1\"></span>%2").arg(i + 1).arg(range);
+    }
+    return html + QStringLiteral("</p>");
+}
