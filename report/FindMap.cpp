@@ -473,6 +473,13 @@ QString worldMap(const std::vector<std::pair<QString, qint64>> &countries)
         else
             perCode[code] += n;
     }
+    const QString unmatchedNote =
+        unmatched.isEmpty()
+            ? QString()
+            : QStringLiteral("<p class=\"note\">Keinem Land zugeordnet: %1.</p>").arg(unmatched.join(u", "));
+    // A world without a single shaded country shows nothing but the borders.
+    if (perCode.isEmpty())
+        return noneNote() + unmatchedNote;
     const bool antarctic = perCode.contains(QStringLiteral("AQ"));
     const View v = makeView(-180, 180, antarctic ? -90 : kWorldSouth, kWorldNorth, 1);
     QSet<QString> drawn;
@@ -493,10 +500,7 @@ QString worldMap(const std::vector<std::pair<QString, qint64>> &countries)
                    fixedLegend(QStringLiteral("Funde je Land"), kCountryShades);
     if (!undrawn.isEmpty())
         html += QStringLiteral("<p class=\"note\">Zu klein für die Karte: %1.</p>").arg(undrawn.join(u", "));
-    if (!unmatched.isEmpty())
-        html +=
-            QStringLiteral("<p class=\"note\">Keinem Land zugeordnet: %1.</p>").arg(unmatched.join(u", "));
-    return html;
+    return html + unmatchedNote;
 }
 
 QString findMaps(const std::vector<MapFind> &finds, const std::function<QString(qint32)> &name,

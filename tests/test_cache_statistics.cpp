@@ -366,10 +366,10 @@ const EmptyCase kEmptyCases[] = {
      exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs, {field("name", u"GC1"_qs)}, {})}),
      {u"jahre"_qs, u"wochentage"_qs, u"monate"_qs, u"kalender"_qs, u"kalendertage"_qs,
       u"meilensteine"_qs, u"dt"_qs, u"cachetypen"_qs, u"behaelter"_qs, u"laender"_qs, u"versteckmonate"_qs,
-      u"besitzer"_qs, u"extreme"_qs}},
+      u"besitzer"_qs, u"extreme"_qs, u"karten"_qs}},
     {"FindsWithoutCacheFields",
      exportOf({logOf(kDay, 1), logOf(u"2024-04-03"_qs, 2)}),
-     {u"dt"_qs, u"versteckmonate"_qs, u"besitzer"_qs, u"extreme"_qs}},
+     {u"dt"_qs, u"versteckmonate"_qs, u"besitzer"_qs, u"extreme"_qs, u"karten"_qs}},
 };
 
 INSTANTIATE_TEST_SUITE_P(CacheStatistics, EmptySectionTest, ::testing::ValuesIn(kEmptyCases), CaseName());
