@@ -60,6 +60,10 @@ QString dtSection(const FindStatistics &s, const CacheStatistics &c)
     if (c.difficultyTerrainFound == 0)
         return section("dt", heading, noneNote());
     const std::optional<ChallengeProgress> fizzy = computeChallenge(s, "fizzy");
+    qint64 most = 0;
+    for (const auto &row : c.difficultyTerrain)
+        most = std::max(most, *std::max_element(row.begin(), row.end()));
+    const FixedScale scale = linearScale(most);
     QString html = QStringLiteral("<p class=\"note\">Zeilen: Schwierigkeit, Spalten: Gelände. %1 Funde ohne "
                                   "gültige Wertung.</p><div class=\"scroll\"><table class=\"months dt\"><tr>"
                                   "<th>D \\ T</th>")
@@ -73,7 +77,7 @@ QString dtSection(const FindStatistics &s, const CacheStatistics &c)
             const qint64 n = c.difficultyTerrain[size_t(d)][size_t(t)];
             const bool missing = fizzy && n == fizzy->rounds;
             html += QStringLiteral("<td class=\"l%1%2\" title=\"D%3/T%4: %5%6\">%7</td>")
-                        .arg(fixedShade(n, kCellShades))
+                        .arg(fixedShade(n, scale))
                         .arg(missing ? missClass() : QString(), ratingText(d), ratingText(t), findsText(n),
                              missing ? missTitle(fizzy->rounds) : QString(), n ? numberText(n) : QString());
         }
@@ -81,7 +85,7 @@ QString dtSection(const FindStatistics &s, const CacheStatistics &c)
     }
     return section("dt", heading,
                    html + QStringLiteral("</table></div>") +
-                       fixedLegend(QStringLiteral("Funde je Wertung"), kCellShades) + missNote());
+                       fixedLegend(QStringLiteral("Funde je Wertung"), scale, most) + missNote());
 }
 
 QString cacheTypeSection(const CacheStatistics &c)

@@ -173,6 +173,8 @@ QString monthSection(const FindStatistics &s)
         const qint64 i = qint64(year) * 12 + month - firstIndex;
         return i >= 0 && i < qint64(s.perMonth.size()) ? s.perMonth[size_t(i)] : 0;
     };
+    const qint64 most = *std::max_element(s.perMonth.begin(), s.perMonth.end());
+    const FixedScale scale = linearScale(most);
     html += QStringLiteral("<div class=\"scroll\"><table class=\"months\"><tr><th>Jahr</th>");
     for (int m = 0; m < 12; ++m)
         html += QStringLiteral("<th>%1</th>").arg(monthName(m).left(3));
@@ -183,7 +185,7 @@ QString monthSection(const FindStatistics &s)
         for (int m = 0; m < 12; ++m) {
             const qint64 n = finds(year, m);
             html += QStringLiteral("<td class=\"l%1\" title=\"%2 %3: %4\">%5</td>")
-                        .arg(fixedShade(n, kCellShades))
+                        .arg(fixedShade(n, scale))
                         .arg(monthName(m))
                         .arg(year)
                         .arg(findsText(n), n ? numberText(n) : QString());
@@ -193,7 +195,7 @@ QString monthSection(const FindStatistics &s)
     html += QStringLiteral("</table></div>");
     if (qsizetype(years.size()) < qsizetype(s.perYear.size()))
         html += QStringLiteral("<p class=\"note\">Jahre ohne Fund sind ausgelassen.</p>");
-    return html + fixedLegend(QStringLiteral("Funde im Monat"), kCellShades) + QStringLiteral("</section>");
+    return html + fixedLegend(QStringLiteral("Funde im Monat"), scale, most) + QStringLiteral("</section>");
 }
 
 QString calendarSection(const FindStatistics &s)

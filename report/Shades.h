@@ -35,13 +35,16 @@ QString rangeText(qint64 from, qint64 to);
 // the text `none` for the empty shade.
 QString shadeLegend(const QString &unit, const QString &none, const std::vector<ShadeRange> &ranges);
 
-// A fixed scale: shade k (1 to 4) from the k-th count on, the last open above. The same count takes the same
-// shade on every page, so that 573 and 676 finds look alike and not far apart as by quartiles.
+// A scale of steps: shade k (1 to 4) from the k-th count on. Unlike the quartiles, a step is a count the
+// legend names, so that 573 and 676 finds do not look far apart because some month lies between them.
 using FixedScale = std::array<qint64, 4>;
 int fixedShade(qint64 n, const FixedScale &from);
-// Its legend: "1–9", "10–49", ..., "ab 250", after `unit` and the empty shade's "0".
-QString fixedLegend(const QString &unit, const FixedScale &from);
+// Its legend after `unit` and the empty shade's "0": "1–9", "10–99", ..., and "ab 1.000", or "1.000–1.234"
+// up to `top` when it is given; a shade from beyond `top` is left out.
+QString fixedLegend(const QString &unit, const FixedScale &from, qint64 top = 0);
 
-// The scale of the D/T grid and of the months: a casual finder's months of a few finds apart from a busy
-// one's tens, and hundreds alike.
-inline constexpr FixedScale kCellShades{1, 10, 50, 250};
+// The linear scale up to `max` of the D/T grid and of the months: four steps of equal width, rounded up to
+// two significant digits ("1–170", "171–340", ...), so that 573 and 676 finds lie in one shade or in two
+// next to each other, and a busy finder's hundreds are not all in the darkest shade as on steps of fixed
+// counts.
+FixedScale linearScale(qint64 max);

@@ -247,16 +247,22 @@ const CacheCase kCacheCases[] = {
       u"<th title=\"\u2068United States\u2069\"><bdi>Vereinigte Staaten</bdi></th>"
       "<td title=\"\u2068California\u2069\"><bdi>Kalifornien</bdi></td>"_qs,
       u"<th><bdi>Atlantis</bdi></th><td><bdi>Tief</bdi></td>"_qs}},
-    {"RatingShadesOnAFixedScale",
+    // Steps of a quarter of the most finds: 9 finds in the third shade beside 10 in the fourth, where
+    // quartiles would put 9 with 1 and 10 apart.
+    {"RatingShadesOnALinearScale",
      exportOf({fullCache(u"GCU"_qs, u"1/1"_qs, {logOf(kDay, 1)}),
                fullCache(u"GCV"_qs, u"2/3"_qs,
                          {logOf(kDay, 2), logOf(kDay, 3), logOf(kDay, 4), logOf(kDay, 5), logOf(kDay, 6),
-                          logOf(kDay, 7), logOf(kDay, 8), logOf(kDay, 9), logOf(kDay, 10), logOf(kDay, 11)})}),
-     R"({"difficultyTerrainFound":2})",
+                          logOf(kDay, 7), logOf(kDay, 8), logOf(kDay, 9), logOf(kDay, 10), logOf(kDay, 11)}),
+               fullCache(u"GCW"_qs, u"1/2"_qs,
+                         {logOf(kDay, 12), logOf(kDay, 13), logOf(kDay, 14), logOf(kDay, 15), logOf(kDay, 16),
+                          logOf(kDay, 17), logOf(kDay, 18), logOf(kDay, 19), logOf(kDay, 20)})}),
+     R"({"difficultyTerrainFound":3})",
      {u"<td class=\"l1\" title=\"D1/T1: 1 Fund\">1</td>"_qs,
-      u"<td class=\"l2\" title=\"D2/T3: 10 Funde\">10</td>"_qs,
-      u"Funde je Wertung:<span class=\"sw l0\"></span>0<span class=\"sw l1\"></span>1–9<span class=\"sw "
-      "l2\"></span>10–49<span class=\"sw l3\"></span>50–249<span class=\"sw l4\"></span>ab 250</p>"_qs}},
+      u"<td class=\"l3\" title=\"D1/T2: 9 Funde\">9</td>"_qs,
+      u"<td class=\"l4\" title=\"D2/T3: 10 Funde\">10</td>"_qs,
+      u"Funde je Wertung:<span class=\"sw l0\"></span>0<span class=\"sw l1\"></span>1–3<span class=\"sw "
+      "l2\"></span>4–6<span class=\"sw l3\"></span>7–9<span class=\"sw l4\"></span>10</p>"_qs}},
     {"EmptyOwnerGivesNoOwnerRow",
      exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs,
                    {field("name", u"GCR"_qs), u"      <groundspeak:owner id=\"7\"></groundspeak:owner>"_qs},

@@ -268,19 +268,20 @@ INSTANTIATE_TEST_SUITE_P(
             {u"Funde am Tag:<span class=\"sw l0\"></span>0<span class=\"sw l1\"></span>1–2<span "
              "class=\"sw l2\"></span>3<span class=\"sw l3\"></span>4<span class=\"sw l4\"></span>5–100</p>"_qs},
             {}},
-        // 573 and 676 finds in a month in one shade, 9 and 10 on either side of a step; the legend gives
-        // the steps' numbers.
-        ContentCase{"MonthShadesOnAFixedScale",
+        // 573 and 676 finds in a month in one shade, which quartiles would part by the months between them;
+        // 170 and 171 on either side of the first step of a quarter of the best month, rounded up; the
+        // legend gives the steps' numbers.
+        ContentCase{"MonthShadesOnALinearScale",
                     QStringList(573, u"2024-01-10"_qs) + QStringList(676, u"2024-02-10"_qs) +
-                        QStringList(9, u"2024-03-10"_qs) + QStringList(10, u"2024-04-10"_qs),
+                        QStringList(170, u"2024-03-10"_qs) + QStringList(171, u"2024-04-10"_qs),
                     {u"<td class=\"l4\" title=\"Januar 2024: 573 Funde\">573</td>"_qs,
                      u"<td class=\"l4\" title=\"Februar 2024: 676 Funde\">676</td>"_qs,
-                     u"<td class=\"l1\" title=\"März 2024: 9 Funde\">9</td>"_qs,
-                     u"<td class=\"l2\" title=\"April 2024: 10 Funde\">10</td>"_qs,
+                     u"<td class=\"l1\" title=\"März 2024: 170 Funde\">170</td>"_qs,
+                     u"<td class=\"l2\" title=\"April 2024: 171 Funde\">171</td>"_qs,
                      u"<td class=\"l0\" title=\"Mai 2024: 0 Funde\"></td>"_qs,
-                     u"Funde im Monat:<span class=\"sw l0\"></span>0<span class=\"sw l1\"></span>1–9<span "
-                     "class=\"sw l2\"></span>10–49<span class=\"sw l3\"></span>50–249<span class=\"sw "
-                     "l4\"></span>ab 250</p>"_qs},
+                     u"Funde im Monat:<span class=\"sw l0\"></span>0<span class=\"sw l1\"></span>1–170<span "
+                     "class=\"sw l2\"></span>171–340<span class=\"sw l3\"></span>341–510<span class=\"sw "
+                     "l4\"></span>511–676</p>"_qs},
                     {}},
         ContentCase{"ThousandsSeparated",
                     QStringList(1000, u"2024-05-05"_qs),
