@@ -37,13 +37,14 @@ constexpr Names kTypes[] = {
 };
 
 constexpr Names kContainers[] = {
-    {u"Nano", u"Nano"},       {u"Micro", u"Mikro"},     {u"Small", u"Klein"},
-    {u"Regular", u"Normal"},  {u"Large", u"Groß"},      {u"Other", u"Andere"},
-    {u"Virtual", u"Virtuell"}, {u"Not chosen", u"Nicht gewählt"}, {u"Unknown", u"Unbekannt"},
+    {u"Nano", u"Nano"},         {u"Micro", u"Mikro"},
+    {u"Small", u"Klein"},       {u"Regular", u"Normal"},
+    {u"Large", u"Groß"},        {u"Other", u"Andere"},
+    {u"Virtual", u"Virtuell"},  {u"Not chosen", u"Nicht gewählt"},
+    {u"Unknown", u"Unbekannt"},
 };
 
-template <size_t N>
-QString inGerman(const Names (&table)[N], const QString &exportName)
+template <size_t N> QString inGerman(const Names (&table)[N], const QString &exportName)
 {
     for (const auto &[name, german] : table) {
         if (exportName.compare(QStringView(name), Qt::CaseInsensitive) == 0)

@@ -56,7 +56,8 @@ QString cacheName(const CacheRef &c)
 
 QString dtSection(const FindStatistics &s, const CacheStatistics &c)
 {
-    const QString heading = QStringLiteral("Schwierigkeit und Gelände: %1 von 81").arg(c.difficultyTerrainFound);
+    const QString heading =
+        QStringLiteral("Schwierigkeit und Gelände: %1 von 81").arg(c.difficultyTerrainFound);
     if (c.difficultyTerrainFound == 0)
         return section("dt", heading, noneNote());
     const std::optional<ChallengeProgress> fizzy = computeChallenge(s, "fizzy");
@@ -121,8 +122,9 @@ QString countrySection(const CacheStatistics &c)
 
 QString hiddenSection(const CacheStatistics &c)
 {
-    const QString heading = QStringLiteral("Versteckmonate: %1 von %2")
-                                .arg(numberText(c.hiddenMonthsFound), numberText(qint64(c.hiddenMonths.size())));
+    const QString heading =
+        QStringLiteral("Versteckmonate: %1 von %2")
+            .arg(numberText(c.hiddenMonthsFound), numberText(qint64(c.hiddenMonths.size())));
     if (c.hiddenMonthsFound == 0)
         return section("versteckmonate", heading, noneNote());
     QString html =

@@ -60,14 +60,14 @@ QString barChart(const std::vector<Bar> &bars, const QString &name, const QStrin
     // than the 70 units that "5.000" does.
     const int left = std::max(70, int(std::ceil(28 + textWidth(numberText(axisMax)))));
     const double plotW = width - left - right;
-    const size_t firstGrouped = size_t(
-        std::find_if(bars.begin(), bars.end(), [](const Bar &b) { return b.grouped; }) - bars.begin());
+    const size_t firstGrouped =
+        size_t(std::find_if(bars.begin(), bars.end(), [](const Bar &b) { return b.grouped; }) - bars.begin());
     // Grouped bars a quarter wider than the single counts' and half a slot apart from them, with the line
     // that parts them between: their labels ("1.001–") need the room, the single counts' do not.
     const bool parted = firstGrouped > 0 && firstGrouped < bars.size();
     const double groupedSlots = parted ? 1.25 : 1, apart = parted ? 0.5 : 0;
-    const double unit =
-        plotW / std::max(1.0, double(firstGrouped) + apart + groupedSlots * double(bars.size() - firstGrouped));
+    const double unit = plotW / std::max(1.0, double(firstGrouped) + apart +
+                                                  groupedSlots * double(bars.size() - firstGrouped));
     auto slotOf = [&](size_t i) { return i < firstGrouped ? unit : unit * groupedSlots; };
     auto xOf = [&](size_t i) {
         return left + unit * (i < firstGrouped
@@ -81,8 +81,7 @@ QString barChart(const std::vector<Bar> &bars, const QString &name, const QStrin
     size_t labelEvery = 1;
     for (size_t i = 0; i < bars.size(); ++i) {
         for (const QString &part : bars[i].label.split(u'–'))
-            labelEvery =
-                std::max(labelEvery, size_t(std::ceil((textWidth(part + u'–') + 1) / slotOf(i))));
+            labelEvery = std::max(labelEvery, size_t(std::ceil((textWidth(part + u'–') + 1) / slotOf(i))));
     }
     auto y = [&](qint64 v) { return top + plotH - plotH * double(v) / double(axisMax); };
 
@@ -185,13 +184,13 @@ QString textBars(const std::vector<std::pair<QString, qint64>> &counts, const QS
                                       : QStringLiteral("<title>%1</title>").arg(isolatedText(text));
         const int y = int(i) * kRow;
         const int w = std::max(1, int(double(n) / double(most) * kWidth));
-        svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%11%3</text>"
-                              "<rect class=\"b\" role=\"img\" x=\"%4\" y=\"%5\" width=\"%6\" height=\"14\">"
-                              "<title>%7: %8</title></rect><text x=\"%9\" y=\"%2\">%10</text>")
-                   .arg(QString::number(label - 8), QString::number(y + 14), isolatedText(shown),
-                        QString::number(label), QString::number(y + 3), QString::number(w),
-                        isolatedText(whole), findsText(n), QString::number(label + w + 6), numberText(n),
-                        asWritten);
+        svg +=
+            QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%11%3</text>"
+                           "<rect class=\"b\" role=\"img\" x=\"%4\" y=\"%5\" width=\"%6\" height=\"14\">"
+                           "<title>%7: %8</title></rect><text x=\"%9\" y=\"%2\">%10</text>")
+                .arg(QString::number(label - 8), QString::number(y + 14), isolatedText(shown),
+                     QString::number(label), QString::number(y + 3), QString::number(w), isolatedText(whole),
+                     findsText(n), QString::number(label + w + 6), numberText(n), asWritten);
     }
     return svg + QStringLiteral("</svg>");
 }
