@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "analysis/Global_Unit.h"
 #include "analysis/Statistics.h"
+#include "report/CacheNames.h"
 #include "report/HtmlReport.h"
 #include "report/Markup.h"
 #include "report/RunSummary.h"
@@ -671,7 +672,7 @@ TEST(HtmlReportStyle, WideTablesScrollInTheirSection)
 
 } // namespace
 
-// ---- Markup: German dates, isolated names
+// ---- Markup: German dates, isolated names, German cache types and containers
 
 struct MarkupCase
 {
@@ -705,6 +706,13 @@ const MarkupCase kMarkupCases[] = {
     {"NumbersLikeNoDateKept", pageDates(u"12024-04-021 und 2024-13"_qs), u"12024-04-021 und 2024-13"_qs},
     {"OverrideEndsWithTheName", nameText(u"\u202eGC<1>"_qs), u"<bdi>\u202eGC&lt;1&gt;</bdi>"_qs},
     {"OverrideEndsWithTheNameInATitle", isolatedText(u"\u202eTyp"_qs), u"\u2068\u202eTyp\u2069"_qs},
+    {"TypeInGerman", cacheTypeInGerman(u"Traditional Cache"_qs), u"Traditioneller Cache"_qs},
+    {"TypeOfAnOlderExport", cacheTypeInGerman(u"Groundspeak Lost and Found Celebration"_qs),
+     u"Lost-and-Found-Event"_qs},
+    {"TypeCaseIgnored", cacheTypeInGerman(u"unknown cache"_qs), u"Mystery-Cache"_qs},
+    {"UnknownTypeAsWritten", cacheTypeInGerman(u"Wunder Cache"_qs), u"Wunder Cache"_qs},
+    {"ContainerInGerman", containerInGerman(u"Not chosen"_qs), u"Nicht gewählt"_qs},
+    {"ContainerNotATypeName", containerInGerman(u"Virtual Cache"_qs), u"Virtual Cache"_qs},
 };
 
 INSTANTIATE_TEST_SUITE_P(Markup, MarkupTest, ::testing::ValuesIn(kMarkupCases), CaseName());
