@@ -105,6 +105,7 @@ public:
     // which are mostly ASCII and then need no decoding.
     QByteArrayView codeBytes(qint32 cache, QByteArray &whole) const;
     QByteArrayView nameBytes(qint32 cache, QByteArray &whole) const;
+    // The distinct texts, each pointing into these lines (Texts): one kept longer than the lines is copied.
     const std::vector<QString> &types() const { return m_types.texts; }
     const std::vector<QString> &containers() const { return m_containers.texts; }
     const std::vector<QString> &countries() const { return m_countries.texts; }

@@ -27,8 +27,11 @@ Listing listingOf(const ListingLines &lines)
         l.fields.difficulty = c.difficulty;
         l.fields.terrain = c.terrain;
         l.fields.hidden = c.hidden;
-        if (c.type >= 0)
-            l.fields.type = caches.types()[size_t(c.type)];
+        // A copy of its own: the type points into the listing's lines, which are gone when the page is made.
+        if (c.type >= 0) {
+            const QString &type = caches.types()[size_t(c.type)];
+            l.fields.type = QString(type.constData(), type.size());
+        }
         l.fields.name = caches.name(index);
         l.archived = c.archived;
         const CacheLines::Position &p = lines.positions()[size_t(i)];
