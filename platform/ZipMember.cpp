@@ -67,15 +67,17 @@ const ZipMemberFunctions &zipFunctions()
     const QString named = QStringLiteral("das Modul „%1“, das sie entpackt, ").arg(shownFileName(file));
     if (!QFileInfo::exists(file))
         throw RunError::zipUnavailable(named + QStringLiteral("fehlt; das Programm ist nicht vollständig "
-                                                               "installiert"));
+                                                              "installiert"));
     // Stays loaded for the rest of the process: QLibrary's destructor does not unload it.
     QLibrary library(file);
     if (!library.load())
-        throw RunError::zipUnavailable(named + QStringLiteral("lässt sich nicht laden: ") + library.errorString());
+        throw RunError::zipUnavailable(named + QStringLiteral("lässt sich nicht laden: ") +
+                                       library.errorString());
     const auto entry = reinterpret_cast<ZipMemberEntry>(library.resolve(FUNDTAGE_ZIP_MEMBER_ENTRY));
     module.functions = entry ? entry() : nullptr;
     if (!module.functions)
-        throw RunError::zipUnavailable(named + QStringLiteral("gehört zu einer anderen Version des Programms"));
+        throw RunError::zipUnavailable(named +
+                                       QStringLiteral("gehört zu einer anderen Version des Programms"));
     return *module.functions;
 }
 

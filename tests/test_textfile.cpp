@@ -657,7 +657,8 @@ TEST_P(ZipModuleTest, RefusesEveryArchiveUntilTheModuleIsBack)
         } catch (const RunError &e) {
             EXPECT_TRUE(e.message().startsWith(u"ZIP-Archive lassen sich nicht lesen: das Modul „"_qs +
                                                QDir::toNativeSeparators(GetParam().module) +
-                                               u"“, das sie entpackt, "_qs + QString::fromUtf8(GetParam().reason)))
+                                               u"“, das sie entpackt, "_qs +
+                                               QString::fromUtf8(GetParam().reason)))
                 << e.what();
         }
     }

@@ -749,8 +749,8 @@ private slots:
         QCOMPARE(w.errors.size(), 1);
     }
 
-    // Without its ZIP module the window reads no archive: it says why, as for any failed run, shows nothing of
-    // the archive and stays usable; with the module back the same archive is read.
+    // Without its ZIP module the window reads no archive: it says why, as for any failed run, shows nothing
+    // of the archive and stays usable; with the module back the same archive is read.
     void zipModuleMissing()
     {
         Window w;
