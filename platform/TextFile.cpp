@@ -150,7 +150,12 @@ TextFile TextFile::load(const QString &path, LineRules &rules, const ReadOptions
 TextFile TextFile::fromBytes(const QByteArray &bytes, LineRules &rules, const ReadOptions &options)
 {
     MemorySource source(bytes);
-    return read(source, QString(), rules, options, true);
+    // No read gives more than the bytes there are, so a larger buffer changes no read; for the tests' and the
+    // fuzzers' many small texts, a megabyte each cost more than reading them (under AddressSanitizer a fresh
+    // mapping every time: 170 s for a table that takes 60 ms without it).
+    ReadOptions fitted = options;
+    fitted.readSize = std::min(options.readSize, bytes.size() + 1);
+    return read(source, QString(), rules, fitted, true);
 }
 
 TextFile TextFile::fromSource(ByteSource &source, const QString &path, LineRules &rules,

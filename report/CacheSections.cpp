@@ -1,8 +1,10 @@
 #include "CacheSections.h"
 
 #include "CacheFigures.h"
+#include "CacheNames.h"
 #include "ChallengeSections.h"
 #include "Chart.h"
+#include "Countries.h"
 #include "Figures.h"
 #include "Markup.h"
 #include "Shades.h"
@@ -28,15 +30,20 @@ QString moreNote(size_t all)
 }
 
 // The bars of the texts with the most finds.
-QString topBars(const TextCounts &counts, const QString &name)
+QString topBars(const TextCounts &counts, const QString &name, QString (*shownAs)(const QString &))
 {
     const TextCounts shown(counts.begin(), counts.begin() + qsizetype(std::min(counts.size(), kMostShown)));
-    return textBars(shown, name) + moreNote(counts.size());
+    return textBars(shown, name, shownAs) + moreNote(counts.size());
 }
 
-QString unknownOr(const QString &text)
+// A cell of a country or state in German, with the export's name as its title where that differs.
+QString placeCell(const char *tag, const QString &exportName, const QString &german)
 {
-    return text.isEmpty() ? QStringLiteral("<i>unbekannt</i>") : nameText(text);
+    if (exportName.isEmpty())
+        return QStringLiteral("<%1><i>unbekannt</i></%1>").arg(QLatin1String(tag));
+    const QString title =
+        german == exportName ? QString() : QStringLiteral(" title=\"%1\"").arg(isolatedText(exportName));
+    return QStringLiteral("<%1%2>%3</%1>").arg(QLatin1String(tag), title, nameText(german));
 }
 
 QString cacheName(const CacheRef &c)
@@ -49,11 +56,15 @@ QString cacheName(const CacheRef &c)
 
 QString dtSection(const FindStatistics &s, const CacheStatistics &c)
 {
+    const QString heading =
+        QStringLiteral("Schwierigkeit und Gelände: %1 von 81").arg(c.difficultyTerrainFound);
+    if (c.difficultyTerrainFound == 0)
+        return section("dt", heading, noneNote());
     const std::optional<ChallengeProgress> fizzy = computeChallenge(s, "fizzy");
-    std::vector<qint64> counts;
+    qint64 most = 0;
     for (const auto &row : c.difficultyTerrain)
-        counts.insert(counts.end(), row.begin(), row.end());
-    const Shades shades(std::move(counts));
+        most = std::max(most, *std::max_element(row.begin(), row.end()));
+    const FixedScale scale = linearScale(most);
     QString html = QStringLiteral("<p class=\"note\">Zeilen: Schwierigkeit, Spalten: Gelände. %1 Funde ohne "
                                   "gültige Wertung.</p><div class=\"scroll\"><table class=\"months dt\"><tr>"
                                   "<th>D \\ T</th>")
@@ -67,28 +78,27 @@ QString dtSection(const FindStatistics &s, const CacheStatistics &c)
             const qint64 n = c.difficultyTerrain[size_t(d)][size_t(t)];
             const bool missing = fizzy && n == fizzy->rounds;
             html += QStringLiteral("<td class=\"l%1%2\" title=\"D%3/T%4: %5%6\">%7</td>")
-                        .arg(shades.of(n))
+                        .arg(fixedShade(n, scale))
                         .arg(missing ? missClass() : QString(), ratingText(d), ratingText(t), findsText(n),
                              missing ? missTitle(fizzy->rounds) : QString(), n ? numberText(n) : QString());
         }
         html += QStringLiteral("</tr>");
     }
-    return section("dt", QStringLiteral("Schwierigkeit und Gelände: %1 von 81").arg(c.difficultyTerrainFound),
+    return section("dt", heading,
                    html + QStringLiteral("</table></div>") +
-                       shadeLegend(QStringLiteral("Funde je Wertung"), QStringLiteral("0"), shades.ranges()) +
-                       missNote());
+                       fixedLegend(QStringLiteral("Funde je Wertung"), scale, most) + missNote());
 }
 
 QString cacheTypeSection(const CacheStatistics &c)
 {
     return section("cachetypen", QStringLiteral("Cachetypen"),
-                   topBars(c.cacheTypes, QStringLiteral("Funde pro Cachetyp")));
+                   topBars(c.cacheTypes, QStringLiteral("Funde pro Cachetyp"), cacheTypeInGerman));
 }
 
 QString containerSection(const CacheStatistics &c)
 {
     return section("behaelter", QStringLiteral("Behältergrößen"),
-                   topBars(c.containers, QStringLiteral("Funde pro Behältergröße")));
+                   topBars(c.containers, QStringLiteral("Funde pro Behältergröße"), containerInGerman));
 }
 
 QString countrySection(const CacheStatistics &c)
@@ -101,8 +111,9 @@ QString countrySection(const CacheStatistics &c)
     for (const auto &[country, perState] : c.states) {
         for (const auto &[state, n] : perState) {
             if (rows++ < kMostShown)
-                html += QStringLiteral("<tr><th>%1</th><td>%2</td><td class=\"n\">%3</td></tr>")
-                            .arg(unknownOr(country), unknownOr(state), numberText(n));
+                html += QStringLiteral("<tr>%1%2<td class=\"n\">%3</td></tr>")
+                            .arg(placeCell("th", country, countryInGerman(country)),
+                                 placeCell("td", state, stateInGerman(country, state)), numberText(n));
         }
     }
     return section("laender", QStringLiteral("Länder und Regionen"),
@@ -111,6 +122,11 @@ QString countrySection(const CacheStatistics &c)
 
 QString hiddenSection(const CacheStatistics &c)
 {
+    const QString heading =
+        QStringLiteral("Versteckmonate: %1 von %2")
+            .arg(numberText(c.hiddenMonthsFound), numberText(qint64(c.hiddenMonths.size())));
+    if (c.hiddenMonthsFound == 0)
+        return section("versteckmonate", heading, noneNote());
     QString html =
         QStringLiteral("<p class=\"note\">Funde nach dem Monat, in dem der Cache versteckt wurde; %1 "
                        "Funde ohne gültiges Versteckdatum.</p><table class=\"grid\"><tr><th></th>")
@@ -134,10 +150,7 @@ QString hiddenSection(const CacheStatistics &c)
         }
         html += QStringLiteral("</tr>");
     }
-    return section("versteckmonate",
-                   QStringLiteral("Versteckmonate: %1 von %2")
-                       .arg(numberText(c.hiddenMonthsFound), numberText(qint64(c.hiddenMonths.size()))),
-                   html + QStringLiteral("</table>"));
+    return section("versteckmonate", heading, html + QStringLiteral("</table>"));
 }
 
 QString ownerSection(const CacheStatistics &c)
@@ -151,6 +164,8 @@ QString ownerSection(const CacheStatistics &c)
 
 QString extremeSection(const CacheStatistics &c)
 {
+    if (!c.northernmost && !c.oldestCache && c.archivedFinds == 0)
+        return section("extreme", QStringLiteral("Extreme"), noneNote());
     QString html = QStringLiteral("<table class=\"facts\">");
     const std::pair<const char16_t *, const std::optional<CacheExtreme> *> rows[] = {
         {u"Nördlichster Fund", &c.northernmost},

@@ -1,5 +1,6 @@
 #include "ChallengeSections.h"
 
+#include "CacheNames.h"
 #include "ChallengeFigures.h"
 #include "Figures.h"
 #include "Markup.h"
@@ -45,6 +46,21 @@ QString bar(const QString &label, qint64 done, qint64 all)
         .arg(width);
 }
 
+// A cell of a challenge as the page names it: a month "Mai 2000", a day of the year "29.02.", a type in
+// German; the JSON and the text block keep the key.
+QString cellText(const ChallengeProgress &p, qsizetype cell)
+{
+    const QString &key = p.cells[size_t(cell)].key;
+    const QLatin1String id(p.challenge->id);
+    if (id == QLatin1String("jasmer") && key.size() == 7)
+        return pageMonth(key.left(4).toInt() * 12 + key.mid(5).toInt() - 1);
+    if (id == QLatin1String("calendar") && key.size() == 5)
+        return key.mid(3) + u'.' + key.left(2) + u'.';
+    if (id == QLatin1String("types"))
+        return cacheTypeInGerman(key);
+    return key;
+}
+
 // A candidate as the page names it: its code as a link, its name and what it is.
 QString candidate(const Suggestions &s, qsizetype k)
 {
@@ -64,7 +80,7 @@ QString bestCandidates(const RunSuggestions &run)
         for (const Suggestions::Fill &fill : best.fills) {
             const ChallengeProgress &p = run.challenges[size_t(fill.challenge)];
             fills.append(esc(QString::fromUtf16(p.challenge->caption).section(u':', 0, 0) + u' ' +
-                             p.cells[size_t(fill.cell)].key));
+                             cellText(p, fill.cell)));
         }
         html += QStringLiteral("<li>%1 – füllt %2</li>").arg(candidate(s, best.candidate), items(fills));
     }
@@ -86,7 +102,7 @@ QString cellCandidates(const RunSuggestions &run, qsizetype challenge)
         for (const qsizetype k : cell.candidates)
             caches.append(candidate(s, k));
         lines.append(QStringLiteral("<li><span class=\"nw\">%1</span>: %2</li>")
-                         .arg(esc(p.cells[size_t(cell.cell)].key), caches.join(QStringLiteral("; "))));
+                         .arg(esc(cellText(p, cell.cell)), caches.join(QStringLiteral("; "))));
     }
     const QString list = QStringLiteral("<ul class=\"candidates\">%1</ul>");
     QString html = QStringLiteral("<p class=\"note\">Vorschläge:</p>") +
@@ -140,7 +156,7 @@ QString challengeSection(const RunSummary &run, const FindStatistics &stats)
                 bar(title, qint64(p.done), qint64(p.cells.size()));
         QStringList missing;
         for (const qsizetype cell : p.missing)
-            missing.append(esc(p.cells[size_t(cell)].key));
+            missing.append(esc(cellText(p, cell)));
         if (!missing.isEmpty())
             html += listed(QStringLiteral("Es fehlen:"), missing);
         if (suggestions)

@@ -52,22 +52,37 @@ QString barChart(const std::vector<Bar> &bars, const QString &name, const QStrin
     constexpr int width = 860, height = 300, right = 12, top = 20, bottom = 66;
     constexpr double plotH = height - top - bottom;
     qint64 max = 0;
-    double labelWidth = 0, valueWidth = 0;
-    for (const Bar &b : bars) {
+    for (const Bar &b : bars)
         max = std::max(max, b.value);
-        for (const QString &part : b.label.split(u'–'))
-            labelWidth = std::max(labelWidth, textWidth(part + u'–'));
-        valueWidth = std::max(valueWidth, textWidth(numberText(b.value)));
-    }
     const qint64 step = niceStep(max);
     const qint64 axisMax = std::max<qint64>(step, (max + step - 1) / step * step);
     // The axis's numbers clear of its rotated title, which reaches to 22 units: "10.000" and more need more
     // than the 70 units that "5.000" does.
     const int left = std::max(70, int(std::ceil(28 + textWidth(numberText(axisMax)))));
     const double plotW = width - left - right;
-    const double slot = plotW / double(std::max<size_t>(1, bars.size()));
-    const size_t labelEvery = size_t(std::ceil((labelWidth + 1) / slot));
-    const bool valueLabels = slot >= valueWidth + 1;
+    const size_t firstGrouped =
+        size_t(std::find_if(bars.begin(), bars.end(), [](const Bar &b) { return b.grouped; }) - bars.begin());
+    // Grouped bars a quarter wider than the single counts' and half a slot apart from them, with the line
+    // that parts them between: their labels ("1.001–") need the room, the single counts' do not.
+    const bool parted = firstGrouped > 0 && firstGrouped < bars.size();
+    const double groupedSlots = parted ? 1.25 : 1, apart = parted ? 0.5 : 0;
+    const double unit = plotW / std::max(1.0, double(firstGrouped) + apart +
+                                                  groupedSlots * double(bars.size() - firstGrouped));
+    auto slotOf = [&](size_t i) { return i < firstGrouped ? unit : unit * groupedSlots; };
+    auto xOf = [&](size_t i) {
+        return left + unit * (i < firstGrouped
+                                  ? double(i)
+                                  : double(firstGrouped) + apart + groupedSlots * double(i - firstGrouped));
+    };
+    double valueWidth = 0;
+    for (const Bar &b : bars)
+        valueWidth = std::max(valueWidth, textWidth(numberText(b.value)));
+    const bool valueLabels = unit >= valueWidth + 1;
+    size_t labelEvery = 1;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        for (const QString &part : bars[i].label.split(u'–'))
+            labelEvery = std::max(labelEvery, size_t(std::ceil((textWidth(part + u'–') + 1) / slotOf(i))));
+    }
     auto y = [&](qint64 v) { return top + plotH - plotH * double(v) / double(axisMax); };
 
     QString svg =
@@ -86,20 +101,25 @@ QString barChart(const std::vector<Bar> &bars, const QString &name, const QStrin
                    .arg(left - 6)
                    .arg(QString::number(y(v) + 5, 'f', 1), numberText(v));
     }
+    if (parted)
+        svg += QStringLiteral("<line class=\"sep\" x1=\"%1\" x2=\"%1\" y1=\"%2\" y2=\"%3\"/>")
+                   .arg(QString::number(xOf(firstGrouped) - unit * apart / 2, 'f', 1))
+                   .arg(top)
+                   .arg(top + plotH + 40);
     for (size_t i = 0; i < bars.size(); ++i) {
         const Bar &b = bars[i];
-        const double x = left + slot * double(i);
+        const double x = xOf(i), slot = slotOf(i);
         const QString center = QString::number(x + slot / 2, 'f', 1);
         if (b.value > 0) {
             const double barW = std::max(1.0, slot * 0.8);
             // At least two units high: a bar of one day beside one of thousands still shows.
             const double barY = std::min(y(b.value), top + plotH - 2);
             svg +=
-                QStringLiteral("<rect class=\"b\" role=\"img\" x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\">"
+                QStringLiteral("<rect class=\"%6\" role=\"img\" x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\">"
                                "<title>%5</title></rect>")
                     .arg(QString::number(x + (slot - barW) / 2, 'f', 1), QString::number(barY, 'f', 1),
                          QString::number(barW, 'f', 1), QString::number(top + plotH - barY, 'f', 1),
-                         esc(b.title));
+                         esc(b.title), b.grouped ? QStringLiteral("b g") : QStringLiteral("b"));
             if (valueLabels)
                 svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\">%3</text>")
                            .arg(center, QString::number(barY - 5, 'f', 1), numberText(b.value));
@@ -135,14 +155,18 @@ QString barChart(const std::vector<Bar> &bars, const QString &name, const QStrin
     return svg;
 }
 
-QString textBars(const std::vector<std::pair<QString, qint64>> &counts, const QString &name)
+QString textBars(const std::vector<std::pair<QString, qint64>> &counts, const QString &name,
+                 QString (*shownAs)(const QString &text))
 {
     if (counts.empty())
         return noneNote();
     constexpr int kRow = 20, kWidth = 420, kMostChars = 40;
+    QStringList names;
     double longest = textWidth(u"unbekannt");
-    for (const auto &count : counts)
-        longest = std::max(longest, textWidth(QStringView(count.first).left(kMostChars)));
+    for (const auto &count : counts) {
+        names.append(count.first.isEmpty() ? QStringLiteral("unbekannt") : shownAs(count.first));
+        longest = std::max(longest, textWidth(QStringView(names.back()).left(kMostChars)));
+    }
     const int label = 8 + int(std::ceil(longest));
     const qint64 most = counts.front().second;
     QString svg =
@@ -153,16 +177,20 @@ QString textBars(const std::vector<std::pair<QString, qint64>> &counts, const QS
             .arg(name);
     for (size_t i = 0; i < counts.size(); ++i) {
         const auto &[text, n] = counts[i];
-        const QString whole = text.isEmpty() ? QStringLiteral("unbekannt") : text;
+        const QString &whole = names[qsizetype(i)];
         const QString shown = whole.size() > kMostChars ? whole.left(kMostChars - 1) + u'…' : whole;
+        const QString asWritten = text.isEmpty() || whole == text
+                                      ? QString()
+                                      : QStringLiteral("<title>%1</title>").arg(isolatedText(text));
         const int y = int(i) * kRow;
         const int w = std::max(1, int(double(n) / double(most) * kWidth));
-        svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%3</text>"
-                              "<rect class=\"b\" role=\"img\" x=\"%4\" y=\"%5\" width=\"%6\" height=\"14\">"
-                              "<title>%7: %8</title></rect><text x=\"%9\" y=\"%2\">%10</text>")
-                   .arg(QString::number(label - 8), QString::number(y + 14), isolatedText(shown),
-                        QString::number(label), QString::number(y + 3), QString::number(w),
-                        isolatedText(whole), findsText(n), QString::number(label + w + 6), numberText(n));
+        svg +=
+            QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%11%3</text>"
+                           "<rect class=\"b\" role=\"img\" x=\"%4\" y=\"%5\" width=\"%6\" height=\"14\">"
+                           "<title>%7: %8</title></rect><text x=\"%9\" y=\"%2\">%10</text>")
+                .arg(QString::number(label - 8), QString::number(y + 14), isolatedText(shown),
+                     QString::number(label), QString::number(y + 3), QString::number(w), isolatedText(whole),
+                     findsText(n), QString::number(label + w + 6), numberText(n), asWritten);
     }
     return svg + QStringLiteral("</svg>");
 }

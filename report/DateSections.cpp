@@ -111,10 +111,14 @@ QString distributionSection(const RunSummary &run, const FindStatistics &)
                                 .arg(label,
                                      slot.from == slot.to && slot.from == 1 ? QStringLiteral("Fund")
                                                                             : QStringLiteral("Funde"),
-                                     daysText(days))});
+                                     daysText(days)),
+                            slot.from != slot.to});
         }
         html += barChart(bars, QStringLiteral("Verteilung: an wie vielen Tagen wie viele Funde"),
                          QStringLiteral("Funde an einem Tag"), QStringLiteral("Anzahl Tage"));
+        if (bars.back().grouped)
+            html += QStringLiteral("<p class=\"note\">Rechts der gestrichelten Linie, nur umrandet: Bereiche "
+                                   "mehrerer Fundzahlen, jeder mit den Tagen all seiner Zahlen.</p>");
     }
     // The days the distribution leaves out, from the list the warning names them from: also a day whose date
     // is no real date, which the statistics' days do not hold.
@@ -169,7 +173,8 @@ QString monthSection(const FindStatistics &s)
         const qint64 i = qint64(year) * 12 + month - firstIndex;
         return i >= 0 && i < qint64(s.perMonth.size()) ? s.perMonth[size_t(i)] : 0;
     };
-    const Shades shades(s.perMonth);
+    const qint64 most = *std::max_element(s.perMonth.begin(), s.perMonth.end());
+    const FixedScale scale = linearScale(most);
     html += QStringLiteral("<div class=\"scroll\"><table class=\"months\"><tr><th>Jahr</th>");
     for (int m = 0; m < 12; ++m)
         html += QStringLiteral("<th>%1</th>").arg(monthName(m).left(3));
@@ -180,7 +185,7 @@ QString monthSection(const FindStatistics &s)
         for (int m = 0; m < 12; ++m) {
             const qint64 n = finds(year, m);
             html += QStringLiteral("<td class=\"l%1\" title=\"%2 %3: %4\">%5</td>")
-                        .arg(shades.of(n))
+                        .arg(fixedShade(n, scale))
                         .arg(monthName(m))
                         .arg(year)
                         .arg(findsText(n), n ? numberText(n) : QString());
@@ -190,8 +195,7 @@ QString monthSection(const FindStatistics &s)
     html += QStringLiteral("</table></div>");
     if (qsizetype(years.size()) < qsizetype(s.perYear.size()))
         html += QStringLiteral("<p class=\"note\">Jahre ohne Fund sind ausgelassen.</p>");
-    return html + shadeLegend(QStringLiteral("Funde im Monat"), QStringLiteral("0"), shades.ranges()) +
-           QStringLiteral("</section>");
+    return html + fixedLegend(QStringLiteral("Funde im Monat"), scale, most) + QStringLiteral("</section>");
 }
 
 QString calendarSection(const FindStatistics &s)
@@ -223,9 +227,11 @@ QString calendarSection(const FindStatistics &s)
 // of the calendar are the pale ones. Four years and more share the darkest shade.
 QString calendarDaySection(const FindStatistics &s)
 {
-    QString html = QStringLiteral("<section id=\"kalendertage\"><h2>Kalendertage: %1 von 366</h2>"
-                                  "<div class=\"scroll\"><table class=\"grid\"><tr><th></th>")
-                       .arg(s.calendarDays);
+    QString html =
+        QStringLiteral("<section id=\"kalendertage\"><h2>Kalendertage: %1 von 366</h2>").arg(s.calendarDays);
+    if (s.perDay.empty())
+        return html + noData() + QStringLiteral("</section>");
+    html += QStringLiteral("<div class=\"scroll\"><table class=\"grid\"><tr><th></th>");
     for (int d = 1; d <= 31; ++d)
         html += QStringLiteral("<th>%1</th>").arg(d);
     html += QStringLiteral("</tr>");

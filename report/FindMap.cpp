@@ -274,28 +274,8 @@ QString latitudesText(double south, double north)
         .arg(degrees(south, 1), half(south), degrees(north, 1), half(north));
 }
 
-// The legend of a fixed scale: the shades 1 to 4 from each of `from` on, the last open above.
-QString fixedLegend(const QString &unit, const std::array<qint64, 4> &from)
-{
-    QString html = QStringLiteral("<p class=\"note legend\">%1:<span class=\"sw l0\"></span>0").arg(unit);
-    for (size_t i = 0; i < from.size(); ++i) {
-        const QString range = i + 1 < from.size() ? rangeText(from[i], from[i + 1] - 1)
-                                                  : QStringLiteral("ab %1").arg(numberText(from[i]));
-        html += QStringLiteral("<span class=\"sw l%1\"></span>%2").arg(i + 1).arg(range);
-    }
-    return html + QStringLiteral("</p>");
-}
-
-int fixedShade(qint64 n, const std::array<qint64, 4> &from)
-{
-    int shade = 0;
-    while (shade < 4 && n >= from[size_t(shade)])
-        ++shade;
-    return shade;
-}
-
-constexpr std::array<qint64, 4> kCountryShades{1, 10, 100, 1000};
-constexpr std::array<qint64, 4> kDensityShades{1, 5, 25, 100};
+constexpr FixedScale kCountryShades{1, 10, 100, 1000};
+constexpr FixedScale kDensityShades{1, 5, 25, 100};
 
 const QString kMapStyle = QStringLiteral(
     "<style>.map .sea{fill:var(--bg);stroke:var(--grid)}.map .land{fill:var(--l0);stroke:var(--muted);"
@@ -493,6 +473,13 @@ QString worldMap(const std::vector<std::pair<QString, qint64>> &countries)
         else
             perCode[code] += n;
     }
+    const QString unmatchedNote =
+        unmatched.isEmpty()
+            ? QString()
+            : QStringLiteral("<p class=\"note\">Keinem Land zugeordnet: %1.</p>").arg(unmatched.join(u", "));
+    // A world without a single shaded country shows nothing but the borders.
+    if (perCode.isEmpty())
+        return noneNote() + unmatchedNote;
     const bool antarctic = perCode.contains(QStringLiteral("AQ"));
     const View v = makeView(-180, 180, antarctic ? -90 : kWorldSouth, kWorldNorth, 1);
     QSet<QString> drawn;
@@ -513,10 +500,7 @@ QString worldMap(const std::vector<std::pair<QString, qint64>> &countries)
                    fixedLegend(QStringLiteral("Funde je Land"), kCountryShades);
     if (!undrawn.isEmpty())
         html += QStringLiteral("<p class=\"note\">Zu klein für die Karte: %1.</p>").arg(undrawn.join(u", "));
-    if (!unmatched.isEmpty())
-        html +=
-            QStringLiteral("<p class=\"note\">Keinem Land zugeordnet: %1.</p>").arg(unmatched.join(u", "));
-    return html;
+    return html + unmatchedNote;
 }
 
 QString findMaps(const std::vector<MapFind> &finds, const std::function<QString(qint32)> &name,

@@ -49,3 +49,34 @@ QString shadeLegend(const QString &unit, const QString &none, const std::vector<
         html += QStringLiteral("<span class=\"sw l%1\"></span>%2").arg(r.shade).arg(rangeText(r.from, r.to));
     return html + QStringLiteral("</p>");
 }
+
+int fixedShade(qint64 n, const FixedScale &from)
+{
+    int shade = 0;
+    while (shade < 4 && n >= from[size_t(shade)])
+        ++shade;
+    return shade;
+}
+
+FixedScale linearScale(qint64 max)
+{
+    qint64 step = std::max<qint64>(1, (max + 3) / 4), unit = 1;
+    while (step / unit >= 100)
+        unit *= 10;
+    step = (step + unit - 1) / unit * unit;
+    return {1, step + 1, 2 * step + 1, 3 * step + 1};
+}
+
+QString fixedLegend(const QString &unit, const FixedScale &from, qint64 top)
+{
+    QString html = QStringLiteral("<p class=\"note legend\">%1:<span class=\"sw l0\"></span>0").arg(unit);
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (top > 0 && from[i] > top)
+            break;
+        const QString range = i + 1 < from.size() ? rangeText(from[i], from[i + 1] - 1)
+                              : top > 0           ? rangeText(from[i], top)
+                                                  : QStringLiteral("ab %1").arg(numberText(from[i]));
+        html += QStringLiteral("<span class=\"sw l%1\"></span>%2").arg(i + 1).arg(range);
+    }
+    return html + QStringLiteral("</p>");
+}

@@ -1,5 +1,6 @@
 #include "SuggestionFigures.h"
 
+#include "CacheNames.h"
 #include "Figures.h"
 #include "JsonBytes.h"
 #include "analysis/CacheStatistics.h"
@@ -92,7 +93,7 @@ QString candidateText(const Suggestions &s, qsizetype candidate)
     const ChallengeCache &f = c.cache.fields;
     QStringList about;
     if (!f.type.isEmpty())
-        about.append(f.type);
+        about.append(cacheTypeInGerman(f.type));
     if (f.difficulty >= 0 && f.terrain >= 0)
         about.append(QStringLiteral("D%1/T%2").arg(ratingText(f.difficulty), ratingText(f.terrain)));
     if (c.distanceKm)

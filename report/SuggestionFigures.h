@@ -15,8 +15,8 @@ struct Suggestions;
 QByteArray suggestionsJson(const std::vector<ChallengeProgress> &challenges, const Suggestions &suggestions);
 QByteArray bestJson(const std::vector<ChallengeProgress> &challenges, const Suggestions &suggestions);
 
-// "GC1A2B3 Am Mühlbach (Traditional Cache, D1.5/T2, 3,2 km)", as the text block and the page name a
-// candidate.
+// "GC1A2B3 Am Mühlbach (Traditioneller Cache, D1.5/T2, 3,2 km)", as the page names a candidate: its type
+// in German.
 QString candidateText(const Suggestions &suggestions, qsizetype candidate);
 
 // "3,2 km", the distance with one decimal as German writes it.

@@ -1,4 +1,5 @@
 #include "GpxFixture.h"
+#include "TestSupport.h"
 #include "analysis/CacheStatistics.h"
 #include "analysis/ExportLines.h"
 #include "analysis/Statistics.h"
@@ -223,7 +224,46 @@ const CacheCase kCacheCases[] = {
     {"UnknownCountryAndTypeAreNoCountryOrType",
      exportOf({logOf(kDay, 1), fullCache(u"GCQ"_qs, u"2/3"_qs, {logOf(kDay, 2)})}),
      R"({"countries":{"":1,"Germany":1},"cacheTypes":{"":1,"Traditional Cache":1}})",
-     {u"Cachetypen: 0 Runden, 1. Runde: 1 von 13</h3>"_qs}},
+     {u"Cachetypen: 0 Runden, 1. Runde: 1 von 13</h3>"_qs,
+      u"Es fehlen: <span class=\"nw\">Multi-Cache</span>, <span class=\"nw\">Mystery-Cache</span>"_qs}},
+    // The page names types, containers, countries and states in German, the export's name in the title;
+    // the JSON keeps the export's names. A name no table knows stays as written, without a title.
+    {"NamesInGermanOnThePage",
+     exportOf(
+         {wpt(u"lat=\"34\" lon=\"-118\""_qs,
+              {field("groundspeak:type", u"Unknown Cache"_qs), field("groundspeak:container", u"Micro"_qs),
+               field("groundspeak:country", u"United States"_qs),
+               field("groundspeak:state", u"California"_qs)},
+              {logOf(kDay, 1)}),
+          wpt(u"lat=\"50\" lon=\"8\""_qs,
+              {field("groundspeak:type", u"Wunder Cache"_qs), field("groundspeak:container", u"Dose"_qs),
+               field("groundspeak:country", u"Atlantis"_qs), field("groundspeak:state", u"Tief"_qs)},
+              {logOf(kDay, 2)})}),
+     R"({"cacheTypes":{"Unknown Cache":1,"Wunder Cache":1},"containers":{"Dose":1,"Micro":1},
+         "states":{"Atlantis":{"Tief":1},"United States":{"California":1}}})",
+     {u"<title>\u2068Unknown Cache\u2069</title>\u2068Mystery-Cache\u2069</text>"_qs,
+      u"<title>\u2068Mystery-Cache\u2069: 1 Fund</title>"_qs,
+      u"<title>\u2068Micro\u2069</title>\u2068Mikro\u2069</text>"_qs,
+      u"\"end\">\u2068Wunder Cache\u2069</text>"_qs,
+      u"<th title=\"\u2068United States\u2069\"><bdi>Vereinigte Staaten</bdi></th>"
+      "<td title=\"\u2068California\u2069\"><bdi>Kalifornien</bdi></td>"_qs,
+      u"<th><bdi>Atlantis</bdi></th><td><bdi>Tief</bdi></td>"_qs}},
+    // Steps of a quarter of the most finds: 9 finds in the third shade beside 10 in the fourth, where
+    // quartiles would put 9 with 1 and 10 apart.
+    {"RatingShadesOnALinearScale",
+     exportOf({fullCache(u"GCU"_qs, u"1/1"_qs, {logOf(kDay, 1)}),
+               fullCache(u"GCV"_qs, u"2/3"_qs,
+                         {logOf(kDay, 2), logOf(kDay, 3), logOf(kDay, 4), logOf(kDay, 5), logOf(kDay, 6),
+                          logOf(kDay, 7), logOf(kDay, 8), logOf(kDay, 9), logOf(kDay, 10), logOf(kDay, 11)}),
+               fullCache(u"GCW"_qs, u"1/2"_qs,
+                         {logOf(kDay, 12), logOf(kDay, 13), logOf(kDay, 14), logOf(kDay, 15), logOf(kDay, 16),
+                          logOf(kDay, 17), logOf(kDay, 18), logOf(kDay, 19), logOf(kDay, 20)})}),
+     R"({"difficultyTerrainFound":3})",
+     {u"<td class=\"l1\" title=\"D1/T1: 1 Fund\">1</td>"_qs,
+      u"<td class=\"l3\" title=\"D1/T2: 9 Funde\">9</td>"_qs,
+      u"<td class=\"l4\" title=\"D2/T3: 10 Funde\">10</td>"_qs,
+      u"Funde je Wertung:<span class=\"sw l0\"></span>0<span class=\"sw l1\"></span>1–3<span class=\"sw "
+      "l2\"></span>4–6<span class=\"sw l3\"></span>7–9<span class=\"sw l4\"></span>10</p>"_qs}},
     {"EmptyOwnerGivesNoOwnerRow",
      exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs,
                    {field("name", u"GCR"_qs), u"      <groundspeak:owner id=\"7\"></groundspeak:owner>"_qs},
@@ -240,7 +280,7 @@ const CacheCase kCacheCases[] = {
      exportOf(findOnEveryDayOf(2023)),
      R"({"calendarDays":365})",
      {u"Kalender: jeder Tag des Jahres: 0 Runden, 1. Runde: 365 von 366</h3>"_qs,
-      u"Es fehlen: <span class=\"nw\">02-29</span></p>"_qs}},
+      u"Es fehlen: <span class=\"nw\">29.02.</span></p>"_qs}},
     // Today is pinned to 2026-12-17 for the tests.
     {"AHiddenDateAfterTodayIsUnknown",
      exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs, {field("time", u"9999-12-31T00:00:00"_qs)},
@@ -253,7 +293,8 @@ const CacheCase kCacheCases[] = {
      exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs, {field("time", u"2026-12-17T00:00:00"_qs)},
                    {logOf(u"2030-01-01"_qs, 1)})}),
      R"({"hiddenMonthsFound":1,"unknownHidden":0})",
-     {u"Jasmer: jeder Versteckmonat: 0 Runden, 1. Runde: 1 von 320</h3>"_qs}},
+     {u"Jasmer: jeder Versteckmonat: 0 Runden, 1. Runde: 1 von 320</h3>"_qs,
+      u"Es fehlen: <span class=\"nw\">Mai 2000</span>, <span class=\"nw\">Juni 2000</span>"_qs}},
     // QJsonObject's order is by UTF-16 code unit: a surrogate pair before a private-use letter (by code
     // point it comes after), "Z" before "Ä", "A" before "Ab".
     {"DataKeysInQJsonObjectsOrder",
@@ -293,6 +334,52 @@ TEST_P(CacheRuleTest, GivesTheFigures)
 }
 
 INSTANTIATE_TEST_SUITE_P(CacheStatistics, CacheRuleTest, ::testing::ValuesIn(kCacheCases), CaseName());
+
+// ---- Sections without their data
+
+// A section of the page by its id, from its start to its end.
+QString sectionOf(const QString &page, const QString &id)
+{
+    const qsizetype from = page.indexOf(u"<section id=\""_qs + id + u'"');
+    return from < 0 ? QString() : page.mid(from, page.indexOf(u"</section>"_qs, from) - from);
+}
+
+struct EmptyCase
+{
+    const char *name;
+    QByteArray content;
+    QStringList sections; // those that have nothing to show
+};
+FUNDTAGE_PRINT_CASE_BY_NAME(EmptyCase)
+
+class EmptySectionTest : public ::testing::TestWithParam<EmptyCase>
+{
+};
+
+// A section with nothing to show says so in words, not with a grid of empty cells or a table of headers.
+TEST_P(EmptySectionTest, SaysKeine)
+{
+    const QString page = pageOfRun(GetParam().content);
+    for (const QString &id : GetParam().sections) {
+        const QString html = sectionOf(page, id);
+        ASSERT_FALSE(html.isEmpty()) << "no section " << id.toStdString();
+        EXPECT_TRUE(html.contains(u"keine"_qs, Qt::CaseInsensitive)) << html.toStdString();
+        EXPECT_FALSE(html.contains(u"<td"_qs) || html.contains(u"<rect"_qs)) << html.toStdString();
+    }
+}
+
+const EmptyCase kEmptyCases[] = {
+    {"NoFinds",
+     exportOf({wpt(u"lat=\"50\" lon=\"8\""_qs, {field("name", u"GC1"_qs)}, {})}),
+     {u"jahre"_qs, u"wochentage"_qs, u"monate"_qs, u"kalender"_qs, u"kalendertage"_qs, u"meilensteine"_qs,
+      u"dt"_qs, u"cachetypen"_qs, u"behaelter"_qs, u"laender"_qs, u"versteckmonate"_qs, u"besitzer"_qs,
+      u"extreme"_qs, u"karten"_qs}},
+    {"FindsWithoutCacheFields",
+     exportOf({logOf(kDay, 1), logOf(u"2024-04-03"_qs, 2)}),
+     {u"dt"_qs, u"versteckmonate"_qs, u"besitzer"_qs, u"extreme"_qs, u"karten"_qs}},
+};
+
+INSTANTIATE_TEST_SUITE_P(CacheStatistics, EmptySectionTest, ::testing::ValuesIn(kEmptyCases), CaseName());
 
 // ---- Against an XML reader over the whole file
 

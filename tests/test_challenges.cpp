@@ -425,7 +425,8 @@ TEST(Suggestions, WarnOfBadListings)
 }
 
 // The page: the challenges right after the summary, every missing cell behind a <details>, the best
-// candidates, each code a link to its listing in a new tab, and the next round's cells marked in the grids.
+// candidates, each code a link to its listing in a new tab, its type and the cells it fills in German, and
+// the next round's cells marked in the grids.
 TEST(Suggestions, PageShowsThemWithLinks)
 {
     RunFixture run;
@@ -433,7 +434,9 @@ TEST(Suggestions, PageShowsThemWithLinks)
     run.runPath(finds.path());
     const FindStatistics stats =
         withCacheStatistics(computeStatistics(*run.state.DateList), run.state.caches);
-    const TempFile listing(exportOf({at("GCB", "lat=\"50\" lon=\"8\"")}));
+    Found hiddenLater = at("GCB", "lat=\"50\" lon=\"8\"");
+    hiddenLater.hidden = u"2011-03-05"_qs;
+    const TempFile listing(exportOf({hiddenLater}));
     RunSummary summary{u"f.gpx"_qs,  u"1"_qs, u"Q"_qs, u"F"_qs, u"1"_qs, u"1"_qs,
                        {u"1\t1"_qs}, u"1"_qs, u"F"_qs, {},      {}};
     summary.suggestions = std::make_shared<const RunSuggestions>(suggestFor(
@@ -445,7 +448,10 @@ TEST(Suggestions, PageShowsThemWithLinks)
           "<a href=\"https://coord.info/GC1\" target=\"_blank\" rel=\"noopener noreferrer\">GC1</a>",
           "<details><summary>alle 365 zeigen</summary>", "und 341 weitere",
           "<span class=\"nw\">2/1</span>: <a href=\"https://coord.info/GCB\"",
-          "title=\"D1/T1.5: 0 Funde – fehlt für die 1. Runde\"", "<td class=\"l0 miss\""})
+          "title=\"D1/T1.5: 0 Funde – fehlt für die 1. Runde\"", "<td class=\"l0 miss\"",
+          "GCB</a> Am Bach (Traditioneller Cache, D2/T1) – füllt <span class=\"nw\">Fizzy 2/1</span>, <span "
+          "class=\"nw\">Jasmer März 2011</span>, <span class=\"nw\">Versteckjahre 2011</span>",
+          "<span class=\"nw\">März 2011</span>: <a href=\"https://coord.info/GCB\""})
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
     EXPECT_FALSE(page.contains(u"title=\"D1/T1: 1 Fund – fehlt"_qs));
     EXPECT_LT(page.indexOf(u"<section id=\"ueberblick\">"_qs),

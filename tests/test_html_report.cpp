@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "analysis/Global_Unit.h"
 #include "analysis/Statistics.h"
+#include "report/CacheNames.h"
 #include "report/HtmlReport.h"
 #include "report/Markup.h"
 #include "report/RunSummary.h"
@@ -268,6 +269,21 @@ INSTANTIATE_TEST_SUITE_P(
             {u"Funde am Tag:<span class=\"sw l0\"></span>0<span class=\"sw l1\"></span>1–2<span "
              "class=\"sw l2\"></span>3<span class=\"sw l3\"></span>4<span class=\"sw l4\"></span>5–100</p>"_qs},
             {}},
+        // 573 and 676 finds in a month in one shade, which quartiles would part by the months between them;
+        // 170 and 171 on either side of the first step of a quarter of the best month, rounded up; the
+        // legend gives the steps' numbers.
+        ContentCase{"MonthShadesOnALinearScale",
+                    QStringList(573, u"2024-01-10"_qs) + QStringList(676, u"2024-02-10"_qs) +
+                        QStringList(170, u"2024-03-10"_qs) + QStringList(171, u"2024-04-10"_qs),
+                    {u"<td class=\"l4\" title=\"Januar 2024: 573 Funde\">573</td>"_qs,
+                     u"<td class=\"l4\" title=\"Februar 2024: 676 Funde\">676</td>"_qs,
+                     u"<td class=\"l1\" title=\"März 2024: 170 Funde\">170</td>"_qs,
+                     u"<td class=\"l2\" title=\"April 2024: 171 Funde\">171</td>"_qs,
+                     u"<td class=\"l0\" title=\"Mai 2024: 0 Funde\"></td>"_qs,
+                     u"Funde im Monat:<span class=\"sw l0\"></span>0<span class=\"sw l1\"></span>1–170<span "
+                     "class=\"sw l2\"></span>171–340<span class=\"sw l3\"></span>341–510<span class=\"sw "
+                     "l4\"></span>511–676</p>"_qs},
+                    {}},
         ContentCase{"ThousandsSeparated",
                     QStringList(1000, u"2024-05-05"_qs),
                     {u"<th>Funde mit Datum</th><td>1.000</td>"_qs, u"<li><b>1.000.</b>"_qs,
@@ -323,12 +339,16 @@ TEST(HtmlReportDistribution, NamesTheDaysItLeavesOutAsTheWarningDoes)
 // ---- The distribution chart
 
 // The chart of the distribution section as a reader sees it: the labels under its axis from left to right
-// (a range's two lines joined), and its bars' titles, with the figure above each bar.
+// (a range's two lines joined), and its bars' titles, with the figure above each bar; the titles of the bars
+// drawn as grouped (outlined), and the x of the dashed line that parts them from the others.
 struct DistributionChart
 {
     QStringList axisLabels;
     QStringList barTitles;
     QStringList valueLabels;
+    QStringList groupedTitles;
+    double separatorX = -1;
+    std::map<QString, double> barX; // each bar's left edge by its title
 };
 
 DistributionChart distributionChart(const QByteArray &page)
@@ -339,7 +359,8 @@ DistributionChart distributionChart(const QByteArray &page)
     double axisY = -1;
     std::map<double, QString> byX; // labels under the axis by their x
     QString element;
-    double textX = 0, textY = 0;
+    double textX = 0, textY = 0, rectX = 0;
+    bool grouped = false;
     while (!xml.atEnd()) {
         xml.readNext();
         const QXmlStreamAttributes a = xml.attributes();
@@ -349,6 +370,12 @@ DistributionChart distributionChart(const QByteArray &page)
             continue;
         if (xml.isStartElement()) {
             element = xml.name().toString();
+            if (element == u"rect" && a.value(QLatin1String("role")) == u"img") {
+                grouped = a.value(QLatin1String("class")) == u"b g";
+                rectX = a.value(QLatin1String("x")).toDouble();
+            }
+            if (element == u"line" && a.value(QLatin1String("class")) == u"sep")
+                chart.separatorX = a.value(QLatin1String("x1")).toDouble();
             // The first grid line is the one of 0, the base of the bars.
             if (element == u"line" && a.value(QLatin1String("class")) == u"gl" && axisY < 0)
                 axisY = a.value(QLatin1String("y1")).toDouble();
@@ -360,6 +387,9 @@ DistributionChart distributionChart(const QByteArray &page)
             }
         } else if (xml.isCharacters() && element == u"title") {
             chart.barTitles.append(xml.text().toString());
+            chart.barX[chart.barTitles.back()] = rectX;
+            if (grouped)
+                chart.groupedTitles.append(xml.text().toString());
         } else if (xml.isCharacters() && element == u"text") {
             // The value axis stands left of every bar; the figures above the bars and the labels below.
             if (textX > 70 && textY > axisY)
@@ -381,6 +411,7 @@ struct DistributionCase
     QStringList distribution;
     QStringList axisLabels;
     QStringList barTitles;
+    QStringList groupedTitles = {};
 };
 FUNDTAGE_PRINT_CASE_BY_NAME(DistributionCase)
 
@@ -398,6 +429,13 @@ TEST_P(HtmlReportDistribution, DrawsTheCountsAsAScale)
     EXPECT_EQ(chart.axisLabels, GetParam().axisLabels);
     EXPECT_EQ(chart.barTitles, GetParam().barTitles);
     EXPECT_EQ(chart.valueLabels.size(), chart.barTitles.size()) << "a bar without its figure";
+    // The ranges stand apart: outlined, right of a dashed line that is right of every single count's bar.
+    EXPECT_EQ(chart.groupedTitles, GetParam().groupedTitles);
+    ASSERT_EQ(chart.separatorX >= 0, !GetParam().groupedTitles.isEmpty());
+    if (chart.separatorX >= 0) {
+        for (const auto &[title, x] : chart.barX)
+            EXPECT_EQ(x > chart.separatorX, GetParam().groupedTitles.contains(title)) << title.toStdString();
+    }
 }
 
 // 163 counts from 1 to 1788, one day each but 40 days of one find.
@@ -443,6 +481,9 @@ INSTANTIATE_TEST_SUITE_P(
                           u"7 Funde an einem Tag: 1 Tag"_qs, u"8 Funde an einem Tag: 1 Tag"_qs,
                           u"9 Funde an einem Tag: 1 Tag"_qs, u"10 Funde an einem Tag: 1 Tag"_qs,
                           u"11–20 Funde an einem Tag: 10 Tage"_qs, u"21–50 Funde an einem Tag: 30 Tage"_qs,
+                          u"51–100 Funde an einem Tag: 50 Tage"_qs, u"101–500 Funde an einem Tag: 62 Tage"_qs,
+                          u"1.001–1.999 Funde an einem Tag: 1 Tag"_qs},
+                         {u"11–20 Funde an einem Tag: 10 Tage"_qs, u"21–50 Funde an einem Tag: 30 Tage"_qs,
                           u"51–100 Funde an einem Tag: 50 Tage"_qs, u"101–500 Funde an einem Tag: 62 Tage"_qs,
                           u"1.001–1.999 Funde an einem Tag: 1 Tag"_qs}}),
     CaseName());
@@ -631,7 +672,7 @@ TEST(HtmlReportStyle, WideTablesScrollInTheirSection)
 
 } // namespace
 
-// ---- Markup: German dates, isolated names
+// ---- Markup: German dates, isolated names, German cache types and containers
 
 struct MarkupCase
 {
@@ -665,6 +706,13 @@ const MarkupCase kMarkupCases[] = {
     {"NumbersLikeNoDateKept", pageDates(u"12024-04-021 und 2024-13"_qs), u"12024-04-021 und 2024-13"_qs},
     {"OverrideEndsWithTheName", nameText(u"\u202eGC<1>"_qs), u"<bdi>\u202eGC&lt;1&gt;</bdi>"_qs},
     {"OverrideEndsWithTheNameInATitle", isolatedText(u"\u202eTyp"_qs), u"\u2068\u202eTyp\u2069"_qs},
+    {"TypeInGerman", cacheTypeInGerman(u"Traditional Cache"_qs), u"Traditioneller Cache"_qs},
+    {"TypeOfAnOlderExport", cacheTypeInGerman(u"Groundspeak Lost and Found Celebration"_qs),
+     u"Lost-and-Found-Event"_qs},
+    {"TypeCaseIgnored", cacheTypeInGerman(u"unknown cache"_qs), u"Mystery-Cache"_qs},
+    {"UnknownTypeAsWritten", cacheTypeInGerman(u"Wunder Cache"_qs), u"Wunder Cache"_qs},
+    {"ContainerInGerman", containerInGerman(u"Not chosen"_qs), u"Nicht gewählt"_qs},
+    {"ContainerNotATypeName", containerInGerman(u"Virtual Cache"_qs), u"Virtual Cache"_qs},
 };
 
 INSTANTIATE_TEST_SUITE_P(Markup, MarkupTest, ::testing::ValuesIn(kMarkupCases), CaseName());

@@ -40,6 +40,25 @@
     var iso = document.body.innerText.match(/\b\d{4}-\d{2}-\d{2}\b/);
     if (iso)
         fault('a date as ' + iso[0]);
+    // Months too ("Mai 2000", not "2000-05"), where no name from the file stands: the glance and the
+    // challenges' lists.
+    document.querySelectorAll('#ueberblick, #herausforderungen p.note').forEach(function (e) {
+        var month = e.innerText.match(/\b\d{4}-\d{2}\b/);
+        if (month)
+            fault('a month as ' + month[0]);
+    });
+    // Types, containers, countries and states in German: the export's English names only in the titles.
+    var english = ['Traditional Cache', 'Multi-cache', 'Unknown Cache', 'Event Cache', 'Virtual Cache', 'Micro',
+                   'Small', 'Regular', 'Large', 'Not chosen', 'Other', 'Germany', 'Austria', 'Switzerland',
+                   'Netherlands', 'Denmark', 'Bavaria'];
+    document.querySelectorAll('#cachetypen text, #behaelter text, #laender th, #laender td, ' +
+                              '#herausforderungen p.note span').forEach(function (e) {
+        var shown = Array.prototype.filter.call(e.childNodes, function (n) {
+            return n.nodeType === 3 || n.tagName === 'BDI';
+        }).map(function (n) { return n.textContent.replace(/[\u2068\u2069]/g, ''); }).join('');
+        if (english.indexOf(shown) >= 0)
+            fault('"' + shown + '" shown in English');
+    });
     var bottom = 0;
     sections.forEach(function (s) {
         var section = document.getElementById(s[0]);
@@ -97,15 +116,17 @@
             fault('"' + e.textContent + '" broken across lines or columns');
     });
 
-    // The grids shaded: the D/T table's 81 squares and the hidden months in more than one colour where
-    // their finds differ, and a month without finds unlike one with.
+    // The grids shaded: the D/T table's 81 squares (none, and "keine" in their place, for an export without
+    // ratings) and the hidden months in more than one colour where their finds differ, and a month without
+    // finds unlike one with.
     function colours(cells) {
         var seen = {};
         cells.forEach(function (c) { seen[getComputedStyle(c).backgroundColor] = true; });
         return Object.keys(seen);
     }
     var dt = Array.prototype.slice.call(document.querySelectorAll('#dt td'));
-    if (dt.length !== 81)
+    var dtNone = !document.querySelector('#dt table') && /keine/.test(document.querySelector('#dt').textContent);
+    if (dt.length !== (dtNone ? 0 : 81))
         fault('dt: ' + dt.length + ' squares');
     var dtCounts = {};
     dt.forEach(function (c) { dtCounts[c.textContent] = true; });
@@ -128,9 +149,13 @@
         fault('herausforderungen: ' + challenges + ' challenges, ' + challengeBars + ' bars');
 
     // The maps drawn: each some 300 px wide at least, land in a colour unlike the sea, every find's dot or
-    // density square inside its map, and on the world map the countries with finds unlike those without.
+    // density square inside its map, and on the world map the countries with finds unlike those without. An
+    // export without countries has no world map but "keine" in its place.
     var maps = document.querySelectorAll('#karten svg.map');
-    if (maps.length < 2)
+    var world = document.querySelector('#karten svg.map[aria-label^="Weltkarte"]');
+    if (!world && !/Welt\s*keine/.test(document.querySelector('#karten').textContent))
+        fault('karten: neither a world map nor "keine"');
+    if (maps.length < (world ? 2 : 1))
         fault('karten: ' + maps.length + ' maps');
     maps.forEach(function (svg) {
         var where = 'karten ' + svg.getAttribute('aria-label');
@@ -152,9 +177,8 @@
         var t = p.querySelector('title');
         return t && t.textContent.indexOf('keine Funde') < 0;
     });
-    var world = document.querySelector('#karten svg.map');
     var named = world && /Funde in (\d+)/.exec(world.getAttribute('aria-label'));
-    if (!named || shaded.length < +named[1])
+    if (world && (!named || shaded.length < +named[1]))
         fault('karten: ' + shaded.length + ' countries shaded, the world map names ' + (named ? named[1] : 'none'));
     else if (shaded.length && getComputedStyle(shaded[0]).fill ===
              getComputedStyle(document.querySelector('#karten .land path.h0')).fill)

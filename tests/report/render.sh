@@ -93,6 +93,9 @@ if [ -n "$makeExport" ]; then
     "$cli" --html "$work/generated.html" "$work/generated.gpx" >/dev/null || fail "generated export: exit $?"
     probe generated-light "$work/generated.html"
     probe generated-dark "$work/generated.html" --force-dark-mode
+    # Its caches have ratings and countries: the probe saw the D/T grid and the world map, not "keine".
+    grep -q 'class="months dt"' "$work/generated.html" || fail "generated: no D/T grid"
+    grep -q 'aria-label="Weltkarte' "$work/generated.html" || fail "generated: no world map"
     # The hidden months of 2,000 finds leave more than the 24 listed missing.
     sed 's/<[^>]*>//g' "$work/generated-light.dom" | grep -q 'Es fehlen: [A-Za-zä0-9, .-]* und [0-9.]* weitere' ||
         fail "generated: no list of missing hidden months ending in \"und N weitere\""

@@ -1906,7 +1906,7 @@ private slots:
         QVERIFY(html.contains(u"Die besten Kandidaten"_s));
         QVERIFY(html.contains(
             u"<a href=\"https://coord.info/GCZZ1\" target=\"_blank\" rel=\"noopener noreferrer\">"
-            u"GCZZ1</a> Zeche (Wherigo Cache, D5/T5)"_s));
+            u"GCZZ1</a> Zeche (Wherigo-Cache, D5/T5)"_s));
     }
 
     // The real save dialog, its suggestion accepted as it stands: the page lands beside the analysed file.
