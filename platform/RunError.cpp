@@ -96,6 +96,11 @@ RunError RunError::archiveWithout(const QString &path, const QStringList &names,
                         .arg(file, QString::number(members), held));
 }
 
+RunError RunError::zipUnavailable(const QString &reason)
+{
+    return RunError(QStringLiteral("ZIP-Archive lassen sich nicht lesen: %1.").arg(reason));
+}
+
 RunError RunError::tooManyLines(const QString &path, qsizetype most)
 {
     return RunError(QStringLiteral("Die Datei „%1“ hat mehr als %2 Zeilen, mehr als sich zählen lassen, "

@@ -34,6 +34,8 @@ public:
     // The member is packed with a method that cannot be unpacked here (`method` as libarchive names it).
     static RunError archiveUnsupported(const QString &path, const QString &member, const QString &method);
     static RunError archiveWithout(const QString &path, const QStringList &names, qsizetype members);
+    // No ZIP archive can be read, since what reads them is missing or cannot be loaded (`reason`).
+    static RunError zipUnavailable(const QString &reason);
     // The file has more lines than LineCount, a 32-bit number, can count (`most`).
     static RunError tooManyLines(const QString &path, qsizetype most);
     // The load was ended from outside before the file was read to its end (the window closing).

@@ -1,13 +1,21 @@
 #include "ZipMember.h"
 
 #include "ByteSource.h"
+#include "FileName.h"
 #include "RunError.h"
+#include "ZipMemberModule.h"
 
+#include <QDir>        // for QDir
+#include <QFile>       // for QFile
+#include <QFileInfo>   // for QFileInfo
+#include <QLibrary>    // for QLibrary
+#include <QMutex>      // for QMutex
 #include <QString>     // for QString
 #include <QStringList> // for QStringList
 
-#include <archive.h>
-#include <archive_entry.h>
+#if !defined(Q_OS_LINUX)
+#include <QCoreApplication> // for QCoreApplication
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +27,59 @@
 #include <new>
 
 namespace {
+
+// The module with libarchive's functions, loaded when the first archive is read.
+struct ZipModule
+{
+    QMutex mutex;
+    QString file; // empty: the installed one, beside the programs
+    const ZipMemberFunctions *functions = nullptr;
+};
+
+ZipModule &zipModule()
+{
+    static ZipModule module;
+    return module;
+}
+
+QString programFolder()
+{
+#if defined(Q_OS_LINUX)
+    // The fuzz targets have no application object; the system names every program's file here.
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+#else
+    return QCoreApplication::applicationDirPath();
+#endif
+}
+
+// The module is looked for at one place only, fixed relative to the program's own file (FUNDTAGE_ZIP_MODULE,
+// from the build): never in the current folder or a folder the environment names, which would run whatever
+// code lies there inside the program.
+const ZipMemberFunctions &zipFunctions()
+{
+    ZipModule &module = zipModule();
+    const QMutexLocker lock(&module.mutex);
+    if (module.functions)
+        return *module.functions;
+    const QString file = module.file.isEmpty()
+                             ? QDir::cleanPath(programFolder() + u'/' + QStringLiteral(FUNDTAGE_ZIP_MODULE))
+                             : module.file;
+    const QString named = QStringLiteral("das Modul „%1“, das sie entpackt, ").arg(shownFileName(file));
+    if (!QFileInfo::exists(file))
+        throw RunError::zipUnavailable(named + QStringLiteral("fehlt; das Programm ist nicht vollständig "
+                                                              "installiert"));
+    // Stays loaded for the rest of the process: QLibrary's destructor does not unload it.
+    QLibrary library(file);
+    if (!library.load())
+        throw RunError::zipUnavailable(named + QStringLiteral("lässt sich nicht laden: ") +
+                                       library.errorString());
+    const auto entry = reinterpret_cast<ZipMemberEntry>(library.resolve(FUNDTAGE_ZIP_MEMBER_ENTRY));
+    module.functions = entry ? entry() : nullptr;
+    if (!module.functions)
+        throw RunError::zipUnavailable(named +
+                                       QStringLiteral("gehört zu einer anderen Version des Programms"));
+    return *module.functions;
+}
 
 // libarchive pulls the archive's bytes through this: first those the loader has already read, then the rest.
 struct Feed
@@ -104,13 +165,15 @@ QString damageReason(const QByteArray &why)
     return QString();
 }
 
-RunError damaged(archive *a, const Feed &feed, const QString &path, const QString &member = QString())
+RunError damaged(const ZipMemberFunctions &zip, archive *a, const Feed &feed, const QString &path,
+                 const QString &member = QString())
 {
     if (feed.failure)
         std::rethrow_exception(feed.failure);
-    if (archive_errno(a) == ENOMEM)
+    if (zip.error_number(a) == ENOMEM)
         throw std::bad_alloc();
-    const QByteArray why(archive_error_string(a) ? archive_error_string(a) : "");
+    const char *text = zip.error_string(a);
+    const QByteArray why(text ? text : "");
     // "Unsupported ZIP compression method (9: deflation-64-bit)": nothing is damaged, the method is unknown.
     const QByteArray unsupported("Unsupported ZIP compression method (");
     if (why.startsWith(unsupported) && !member.isNull()) {
@@ -127,19 +190,21 @@ RunError damaged(archive *a, const Feed &feed, const QString &path, const QStrin
 class MemberSource : public ByteSource
 {
 public:
-    MemberSource(archive *a, const Feed &feed, const QString &path, const QString &name)
-        : m_archive(a), m_feed(feed), m_path(path), m_name(name)
+    MemberSource(const ZipMemberFunctions &zip, archive *a, const Feed &feed, const QString &path,
+                 const QString &name)
+        : m_zip(zip), m_archive(a), m_feed(feed), m_path(path), m_name(name)
     {
     }
     qsizetype read(char *buffer, qsizetype size) override
     {
-        const la_ssize_t got = archive_read_data(m_archive, buffer, size_t(size));
+        const la_ssize_t got = m_zip.read_data(m_archive, buffer, size_t(size));
         if (got < 0)
-            throw damaged(m_archive, m_feed, m_path, m_name);
+            throw damaged(m_zip, m_archive, m_feed, m_path, m_name);
         return qsizetype(got);
     }
 
 private:
+    const ZipMemberFunctions &m_zip;
     archive *m_archive;
     const Feed &m_feed;
     const QString &m_path;
@@ -307,7 +372,8 @@ bool isReadFromItsEnd(QByteArrayView prefix)
 void readZipMember(ByteSource &source, const QByteArray &prefix, const QString &path,
                    const std::function<void(ByteSource &member)> &consume)
 {
-    const std::unique_ptr<archive, int (*)(archive *)> a(archive_read_new(), archive_read_free);
+    const ZipMemberFunctions &zip = zipFunctions();
+    const std::unique_ptr<archive, int (*)(archive *)> a(zip.read_new(), zip.read_free);
     if (!a)
         throw std::bad_alloc();
     // The archive is read as unzip lists it: its members, their names and their types from the central
@@ -315,7 +381,7 @@ void readZipMember(ByteSource &source, const QByteArray &prefix, const QString &
     // alone, which the reader for files does not take; the reader front to back finds that it is empty.
     Feed feed{source, prefix, QByteArray(64 * 1024, Qt::Uninitialized), false, nullptr};
     if (!isReadFromItsEnd(prefix)) {
-        archive_read_support_format_zip_streamable(a.get());
+        zip.support_format_zip_streamable(a.get());
     } else {
         // libarchive looks for the end record in the archive's last 16 KiB only, so that a comment longer
         // than that after it (it may have 65,535 bytes) made a sound archive look cut: it is shown the
@@ -324,36 +390,44 @@ void readZipMember(ByteSource &source, const QByteArray &prefix, const QString &
         feed.at = prefix.size();
         if (source.seek(feed.at, SEEK_SET) != feed.at)
             throw RunError::archiveDamaged(path, cutShort());
-        archive_read_support_format_zip_seekable(a.get());
-        archive_read_set_seek_callback(a.get(), seekCallback);
+        zip.support_format_zip_seekable(a.get());
+        zip.set_seek_callback(a.get(), seekCallback);
     }
-    archive_read_set_callback_data(a.get(), &feed);
-    archive_read_set_read_callback(a.get(), readCallback);
-    if (archive_read_open1(a.get()) != ARCHIVE_OK)
-        throw damaged(a.get(), feed, path);
+    zip.set_callback_data(a.get(), &feed);
+    zip.set_read_callback(a.get(), readCallback);
+    if (zip.open1(a.get()) != ARCHIVE_OK)
+        throw damaged(zip, a.get(), feed, path);
 
     QStringList names, members;
     for (;;) {
         archive_entry *entry = nullptr;
-        const int status = archive_read_next_header(a.get(), &entry);
+        const int status = zip.next_header(a.get(), &entry);
         if (status == ARCHIVE_EOF)
             break;
         if (status < ARCHIVE_WARN)
-            throw damaged(a.get(), feed, path);
-        const char *utf8 = archive_entry_pathname_utf8(entry);
-        const char *raw = archive_entry_pathname(entry);
+            throw damaged(zip, a.get(), feed, path);
+        const char *utf8 = zip.entry_pathname_utf8(entry);
+        const char *raw = zip.entry_pathname(entry);
         const QString name = utf8 ? QString::fromUtf8(utf8) : QString::fromLocal8Bit(raw ? raw : "");
         names.append(name);
-        if (archive_entry_filetype(entry) != AE_IFREG || !isFindsMember(name))
+        if (zip.entry_filetype(entry) != AE_IFREG || !isFindsMember(name))
             continue;
         members.append(name);
         if (members.size() > 1)
             continue; // the names are still gathered for the message
-        if (archive_entry_is_encrypted(entry))
+        if (zip.entry_is_encrypted(entry))
             throw RunError::archiveEncrypted(path, name);
-        MemberSource member(a.get(), feed, path, name);
+        MemberSource member(zip, a.get(), feed, path, name);
         consume(member);
     }
     if (members.size() != 1)
         throw RunError::archiveWithout(path, names, members.size());
+}
+
+void useZipMemberModule(const QString &file)
+{
+    ZipModule &module = zipModule();
+    const QMutexLocker lock(&module.mutex);
+    module.file = file;
+    module.functions = nullptr;
 }

@@ -20,3 +20,10 @@ bool isReadFromItsEnd(QByteArrayView prefix);
 // first, whose result the caller then drops.
 void readZipMember(ByteSource &source, const QByteArray &prefix, const QString &path,
                    const std::function<void(ByteSource &member)> &consume);
+
+// The archive is read with libarchive's functions from the module fundtage-zip, which is loaded when the
+// first archive is read (and throws the run's error that ZIP archives cannot be read when it is missing or
+// will not load). Installed, it lies at a fixed path relative to the program's file; a program of the build
+// whose folder is not where an installed program's is (the tests, the benchmark, the fuzz targets) names the
+// module's file here, before its first archive. A file named anew is loaded anew at the next archive.
+void useZipMemberModule(const QString &file);

@@ -36,7 +36,7 @@ for m in "${modes[@]}"; do
     log="build-fuzz/fuzz-$m-$(date -u +%Y%m%dT%H%M%SZ).log"
     echo "Fuzzen ($m) für $per_mode s; Protokoll: $log" >&2
     status=0
-    "build-fuzz/tests/fuzz/fundtage_fuzz_$m" -max_total_time="$per_mode" -timeout=10 -max_len=8192 \
+    "build-fuzz/tests/fundtage_fuzz_$m" -max_total_time="$per_mode" -timeout=10 -max_len=8192 \
         -dict=tests/fuzz/gpx.dict -print_final_stats=1 -artifact_prefix="build-fuzz/findings-$m/" \
         "build-fuzz/corpus-$m" tests/fuzz/corpus >"$log" 2>&1 || status=$?
     grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log" | sed "s/^/$m: /" >&2 || true

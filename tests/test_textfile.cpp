@@ -7,6 +7,7 @@
 #include "platform/ReadAhead.h"
 #include "platform/RunError.h"
 #include "platform/TextFile.h"
+#include "platform/ZipMember.h"
 
 #include <QDir>          // for QDir
 #include <QFile>         // for QFile
@@ -623,6 +624,56 @@ INSTANTIATE_TEST_SUITE_P(
                       SpoolCase{"no_room_left", "", 1 << 20, "nicht genug Platz frei"},
                       SpoolCase{"folder_missing", "fehlt", RLIM_INFINITY,
                                 "/fehlt“ zwischengespeichert, doch diesen Ordner gibt es nicht"}),
+    CaseName());
+
+// libarchive's functions come from the module fundtage-zip, loaded when the first archive is read. A module
+// that is missing, is no library or lacks the entry of this version ends the run with a message that names
+// it; the next archive, with the module where it belongs, is read all the same.
+struct ZipModuleCase
+{
+    const char *name;
+    QString module;     // the file named as the module
+    const char *reason; // what the message says after naming the module
+};
+FUNDTAGE_PRINT_CASE_BY_NAME(ZipModuleCase)
+
+class ZipModuleTest : public ::testing::TestWithParam<ZipModuleCase>
+{
+};
+
+TEST_P(ZipModuleTest, RefusesEveryArchiveUntilTheModuleIsBack)
+{
+    struct InstalledModuleAgain
+    {
+        ~InstalledModuleAgain() { useZipMemberModule(QString()); }
+    } installedAgain;
+    const QByteArray gpx = gpx::bytes(gpx::header() << gpx::log(u"2024-05-01T10:00:00Z"_qs));
+    const TempFile file(zipArchive({{u"funde.gpx"_qs, gpx}}));
+    useZipMemberModule(GetParam().module);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            ExportLines::load(file.path());
+            ADD_FAILURE() << "read without its module";
+        } catch (const RunError &e) {
+            EXPECT_TRUE(e.message().startsWith(u"ZIP-Archive lassen sich nicht lesen: das Modul „"_qs +
+                                               QDir::toNativeSeparators(GetParam().module) +
+                                               u"“, das sie entpackt, "_qs +
+                                               QString::fromUtf8(GetParam().reason)))
+                << e.what();
+        }
+    }
+    useZipMemberModule(QString());
+    EXPECT_EQ(passed(ExportLines::load(file.path())), passed(ExportLines::fromBytes(gpx)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ZipModuleTest,
+    ::testing::Values(ZipModuleCase{"missing", QStringLiteral(FUNDTAGE_TEST_DATA "/fehlt/fundtage-zip.so"),
+                                    "fehlt; das Programm ist nicht vollständig installiert."},
+                      ZipModuleCase{"no_library", QStringLiteral(FUNDTAGE_TEST_DATA "/finds.gpx"),
+                                    "lässt sich nicht laden: "},
+                      ZipModuleCase{"library_without_the_entry", QStringLiteral(FUNDTAGE_OTHER_LIBRARY),
+                                    "gehört zu einer anderen Version des Programms."}),
     CaseName());
 
 TEST(TextFileLoad, NamesTheFileAndTheReason)

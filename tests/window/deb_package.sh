@@ -95,7 +95,8 @@ for file in ./usr/bin/fundtage ./usr/bin/fundtage-cli ./usr/share/applications/f
     ./usr/share/man/man1/fundtage.1.gz ./usr/share/man/man1/fundtage-cli.1.gz \
     ./usr/share/man/de/man1/fundtage.1.gz ./usr/share/man/de/man1/fundtage-cli.1.gz \
     ./usr/share/bash-completion/completions/fundtage ./usr/share/bash-completion/completions/fundtage-cli \
-    ./usr/share/doc/fundtage/copyright ./usr/share/doc/fundtage/changelog.Debian.gz; do
+    ./usr/share/doc/fundtage/copyright ./usr/share/doc/fundtage/changelog.Debian.gz \
+    "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/fundtage/fundtage-zip.so"; do
     grep -qx "$file" <<<"$contents" || fail "$file fehlt im Paket"
 done
 metainfo=$(grep -x '\./usr/share/metainfo/.*\.metainfo\.xml' <<<"$contents") || fail "keine AppStream-Datei"
@@ -107,6 +108,10 @@ dpkg -x "$deb" "$root"
 json=$(LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 "$root/usr/bin/fundtage-cli" --json - <"$src/tests/data/finds.gpx") ||
     fail "fundtage-cli --json"
 [ "$json" = "$(cat "$src/tests/cli/standard-input.jsonl")" ] || fail "fundtage-cli --json: $json"
+# The same export as a ZIP archive: read through the package's own ZIP module, found beside the programs.
+json=$(LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 "$root/usr/bin/fundtage-cli" --json - <"$src/tests/data/finds.zip") ||
+    fail "fundtage-cli --json (ZIP): $json"
+[ "$json" = "$(cat "$src/tests/cli/standard-input.jsonl")" ] || fail "fundtage-cli --json (ZIP): $json"
 
 for page in man1/fundtage.1.gz man1/fundtage-cli.1.gz de/man1/fundtage.1.gz de/man1/fundtage-cli.1.gz; do
     whatis=$(lexgrog "$root/usr/share/man/$page") || fail "$page: kein NAME-Abschnitt, den man-db liest"

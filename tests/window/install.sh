@@ -13,6 +13,10 @@ fail() {
     exit 1
 }
 [ -x "$dest/bin/fundtage" ] || fail "bin/fundtage fehlt"
+# The installed CLI reads an archive through the installed ZIP module, which it finds relative to its own file.
+json=$(LC_ALL=C.UTF-8 "$dest/bin/fundtage-cli" --json "$(dirname "$0")/../data/finds.zip") ||
+    fail "bin/fundtage-cli liest kein ZIP-Archiv: $json"
+[[ $json == *'"error":null,'*'"findCount":"6"'* ]] || fail "bin/fundtage-cli, ZIP-Archiv: $json"
 desktop=$dest/share/applications/fundtage.desktop
 [ -f "$desktop" ] || fail "fundtage.desktop fehlt"
 grep -qx 'Exec=fundtage %f' "$desktop" || fail "Exec nicht „fundtage %f“: $(grep Exec "$desktop")"

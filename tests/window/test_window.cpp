@@ -14,6 +14,7 @@
 #include "platform/FileName.h"
 #include "platform/RunError.h"
 #include "platform/TStringList.h"
+#include "platform/ZipMember.h"
 #include "tests/GpxFixture.h"
 
 #include <QAbstractButton>       // for QAbstractButton
@@ -744,6 +745,30 @@ private slots:
         QVERIFY(w.action("FileOpen1")->isEnabled());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         w.open(fixture("finds.gpx"));
+        QCOMPARE(w.label("lblAnz")->text(), QStringLiteral("6"));
+        QCOMPARE(w.errors.size(), 1);
+    }
+
+    // Without its ZIP module the window reads no archive: it says why, as for any failed run, shows nothing
+    // of the archive and stays usable; with the module back the same archive is read.
+    void zipModuleMissing()
+    {
+        Window w;
+        useZipMemberModule(m_dir.filePath(u"fehlt/fundtage-zip.so"_s));
+        w.open(fixture("finds.zip"));
+        useZipMemberModule(QString());
+        QCOMPARE(w.errors.size(), 1);
+        QVERIFY2(w.errors[0].text.startsWith(u"ZIP-Archive lassen sich nicht lesen: das Modul „"_s),
+                 qPrintable(w.errors[0].text));
+        QVERIFY(w.errors[0].errorIcon);
+        QCOMPARE(w.label("lblAnzZeilen")->text(), u"0"_s);
+        for (const char *name : {"lblPQ", "lblFinder", "lblAnz", "lblTage"})
+            QVERIFY2(w.label(name)->text().isEmpty(), name);
+        for (Pane pane : kPanes)
+            QVERIFY2(w.pane(pane)->toPlainText().isEmpty(), qPrintable(paneName(pane)));
+
+        QVERIFY(w.action("FileOpen1")->isEnabled());
+        w.open(fixture("finds.zip"));
         QCOMPARE(w.label("lblAnz")->text(), QStringLiteral("6"));
         QCOMPARE(w.errors.size(), 1);
     }
