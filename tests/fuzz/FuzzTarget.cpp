@@ -74,8 +74,9 @@ struct Shown
 // The entries' names as the central directory lists them, read here byte by byte from the end record on
 // (libarchive's readers give the local headers' names); nullopt when the central directory does not hold
 // together (its entries do not fill it, or their number is not the end record's), an empty optional list
-// never. Zip64 archives, whose numbers stand elsewhere, and archives with a comment leave the question open:
-// `open` is set and nothing is judged.
+// never. A Zip64 archive's numbers are taken from its Zip64 end record, which the locator in front of the end
+// record points to. Archives with a comment, and Zip64 archives whose locator or record is not where it
+// should be, leave the question open: `open` is set and nothing is judged.
 std::optional<QStringList> centralNames(const QByteArray &zip, bool &open)
 {
     open = false;
@@ -83,29 +84,41 @@ std::optional<QStringList> centralNames(const QByteArray &zip, bool &open)
         return unsigned(quint8(zip[at])) | unsigned(quint8(zip[at + 1])) << 8;
     };
     const auto u32 = [&](qsizetype at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    const auto u64 = [&](qsizetype at) { return quint64(u32(at)) | quint64(u32(at + 4)) << 32; };
     const qsizetype end = zip.size() - 22;
     if (end < 0 || !zip.mid(end).startsWith("PK\x05\x06") || u16(end + 20) != 0) {
         open = true;
         return std::nullopt;
     }
-    const unsigned count = u16(end + 10);
-    const quint32 size = u32(end + 12), offset = u32(end + 16);
+    quint64 count = u16(end + 10), size = u32(end + 12), offset = u32(end + 16);
+    qsizetype directoryEnd = end;
     if (count == 0xFFFF || size == 0xFFFFFFFF || offset == 0xFFFFFFFF) {
-        open = true;
-        return std::nullopt;
+        const qsizetype locator = end - 20;
+        const quint64 record = locator >= 0 ? u64(locator + 8) : 0;
+        if (locator < 0 || !zip.mid(locator).startsWith("PK\x06\x07") || record + 56 > quint64(locator) ||
+            !zip.mid(qsizetype(record)).startsWith("PK\x06\x06")) {
+            open = true;
+            return std::nullopt;
+        }
+        const auto at = qsizetype(record);
+        count = u64(at + 32);
+        size = u64(at + 40);
+        offset = u64(at + 48);
+        directoryEnd = at;
     }
-    if (qint64(offset) + size > end)
+    if (offset > quint64(directoryEnd) || size > quint64(directoryEnd) - offset)
         return std::nullopt;
     QStringList names;
-    qsizetype at = offset;
-    while (at < qsizetype(offset + size)) {
-        if (at + 46 > qsizetype(offset + size) || !zip.mid(at, 4).startsWith("PK\x01\x02"))
+    qsizetype at = qsizetype(offset);
+    const auto stop = qsizetype(offset + size);
+    while (at < stop) {
+        if (at + 46 > stop || !zip.mid(at, 4).startsWith("PK\x01\x02"))
             return std::nullopt;
         const qsizetype nameLength = u16(at + 28), extra = u16(at + 30), comment = u16(at + 32);
         names.append(QString::fromUtf8(zip.mid(at + 46, nameLength)));
         at += 46 + nameLength + extra + comment;
     }
-    if (at != qsizetype(offset + size) || names.size() != qsizetype(count))
+    if (at != stop || quint64(names.size()) != count)
         return std::nullopt;
     return names;
 }
