@@ -116,6 +116,18 @@
             fault('"' + e.textContent + '" broken across lines or columns');
     });
 
+    // The contents' numbers stand in front of their entries, in the entry's own column: an entry that fills
+    // its column otherwise runs under the numbers of the next one.
+    var entries = Array.prototype.map.call(document.querySelectorAll('#inhalt li'), function (e) {
+        return { b: e.getBoundingClientRect(), text: e.textContent };
+    });
+    entries.forEach(function (a) {
+        entries.forEach(function (o) {
+            if (o.b.left > a.b.left && o.b.top < a.b.bottom && a.b.top < o.b.bottom && o.b.left - a.b.right < 30)
+                fault('contents: "' + a.text + '" runs under the number of "' + o.text + '"');
+        });
+    });
+
     // The grids shaded: the D/T table's 81 squares (none, and "keine" in their place, for an export without
     // ratings) and the hidden months in more than one colour where their finds differ, and a month without
     // finds unlike one with.
