@@ -246,6 +246,10 @@ CacheLines::FoundCache CacheLines::find(qsizetype index) const
 void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
 {
     m_file = file;
+    // What the pass stored is all there will be.
+    m_records.releaseRoom();
+    m_owners.distinct.releaseRoom();
+    m_combinations.releaseRoom();
     // Each date text read once, however many finds have it; none without the cache rule.
     if (!m_finds.empty()) {
         m_days.reserve(dates.size());

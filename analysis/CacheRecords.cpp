@@ -19,7 +19,7 @@ constexpr std::string_view kCodePrefix = "GC";
 // A record's bytes: two numbers of up to five bytes, the hidden day with the ratings in four, the code and
 // the name with up to three length bytes each.
 constexpr qsizetype kLongestRecord = 5 + 5 + 4 + 2 * (3 + kLongestText);
-constexpr qsizetype kBlock = qsizetype(1) << 20;
+constexpr qsizetype kBlock = MemoryBlocks::kHugePage;
 static_assert(kLongestRecord <= kBlock);
 // The hidden day, a Julian day up to the year 9999, takes 23 bits; the ratings, (difficulty + 1) * 10 +
 // terrain + 1, the next seven, and the archived mark one.
@@ -136,8 +136,8 @@ qint32 CacheRecords::add(const Record &r, QByteArrayView code, QByteArrayView na
 char *CacheRecords::newRecord(qsizetype most)
 {
     if (m_blocks.empty() || kBlock - m_blockUsed < most) {
-        // Not made with make_unique, which would clear the block: only the pages written to take memory.
-        m_blocks.emplace_back(new char[size_t(kBlock)]);
+        // The blocks after the first in huge pages (MemoryBlocks).
+        m_blocks.push_back(MemoryBlocks::allocate(kBlock, !m_blocks.empty()));
         m_blockUsed = 0;
     }
     const quint64 at = quint64(m_blocks.size() - 1) * quint64(kBlock) + quint64(m_blockUsed);
@@ -145,6 +145,13 @@ char *CacheRecords::newRecord(qsizetype most)
         m_groupStart.push_back(at);
     m_recordAt.push_back(quint32(at - m_groupStart.back()));
     return m_blocks.back().get() + m_blockUsed;
+}
+
+void CacheRecords::releaseRoom()
+{
+    if (!m_blocks.empty())
+        MemoryBlocks::releaseAfter(m_blocks.back().get(), m_blockUsed, kBlock);
+    m_blockUsed = kBlock;
 }
 
 const char *CacheRecords::at(qint32 cache) const

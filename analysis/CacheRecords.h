@@ -4,8 +4,9 @@
 #include <QByteArrayView> // for QByteArrayView
 #include <QtGlobal>       // for qint32, quint32, quint64
 
+#include "platform/MemoryBlocks.h"
+
 #include <deque>
-#include <memory>
 #include <vector>
 
 // The found caches, one record of bytes each, kept compactly since an export holds a cache per find: the
@@ -35,6 +36,9 @@ public:
     // `whole`, which the text then points into.
     QByteArrayView code(qint32 cache, QByteArray &whole) const;
     QByteArrayView name(qint32 cache, QByteArray &whole) const;
+    // Gives back the room left in the last block, once the records are all in (MemoryBlocks); a record added
+    // after it goes into a new block.
+    void releaseRoom();
 
 private:
     static constexpr qint32 kGroup = 1024;
@@ -46,7 +50,7 @@ private:
     // it is: the records grow without being copied. Where a group of kGroup records begins, in all blocks'
     // bytes; where each record begins after its group's start, which a group of records no longer than a
     // block each keeps within 32 bits.
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<MemoryBlocks::Block> m_blocks;
     qsizetype m_blockUsed = 0;
     std::vector<quint64> m_groupStart;
     std::deque<quint32> m_recordAt;

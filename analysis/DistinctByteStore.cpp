@@ -84,17 +84,25 @@ void DistinctByteStore::grow()
     m_table = std::move(table);
 }
 
+void DistinctByteStore::releaseRoom()
+{
+    if (m_room > 0)
+        MemoryBlocks::releaseAfter(m_free + m_room - kBlock, kBlock - m_room, kBlock);
+    m_room = 0;
+}
+
 // Room for `size` bytes: at the end of the block being filled, or in a new one; a text longer than a block
 // gets a block of its own, and the one being filled stays. The caller moves past what it wrote at m_free.
+// The blocks after the first are in huge pages (MemoryBlocks).
 char *DistinctByteStore::room(qsizetype size)
 {
     if (size > m_room) {
-        // Not made with make_unique, which would clear the block: only the pages written to take memory.
+        const bool huge = !m_blocks.empty();
         if (size > kBlock) {
-            m_blocks.emplace_back(new char[size_t(size)]);
+            m_blocks.push_back(MemoryBlocks::allocate(size, huge));
             return m_blocks.back().get();
         }
-        m_blocks.emplace_back(new char[size_t(kBlock)]);
+        m_blocks.push_back(MemoryBlocks::allocate(kBlock, huge));
         m_free = m_blocks.back().get();
         m_room = kBlock;
     }

@@ -3,7 +3,8 @@
 #include <QByteArrayView> // for QByteArrayView
 #include <QtGlobal>       // for qint32, qsizetype
 
-#include <memory>
+#include "platform/MemoryBlocks.h"
+
 #include <vector>
 
 // Texts kept once each, by number, for lists that may hold a text per cache (a million distinct owners):
@@ -18,14 +19,17 @@ public:
     QByteArrayView text(qint32 index) const;
     // The bytes written into the blocks: every distinct text with its length before it.
     qsizetype storedBytes() const { return m_stored; }
+    // Gives back the room left in the block being filled, once the texts are all in (MemoryBlocks); a text
+    // interned after it goes into a new block.
+    void releaseRoom();
 
 private:
-    static constexpr qsizetype kBlock = qsizetype(1) << 18;
+    static constexpr qsizetype kBlock = MemoryBlocks::kHugePage;
     char *room(qsizetype size);
     void grow();
     size_t slotOf(QByteArrayView text) const;
 
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<MemoryBlocks::Block> m_blocks;
     char *m_free = nullptr;
     qsizetype m_room = 0;
     qsizetype m_stored = 0;

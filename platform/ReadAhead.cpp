@@ -4,48 +4,14 @@
 #include "ByteSource.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <new>
 #include <system_error>
-
-#if defined(Q_OS_LINUX)
-#include <sys/mman.h>
-#endif
 
 namespace {
 
 std::atomic<ReadAhead::Sources> forcedSources{ReadAhead::Sources::RegularFiles};
 
-#if defined(Q_OS_LINUX)
-constexpr size_t kHugePage = size_t(2) << 20;
-#endif
-
 } // namespace
-
-void ReadAhead::Free::operator()(char *bytes) const
-{
-    std::free(bytes);
-}
-
-// The ring in huge pages where the system has them: a few faults for it instead of one every 4 KiB, and
-// fewer misses in the address translation while the system copies into it.
-std::unique_ptr<char[], ReadAhead::Free> ReadAhead::ringOf(qsizetype size)
-{
-    void *bytes = nullptr;
-#if defined(Q_OS_LINUX)
-    if (size_t(size) >= kHugePage) {
-        const size_t rounded = (size_t(size) + kHugePage - 1) / kHugePage * kHugePage;
-        bytes = std::aligned_alloc(kHugePage, rounded);
-        if (bytes)
-            ::madvise(bytes, rounded, MADV_HUGEPAGE);
-    }
-#endif
-    if (!bytes)
-        bytes = std::malloc(size_t(size));
-    if (!bytes)
-        throw std::bad_alloc();
-    return std::unique_ptr<char[], Free>(static_cast<char *>(bytes));
-}
 
 void ReadAhead::force(Sources sources)
 {
@@ -67,7 +33,9 @@ bool ReadAhead::suits(const ByteSource &source)
 
 ReadAhead::ReadAhead(ByteSource &source, qsizetype readSize, const Utf8Check *check, bool findNul)
     : m_source(source), m_readSize(readSize), m_findNul(findNul && !check),
-      m_bytes(ringOf(readSize * kBuffers))
+      // The ring in huge pages where the system has them: a few faults for it instead of one every 4 KiB, and
+      // fewer misses in the address translation while the system copies into it.
+      m_bytes(MemoryBlocks::allocate(readSize * kBuffers, true))
 {
     if (check)
         m_check = *check;

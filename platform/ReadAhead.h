@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MemoryBlocks.h"
 #include "Utf8Check.h"
 
 #include <QtGlobal> // for qsizetype
@@ -57,18 +58,13 @@ private:
         std::exception_ptr error;
     };
 
-    struct Free
-    {
-        void operator()(char *bytes) const;
-    };
-    static std::unique_ptr<char[], Free> ringOf(qsizetype size);
     void run();
 
     ByteSource &m_source;
     const qsizetype m_readSize;
     std::optional<Utf8Check> m_check;
     bool m_findNul;
-    std::unique_ptr<char[], Free> m_bytes;
+    MemoryBlocks::Block m_bytes;
     Slot m_slots[kBuffers];
 
     std::mutex m_mutex;

@@ -712,6 +712,7 @@ struct DistinctCase
 {
     const char *name;
     std::vector<QByteArray> texts; // in the order they are interned
+    qsizetype releaseAt = -1;      // the room given back before this text
 };
 FUNDTAGE_PRINT_CASE_BY_NAME(DistinctCase)
 
@@ -725,13 +726,29 @@ std::vector<QByteArray> manyTwice(int n)
     return texts;
 }
 
+// Texts beyond the first block, into a block of huge pages; then, where the room is given back, some of them
+// again and as many new ones.
+std::vector<QByteArray> acrossBlocks()
+{
+    std::vector<QByteArray> texts;
+    for (int i = 0; i < 300000; ++i)
+        texts.push_back("Besitzer " + QByteArray::number(i < 150000 ? i : i - 50000));
+    return texts;
+}
+
+constexpr qsizetype kLongerThanABlock = MemoryBlocks::kHugePage + 1;
+
 const DistinctCase kDistinctCases[] = {
     {"same_text_in_a_row", {"Germany", "Germany", "Germany"}},
     {"texts_that_come_back_apart", {"Bayern", "Hessen", "Bayern", "Hessen", "Bayern"}},
     {"empty_text_and_one_longer_than_a_block",
-     {"", QByteArray(300000, 'x'), "kurz", QByteArray(300000, 'x'), "", "kurz"}},
+     {"", QByteArray(kLongerThanABlock, 'x'), "kurz", QByteArray(kLongerThanABlock, 'x'), "", "kurz"}},
     {"texts_that_differ_in_the_last_byte_only", {"Small1", "Small2", "Small1", "Small", "Small2"}},
     {"more_texts_than_the_table_first_holds", manyTwice(5000)},
+    {"texts_after_the_room_is_given_back", acrossBlocks(), 150000},
+    {"room_given_back_after_a_text_longer_than_a_block",
+     {"kurz", QByteArray(kLongerThanABlock, 'y'), "lang", "kurz", QByteArray(kLongerThanABlock, 'y')},
+     2},
 };
 
 } // namespace
@@ -745,7 +762,11 @@ TEST_P(DistinctStoreTest, KeepsEachTextOnce)
     DistinctByteStore store;
     std::map<QByteArray, qint32> first;
     qsizetype distinctBytes = 0;
-    for (const QByteArray &text : GetParam().texts) {
+    const std::vector<QByteArray> &texts = GetParam().texts;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (qsizetype(i) == GetParam().releaseAt)
+            store.releaseRoom();
+        const QByteArray &text = texts[i];
         const qint32 number = store.intern(text);
         const auto [at, isNew] = first.try_emplace(text, number);
         if (isNew)
