@@ -247,9 +247,9 @@ void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
 {
     m_file = file;
     // What the pass stored is all there will be.
-    m_records.releaseRoom();
-    m_owners.distinct.releaseRoom();
-    m_combinations.releaseRoom();
+    m_records.releaseSpare();
+    m_owners.distinct.releaseSpare();
+    m_combinations.releaseSpare();
     // Each date text read once, however many finds have it; none without the cache rule.
     if (!m_finds.empty()) {
         m_days.reserve(dates.size());

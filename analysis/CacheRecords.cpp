@@ -147,7 +147,7 @@ char *CacheRecords::newRecord(qsizetype most)
     return m_blocks.back().get() + m_blockUsed;
 }
 
-void CacheRecords::releaseRoom()
+void CacheRecords::releaseSpare()
 {
     if (!m_blocks.empty())
         MemoryBlocks::releaseAfter(m_blocks.back().get(), m_blockUsed, kBlock);

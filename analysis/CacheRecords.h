@@ -38,7 +38,7 @@ public:
     QByteArrayView name(qint32 cache, QByteArray &whole) const;
     // Gives back the room left in the last block, once the records are all in (MemoryBlocks); a record added
     // after it goes into a new block.
-    void releaseRoom();
+    void releaseSpare();
 
 private:
     static constexpr qint32 kGroup = 1024;

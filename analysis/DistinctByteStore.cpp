@@ -3,6 +3,7 @@
 #include <QHashFunctions> // for qHash
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -28,6 +29,26 @@ QByteArrayView textAt(const char *p)
     }
 }
 
+constexpr quint64 kFree = ~quint64(0);
+
+qint32 numberIn(quint64 slot)
+{
+    return qint32(quint32(slot));
+}
+
+quint32 hashIn(quint64 slot)
+{
+    return quint32(slot >> 32);
+}
+
+// A text's slot is its hash's lower bits, as many as the table needs (a table of more than 2^32 slots would
+// hold more texts than their numbers count).
+quint32 hashOf(QByteArrayView text)
+{
+    const size_t hash = qHash(text, size_t(0));
+    return quint32(quint64(hash) >> 32 ^ quint64(hash));
+}
+
 } // namespace
 
 QByteArrayView DistinctByteStore::text(qint32 index) const
@@ -44,9 +65,10 @@ qint32 DistinctByteStore::intern(QByteArrayView text)
     if (2 * (m_at.size() + 1) > m_table.size())
         grow();
     const size_t mask = m_table.size() - 1;
-    for (size_t slot = slotOf(text) & mask;; slot = (slot + 1) & mask) {
-        const qint32 known = m_table[slot];
-        if (known < 0) {
+    const quint32 hash = hashOf(text);
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const quint64 known = m_table[slot];
+        if (known == kFree) {
             char *const at = room(text.size() + 10);
             char *const end = putLength(at, quint64(text.size()));
             if (!text.isEmpty())
@@ -57,38 +79,45 @@ qint32 DistinctByteStore::intern(QByteArrayView text)
                 m_room -= used;
             }
             m_stored += used;
-            m_table[slot] = qint32(m_at.size());
+            m_last = qint32(m_at.size());
+            m_table[slot] = quint64(hash) << 32 | quint32(m_last);
             m_at.push_back(at);
-            return m_last = m_table[slot];
+            return m_last;
         }
-        if (DistinctByteStore::text(known) == text)
-            return m_last = known;
+        if (hashIn(known) == hash && DistinctByteStore::text(numberIn(known)) == text)
+            return m_last = numberIn(known);
     }
 }
 
-size_t DistinctByteStore::slotOf(QByteArrayView text) const
-{
-    return qHash(text, size_t(0));
-}
-
+// The texts' slots found again from the hashes beside their numbers; after releaseSpare() from the texts.
 void DistinctByteStore::grow()
 {
-    std::vector<qint32> table(std::max<size_t>(64, 2 * m_table.size()), -1);
+    std::vector<quint64> table(
+        std::max({size_t(64), 2 * m_table.size(), std::bit_ceil(2 * (m_at.size() + 1))}), kFree);
     const size_t mask = table.size() - 1;
-    for (size_t i = 0; i < m_at.size(); ++i) {
-        size_t slot = slotOf(text(qint32(i))) & mask;
-        while (table[slot] >= 0)
+    const auto place = [&](quint64 known) {
+        size_t slot = hashIn(known) & mask;
+        while (table[slot] != kFree)
             slot = (slot + 1) & mask;
-        table[slot] = qint32(i);
+        table[slot] = known;
+    };
+    if (m_table.empty()) {
+        for (size_t i = 0; i < m_at.size(); ++i)
+            place(quint64(hashOf(text(qint32(i)))) << 32 | quint32(i));
+    }
+    for (const quint64 known : m_table) {
+        if (known != kFree)
+            place(known);
     }
     m_table = std::move(table);
 }
 
-void DistinctByteStore::releaseRoom()
+void DistinctByteStore::releaseSpare()
 {
     if (m_room > 0)
         MemoryBlocks::releaseAfter(m_free + m_room - kBlock, kBlock - m_room, kBlock);
     m_room = 0;
+    m_table = {};
 }
 
 // Room for `size` bytes: at the end of the block being filled, or in a new one; a text longer than a block

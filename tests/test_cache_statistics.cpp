@@ -712,7 +712,7 @@ struct DistinctCase
 {
     const char *name;
     std::vector<QByteArray> texts; // in the order they are interned
-    qsizetype releaseAt = -1;      // the room given back before this text
+    qsizetype releaseAt = -1;      // the spare memory given back before this text
 };
 FUNDTAGE_PRINT_CASE_BY_NAME(DistinctCase)
 
@@ -726,8 +726,8 @@ std::vector<QByteArray> manyTwice(int n)
     return texts;
 }
 
-// Texts beyond the first block, into a block of huge pages; then, where the room is given back, some of them
-// again and as many new ones.
+// Texts beyond the first block, into a block of huge pages; then, where the spare memory is given back, some
+// of them again and as many new ones.
 std::vector<QByteArray> acrossBlocks()
 {
     std::vector<QByteArray> texts;
@@ -745,8 +745,8 @@ const DistinctCase kDistinctCases[] = {
      {"", QByteArray(kLongerThanABlock, 'x'), "kurz", QByteArray(kLongerThanABlock, 'x'), "", "kurz"}},
     {"texts_that_differ_in_the_last_byte_only", {"Small1", "Small2", "Small1", "Small", "Small2"}},
     {"more_texts_than_the_table_first_holds", manyTwice(5000)},
-    {"texts_after_the_room_is_given_back", acrossBlocks(), 150000},
-    {"room_given_back_after_a_text_longer_than_a_block",
+    {"texts_after_the_spare_memory_is_given_back", acrossBlocks(), 150000},
+    {"spare_memory_given_back_after_a_text_longer_than_a_block",
      {"kurz", QByteArray(kLongerThanABlock, 'y'), "lang", "kurz", QByteArray(kLongerThanABlock, 'y')},
      2},
 };
@@ -765,7 +765,7 @@ TEST_P(DistinctStoreTest, KeepsEachTextOnce)
     const std::vector<QByteArray> &texts = GetParam().texts;
     for (size_t i = 0; i < texts.size(); ++i) {
         if (qsizetype(i) == GetParam().releaseAt)
-            store.releaseRoom();
+            store.releaseSpare();
         const QByteArray &text = texts[i];
         const qint32 number = store.intern(text);
         const auto [at, isNew] = first.try_emplace(text, number);
