@@ -72,10 +72,7 @@ TEST(StatisticsText, GroupsThousandsAndNamesFiveTiedDays)
 // controls are escaped.
 TEST(TextReport, WritesALongQueryNameAsItShowsItWhole)
 {
-    const QString filler = u"ab\n\x1B[2J\t\u00F6 "_qs;
-    QString name = filler.repeated(ReportPieces::kPiece / filler.size() + 1);
-    name.truncate(ReportPieces::kPiece - 1);
-    name += u"\U0001F600"_qs + filler.repeated(ReportPieces::kPiece / filler.size() * 2);
+    const QString name = acrossReportPieces(u"ab\n\x1B[2J\t\u00F6 "_qs, u"\U0001F600"_qs);
     ReportView view;
     view.setLabel(RunView::Label::lblPQ, name);
     const QByteArray report = textReport(u"f.gpx"_qs, view, QString()).whole();

@@ -143,16 +143,6 @@ TEST_P(HtmlReportTest, IsWellFormedSelfContainedAndComplete)
         EXPECT_EQ(it.next().captured(), u"http://www.w3.org/2000/svg"_qs);
 }
 
-// A query name longer than a piece of it as the page is written (ReportPieces::kPiece code units), with a
-// pair of surrogates where the first piece would end and markup in every piece.
-QString longQueryName()
-{
-    const QString filler = u"<b>&amp; \"\u00F6\" ' "_qs;
-    QString name = filler.repeated(ReportPieces::kPiece / filler.size() + 1);
-    name.truncate(ReportPieces::kPiece - 1);
-    return name + u"\U0001F600"_qs + filler.repeated(ReportPieces::kPiece / filler.size() * 2);
-}
-
 const PageCase kPageCases[] = {
     {"HostileNamesStayText",
      u"<script>alert(\"x\")</script> & Co"_qs,
@@ -170,7 +160,12 @@ const PageCase kPageCases[] = {
      u"Meine Funde"_qs,
      {u"2019-12-31"_qs, u"2020-02-29"_qs, u"2024-01-01"_qs, u"2024-07-14"_qs},
      {}},
-    {"LongQueryNameWrittenInPieces", u"Hans"_qs, longQueryName(), {u"2024-03-15"_qs}, {}},
+    // Markup in every piece of a query name written in pieces, and a pair of surrogates where one ends.
+    {"LongQueryNameWrittenInPieces",
+     u"Hans"_qs,
+     acrossReportPieces(u"<b>&amp; \"\u00F6\" ' "_qs, u"\U0001F600"_qs),
+     {u"2024-03-15"_qs},
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(HtmlReport, HtmlReportTest, ::testing::ValuesIn(kPageCases), CaseName());

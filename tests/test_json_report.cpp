@@ -50,15 +50,8 @@ QString everyAsciiCodeUnit()
     return text;
 }
 
-// Pieces of the report's texts end after ReportPieces::kPiece code units: `atSeam` there, and escapes,
-// umlauts and ASCII around it over three pieces.
-QString longText(const QString &atSeam)
-{
-    const QString filler = u"a\"\\\n\x01ö-"_qs;
-    QString text = filler.repeated(ReportPieces::kPiece / filler.size() + 1);
-    text.truncate(ReportPieces::kPiece - 1);
-    return text + atSeam + filler.repeated(ReportPieces::kPiece / filler.size() * 2);
-}
+// Escapes, umlauts and ASCII in every piece of a long text.
+const QString kFiller = u"a\"\\\n\x01ö-"_qs;
 
 struct TextCase
 {
@@ -101,8 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"byte_order_mark", u"\uFEFFx"_qs}, TextCase{"every_ascii_code_unit", everyAsciiCodeUnit()},
         // Longer than a piece of the query name as it is written: a pair of surrogates where a piece would
         // end, escapes and other characters in every piece.
-        TextCase{"longer_than_a_piece_with_a_pair_at_the_seam", longText(u"\U0001F600"_qs)},
-        TextCase{"longer_than_a_piece_with_a_lone_surrogate_at_the_seam", longText(QString(QChar(0xD800)))}),
+        TextCase{"longer_than_a_piece_with_a_pair_at_the_seam",
+                 acrossReportPieces(kFiller, u"\U0001F600"_qs)},
+        TextCase{"longer_than_a_piece_with_a_lone_surrogate_at_the_seam",
+                 acrossReportPieces(kFiller, QString(QChar(0xD800)))}),
     CaseName());
 
 TEST(JsonReport, EmptyRunAndStatisticsAsQtWritesThem)

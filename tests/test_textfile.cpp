@@ -142,8 +142,6 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"utf16_pair_kept", B("\xFF\xFE\n\0\n\0\x3D\xD8\x00\xDE"), 3, QStringLiteral("\U0001F600")}),
     CaseName());
 
-// What the scan can reach: the finder line, and of the log starts from position 10 on what their next lines
-// say.
 struct InPlaceCase
 {
     const char *name;
@@ -193,6 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                     B("\xC3\xB6\xE2\x82\xAC\xF0\x9F\x98\x80").repeated(20000)}),
     CaseName());
 
+// What the scan can reach: the finder line, and of the log starts from position 10 on what their next lines
+// say.
 TEST(ExportLinesKeep, WhatTheScanCanReach)
 {
     QStringList lines = gpx::header();
