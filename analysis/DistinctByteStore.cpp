@@ -62,7 +62,9 @@ qint32 DistinctByteStore::intern(QByteArrayView text)
 {
     if (m_last >= 0 && DistinctByteStore::text(m_last) == text)
         return m_last;
-    if (2 * (m_at.size() + 1) > m_table.size())
+    // Filled up to three quarters: with the hashes beside the numbers a slot of another text costs no read of
+    // it, and the table of 300,000 owners stays at 4 MB.
+    if (4 * (m_at.size() + 1) > 3 * m_table.size())
         grow();
     const size_t mask = m_table.size() - 1;
     const quint32 hash = hashOf(text);

@@ -9,7 +9,7 @@
 
 // Texts kept once each, by number, for lists that may hold a text per cache (a million distinct owners):
 // the bytes of each text after its length, in blocks that are filled and never moved, a pointer per text,
-// and a table of numbers that finds a text by its hash. A text costs its bytes and some 30 more; kept as a
+// and a table of numbers that finds a text by its hash. A text costs its bytes and some 25 more; kept as a
 // QByteArray in a QHash, as DistinctBytes keeps the few dates and finder lines, it took about 110.
 class DistinctByteStore
 {
