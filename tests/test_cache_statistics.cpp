@@ -540,7 +540,7 @@ TEST(CacheReferenceTest, GridsMatchAnXmlReader)
 QStringList cacheFields(const ExportLines &lines)
 {
     const CacheLines &caches = lines.caches();
-    const auto text = [](const std::vector<QString> &texts, qint32 i) {
+    const auto text = [](const CacheLines::TextList &texts, qint32 i) {
         return i < 0 ? u"?"_qs : texts[size_t(i)];
     };
     QStringList out;
@@ -674,7 +674,7 @@ TEST(CacheStorage, GivesBackEveryField)
     const ExportLines lines = ExportLines::fromBytes(exportOf(parts));
     const CacheLines &caches = lines.caches();
     ASSERT_EQ(caches.findCount(), kCaches);
-    const auto text = [](const std::vector<QString> &texts, qint32 i) {
+    const auto text = [](const CacheLines::TextList &texts, qint32 i) {
         return i >= 0 && size_t(i) < texts.size() ? texts[size_t(i)] : u"?"_qs;
     };
     const auto rating = [](int i) { return i < 9 ? i : -1; };
@@ -772,10 +772,17 @@ TEST(CacheStorage, DecodedTextsHoldNoMemoryOfTheirOwn)
                 {logOf(kDay, 1)}));
     }
     const ExportLines lines = ExportLines::fromBytes(exportOf(parts));
-    const std::vector<QString> &owners = lines.caches().owners();
-    ASSERT_EQ(owners, (std::vector<QString>{u"Nachteule"_qs, u"M&M"_qs, u"Jörg"_qs}));
-    for (const QString &owner : owners)
-        EXPECT_EQ(owner.capacity(), 0) << owner.toStdString();
+    const CacheLines::TextList &owners = lines.caches().owners();
+    std::vector<QString> texts;
+    qsizetype units = 0;
+    for (size_t i = 0; i < owners.size(); ++i) {
+        texts.push_back(owners[i]);
+        units += owners[i].size();
+        EXPECT_EQ(owners[i].capacity(), 0) << owners[i].toStdString();
+    }
+    ASSERT_EQ(texts, (std::vector<QString>{u"Nachteule"_qs, u"M&M"_qs, u"Jörg"_qs}));
+    // Their code units and an end of 8 bytes per text, no more.
+    EXPECT_LE(owners.storedBytes(), units * 2 + 8 * qsizetype(owners.size()));
 }
 
 // More distinct dates than the index of a date text a find keeps in 16 bits: each find still has its own
@@ -845,15 +852,16 @@ class ThePageCutsLongLists : public ::testing::TestWithParam<CutCase>
 TEST_P(ThePageCutsLongLists, AfterTheTopTwentyFive)
 {
     CacheStatistics c;
-    TextCounts states;
+    qint64 all = 0;
     for (int i = 0; i < GetParam().texts; ++i) {
         // More finds for the earlier ones, as the lists are ordered: the first 25 are the ones shown.
         const qint64 finds = GetParam().texts - i;
         c.cacheTypes.emplace_back(u"Typ %1"_qs.arg(i), finds);
         c.containers.emplace_back(u"Größe %1"_qs.arg(i), finds);
-        states.emplace_back(u"Region %1"_qs.arg(i), finds);
+        c.states.push_back({0, u"Region %1"_qs.arg(i), finds});
+        all += finds;
     }
-    c.states.emplace_back(u"Land"_qs, states);
+    c.countries.emplace_back(u"Land"_qs, all);
     FindStatistics stats;
     stats.caches = std::make_shared<const CacheStatistics>(c);
     const QString page = cacheTypeSection(c) + containerSection(c) + countrySection(c);
