@@ -66,6 +66,7 @@ public:
     std::vector<qint32> ranked(size_t count = std::numeric_limits<size_t>::max())
     {
         std::vector<qint32> at;
+        at.reserve(size_t(std::count_if(m_finds.begin(), m_finds.end(), [](qint64 n) { return n > 0; })) + 1);
         for (size_t i = 0; i < m_finds.size(); ++i) {
             if (m_finds[i] > 0)
                 at.push_back(qint32(i));
@@ -109,6 +110,70 @@ private:
     qint64 m_unknown = 0;
 };
 
+// The cache of each milestone's find, -1 where it has none. A milestone is the n-th dated find in the order
+// of day, log id and position in the file, and its day is known from the dates: only the finds of the
+// milestones' days are kept and sorted, in 12 bytes each (an export of a million finds on one day kept 16 and
+// a doubled list), of all others only how many lie before each of those days.
+std::vector<qint32> milestoneCaches(const CacheLines &caches, const FindStatistics &finds)
+{
+    std::vector<qint32> days;
+    for (const Milestone &m : finds.milestones)
+        days.push_back(qint32(m.date.toJulianDay()));
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    // The milestone day a find's day is, or the first after it: days.size() for none.
+    const auto dayAt = [&days](qint32 day) {
+        return size_t(std::lower_bound(days.begin(), days.end(), day) - days.begin());
+    };
+    // A find's log id, an unknown one after every number, and its number: the order within a day. Its number
+    // in 32 bits, as a find's cache is: four thousand million finds would not fit in memory anyway.
+#pragma pack(push, 4)
+    struct DayFind
+    {
+        quint64 logId;
+        quint32 find;
+        bool operator<(const DayFind &o) const { return logId != o.logId ? logId < o.logId : find < o.find; }
+    };
+#pragma pack(pop)
+    static_assert(sizeof(DayFind) == 12);
+    std::vector<qint64> findsBefore(days.size() + 1, 0), onDayCount(days.size(), 0);
+    for (qsizetype i = 0; i < caches.findCount(); ++i) {
+        const qint32 day = caches.find(i).day;
+        if (day == 0)
+            continue;
+        const size_t at = dayAt(day);
+        if (at < days.size() && days[at] == day)
+            ++onDayCount[at];
+        else
+            ++findsBefore[at]; // before every milestone day from `at` on: summed below
+    }
+    std::vector<std::vector<DayFind>> onDay(days.size());
+    // A milestone day's finds lie before every later one.
+    for (size_t k = 0; k < days.size(); ++k) {
+        onDay[k].reserve(size_t(onDayCount[k]));
+        findsBefore[k + 1] += onDayCount[k];
+    }
+    std::partial_sum(findsBefore.begin(), findsBefore.end(), findsBefore.begin());
+    for (qsizetype i = 0; i < caches.findCount(); ++i) {
+        const CacheLines::FoundCache found = caches.find(i);
+        if (found.day == 0)
+            continue;
+        const size_t at = dayAt(found.day);
+        if (at < days.size() && days[at] == found.day)
+            onDay[at].push_back({quint64(found.logId), quint32(i)});
+    }
+    for (auto &day : onDay)
+        std::sort(day.begin(), day.end());
+    std::vector<qint32> out;
+    for (const Milestone &m : finds.milestones) {
+        const size_t k = dayAt(qint32(m.date.toJulianDay()));
+        const qint64 at = m.find - 1 - findsBefore[k];
+        out.push_back(at >= 0 && at < qint64(onDay[k].size()) ? caches.find(onDay[k][size_t(at)].find).cache
+                                                               : -1);
+    }
+    return out;
+}
+
 } // namespace
 
 QString ratingText(int index)
@@ -122,6 +187,10 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     const auto ref = [&](qint32 cache) {
         return cache < 0 ? CacheRef() : CacheRef{caches.code(cache), caches.name(cache)};
     };
+
+    // First, as each figure's working memory is given up before the next is made.
+    for (const qint32 cache : milestoneCaches(caches, finds))
+        s.milestones.push_back(ref(cache));
 
     Tally types(caches.types()), containers(caches.containers()), countries(caches.countries()),
         owners(caches.owners());
@@ -146,30 +215,10 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     qint32 latestFindDay = 0; // its month is the latest month of a find's date
     qint32 oldest = -1;
 
-    // A milestone is the n-th dated find in the order of day, log id and position in the file, and its day is
-    // known from the dates: only the finds of the milestones' days are kept and sorted, of all others only
-    // how many lie before each of those days. Per milestone day: the finds before it, its finds as (log id,
-    // an unknown one after every number; position).
-    std::vector<qint32> milestoneDays;
-    for (const Milestone &m : finds.milestones)
-        milestoneDays.push_back(qint32(m.date.toJulianDay()));
-    std::sort(milestoneDays.begin(), milestoneDays.end());
-    milestoneDays.erase(std::unique(milestoneDays.begin(), milestoneDays.end()), milestoneDays.end());
-    std::vector<qint64> findsBefore(milestoneDays.size() + 1, 0);
-    std::vector<std::vector<std::pair<quint64, qsizetype>>> onDay(milestoneDays.size());
-
     QByteArray whole; // for a name's bytes
     for (qsizetype i = 0; i < caches.findCount(); ++i) {
         const CacheLines::FoundCache found = caches.find(i);
-        if (found.day != 0) {
-            latestFindDay = std::max(latestFindDay, found.day);
-            const auto after =
-                size_t(std::upper_bound(milestoneDays.begin(), milestoneDays.end(), found.day) -
-                       milestoneDays.begin());
-            ++findsBefore[after]; // before every milestone day from `after` on: summed below
-            if (after > 0 && milestoneDays[after - 1] == found.day)
-                onDay[after - 1].push_back({quint64(found.logId), i});
-        }
+        latestFindDay = std::max(latestFindDay, found.day);
         const qint32 index = found.cache;
         if (index < 0) {
             ++s.unknownDifficultyTerrain;
@@ -260,19 +309,6 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     s.hiddenMonthsFound =
         int(std::count_if(hiddenMonths.begin(), hiddenMonths.end(), [](qint64 n) { return n > 0; }));
     s.hiddenMonths = std::move(hiddenMonths);
-
-    std::partial_sum(findsBefore.begin(), findsBefore.end(), findsBefore.begin());
-    for (auto &day : onDay)
-        std::sort(day.begin(), day.end());
-    for (const Milestone &m : finds.milestones) {
-        const auto k = size_t(
-            std::lower_bound(milestoneDays.begin(), milestoneDays.end(), qint32(m.date.toJulianDay())) -
-            milestoneDays.begin());
-        const qint64 at = m.find - 1 - findsBefore[k];
-        s.milestones.push_back(at >= 0 && at < qint64(onDay[k].size())
-                                   ? ref(caches.find(onDay[k][size_t(at)].second).cache)
-                                   : CacheRef());
-    }
 
     if (oldest >= 0)
         s.oldestCache = std::pair{ref(oldest), QDate::fromJulianDay(caches.cache(oldest).hidden)};
