@@ -228,8 +228,10 @@ int runProgram(int argc, char *argv[])
                                         attempt < 2 ? suggestions.get() : nullptr);
                 } else {
                     report = textReport(file, shown, error, warnings);
-                    if (options.stats && figures)
-                        report += '\n' + statisticsText(*figures);
+                    if (options.stats && figures) {
+                        report += '\n';
+                        appendStatisticsText(report, *figures);
+                    }
                     if (!last)
                         report += '\n';
                 }
