@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <random>
 
 namespace {
@@ -125,6 +126,17 @@ QList<QStringList> findOnEveryDayOf(int year)
     for (QDate d(year, 1, 1); d.year() == year; d = d.addDays(1))
         logs.append(logOf(d.toString(Qt::ISODate), int(logs.size())));
     return logs;
+}
+
+// A cache whose type, container, country, state and owner are all `text`, with one find; the state `state`
+// where that is given, and none where it is null.
+QStringList cacheOfTexts(const QString &text, int log, const std::optional<QString> &state = std::nullopt)
+{
+    QStringList fields{field("groundspeak:owner", text), field("groundspeak:type", text),
+                       field("groundspeak:container", text), field("groundspeak:country", text)};
+    if (!state || !state->isNull())
+        fields.append(field("groundspeak:state", state.value_or(text)));
+    return wpt(u"lat=\"50\" lon=\"8\""_qs, fields, {logOf(kDay, log)});
 }
 
 const CacheCase kCacheCases[] = {
@@ -249,6 +261,14 @@ const CacheCase kCacheCases[] = {
       u"<th title=\"\u2068United States\u2069\"><bdi>Vereinigte Staaten</bdi></th>"
       "<td title=\"\u2068California\u2069\"><bdi>Kalifornien</bdi></td>"_qs,
       u"<th><bdi>Atlantis</bdi></th><td><bdi>Tief</bdi></td>"_qs}},
+    // Texts whose bytes differ but read alike (character references of "&") are one text in every list;
+    // an empty state is the unknown one.
+    {"TextsThatReadAlikeAreOneText",
+     exportOf({cacheOfTexts(u"A&amp;B"_qs, 1), cacheOfTexts(u"A&#38;B"_qs, 2), cacheOfTexts(u"A&#x26;B"_qs, 3),
+               cacheOfTexts(u"Z"_qs, 4, u""_qs), cacheOfTexts(u"Z"_qs, 5, QString())}),
+     R"({"cacheTypes":{"A&B":3,"Z":2},"containers":{"A&B":3,"Z":2},"countries":{"A&B":3,"Z":2},
+         "states":{"A&B":{"A&B":3},"Z":{"":2}},
+         "owners":[{"finds":3,"name":"A&B"},{"finds":2,"name":"Z"}]})"},
     // Steps of a quarter of the most finds: 9 finds in the third shade beside 10 in the fourth, where
     // quartiles would put 9 with 1 and 10 apart.
     {"RatingShadesOnALinearScale",
