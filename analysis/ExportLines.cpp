@@ -2,11 +2,13 @@
 
 #include "platform/ByteSearch.h"
 #include "platform/RunError.h"
+#include "platform/TextDecoding.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -153,14 +155,14 @@ QString ExportLines::thirdLine() const
 {
     if (lineCount() < 3)
         throw RunError::index(2, lineCount(), m_file.path());
-    return m_file.decode(m_third);
+    return m_file.decode(heldForDecoding(m_third));
 }
 
 QString ExportLines::takeThirdLine()
 {
-    QString line = thirdLine();
-    m_third = QByteArray();
-    return line;
+    if (lineCount() < 3)
+        throw RunError::index(2, lineCount(), m_file.path());
+    return m_file.decodeInPlace(std::exchange(m_third, QString()));
 }
 
 qsizetype ExportLines::typeLineBeyondEnd() const
@@ -217,7 +219,7 @@ void ExportLines::takeLine(qsizetype line, QByteArrayView text)
     // Of the header only the third line counts here: from the body on, needles count.
     if (line < kFirstBodyLine) {
         if (line == 2)
-            m_third = text.toByteArray();
+            m_third = holdForDecoding(text);
         return;
     }
     for (Open &log : m_open) {

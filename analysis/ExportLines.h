@@ -85,7 +85,7 @@ private:
 
     bool m_readCaches;
     TextFile m_file;
-    QByteArray m_third;
+    QString m_third; // its bytes, held for decoding in place
     qsizetype m_finderLine = -1;
     QByteArray m_finderText;
 

@@ -4,6 +4,7 @@
 #include "analysis/Suggestions.h"
 #include "report/Figures.h"
 #include "report/JsonBytes.h"
+#include "report/ReportPieces.h"
 #include "report/RunSummary.h"
 #include "report/SuggestionFigures.h"
 
@@ -13,10 +14,11 @@
 using Label = RunView::Label;
 using Pane = RunView::Pane;
 
-QByteArray jsonReport(const QString &file, const ReportView &view, const FinderParts &finder,
-                      const QString &error, const FindStatistics *stats, const QStringList &warnings,
-                      const RunSuggestions *suggestions)
+ReportPieces jsonReport(const QString &file, const ReportView &view, const FinderParts &finder,
+                        const QString &error, const FindStatistics *stats, const QStringList &warnings,
+                        const RunSuggestions *suggestions)
 {
+    ReportPieces report;
     // Written by JsonBytes, the keys by hand in the order jsonKeyBefore() gives: building a QJsonArray of a
     // pane with a line per find cost more than the rest of the report.
     JsonBytes json;
@@ -48,7 +50,8 @@ QByteArray jsonReport(const QString &file, const ReportView &view, const FinderP
     json.number(kJsonFormatVersion);
     text("lineCount", view.label(Label::lblAnzZeilen));
     lines("perDay", Pane::RichEdit2);
-    text("queryName", view.label(Label::lblPQ));
+    json.key("queryName");
+    json.textInto(report, view.label(Label::lblPQ));
     json.key("statistics");
     if (stats)
         writeStatisticsJson(json, *stats);
@@ -62,5 +65,6 @@ QByteArray jsonReport(const QString &file, const ReportView &view, const FinderP
     json.texts(warnings);
     json.closeObject();
     json.bytes() += '\n';
-    return json.take();
+    report += json.take();
+    return report;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>  // for QByteArray
+#include "report/ReportPieces.h"
+
 #include <QStringList> // for QStringList
 
 class ReportView;
@@ -15,6 +16,6 @@ inline constexpr int kJsonFormatVersion = 1;
 // ended the run, or a null text when it completed; `stats` is null for a run that ended with an error;
 // `warnings` are the run's, also those known when it ended early. `suggestions` is null where none were
 // asked for; the report then has no "best" and no "suggestions".
-QByteArray jsonReport(const QString &file, const ReportView &view, const FinderParts &finder,
-                      const QString &error, const FindStatistics *stats, const QStringList &warnings = {},
-                      const RunSuggestions *suggestions = nullptr);
+ReportPieces jsonReport(const QString &file, const ReportView &view, const FinderParts &finder,
+                        const QString &error, const FindStatistics *stats, const QStringList &warnings = {},
+                        const RunSuggestions *suggestions = nullptr);

@@ -2,7 +2,9 @@
 
 #include "analysis/ReportView.h"
 #include "platform/FileName.h"
+#include "report/ReportPieces.h"
 
+#include <QByteArray>  // for QByteArray
 #include <QString>     // for QString
 #include <QStringList> // for QStringList
 #include <QStringView> // for QStringView
@@ -33,63 +35,66 @@ constexpr LabelField kLabelFields[] = {
 
 namespace {
 
-// The report as UTF-8, written as it is made: the texts go through a small buffer of UTF-16, so that a query
-// name of 300 MB is held once more only as its bytes in the report, not a second time as a text of the whole
-// report. Every text from the file is shown escaped, so that a name or a date can neither forge a line or a
-// column of the report nor send the terminal its commands.
+// A text from the file as the report shows it, in UTF-8.
+void appendShownUtf8(QByteArray &out, QStringView text)
+{
+    QString shown;
+    appendShownText(shown, text);
+    out += shown.toUtf8();
+}
+
+// The report as UTF-8, written as it is made: the texts go through a small buffer of UTF-16, and a text
+// longer than that buffer (a query name of 100 MB) is written from the view's own text when the report is
+// written, so that it is held once more neither as the report's bytes nor as a text of the whole report.
+// Every text from the file is shown escaped, so that a name or a date can neither forge a line or a column
+// of the report nor send the terminal its commands.
 class Utf8Report
 {
 public:
-    // Room for `size` bytes, what the report takes without escapes and with ASCII only: a report grown by
-    // doubling held the bytes of a long query name up to twice over at the end.
-    explicit Utf8Report(qsizetype size) { m_bytes.reserve(size); }
     void fixed(QStringView text) { m_pending += text; }
     void shown(QStringView text)
     {
         for (qsizetype at = 0; at < text.size();) {
-            qsizetype n = std::min(kPiece, text.size() - at);
+            qsizetype n = std::min(ReportPieces::kPiece, text.size() - at);
             // A pair of surrogates stays in one piece, for the escaping and for UTF-8.
             if (at + n < text.size() && text[at + n - 1].isHighSurrogate())
                 ++n;
             appendShownText(m_pending, text.sliced(at, n));
-            if (m_pending.size() >= kPiece)
+            if (m_pending.size() >= ReportPieces::kPiece)
                 flush();
             at += n;
         }
     }
-    QByteArray take()
+    void shown(const QString &text)
+    {
+        if (text.size() <= ReportPieces::kPiece)
+            return shown(QStringView(text));
+        flush();
+        m_report.appendText(text, appendShownUtf8);
+    }
+    ReportPieces take()
     {
         flush();
-        return std::move(m_bytes);
+        return std::move(m_report);
     }
 
 private:
-    static constexpr qsizetype kPiece = 1 << 16;
     void flush()
     {
-        m_bytes += m_pending.toUtf8();
+        m_report += m_pending.toUtf8();
         m_pending.resize(0);
     }
 
-    QByteArray m_bytes;
+    ReportPieces m_report;
     QString m_pending;
 };
 
 } // namespace
 
-QByteArray textReport(const QString &file, const ReportView &view, const QString &error,
-                      const QStringList &warnings)
+ReportPieces textReport(const QString &file, const ReportView &view, const QString &error,
+                        const QStringList &warnings)
 {
-    qsizetype size = 512 + file.size() + error.size();
-    for (const LabelField &field : kLabelFields)
-        size += view.label(field.label).size();
-    for (const QString &warning : warnings)
-        size += 10 + warning.size();
-    for (const Pane p : {Pane::RichEdit1, Pane::RichEdit2, Pane::RichEdit3}) {
-        for (const QString &l : view.pane(p))
-            size += l.size() + 1;
-    }
-    Utf8Report out(size);
+    Utf8Report out;
     auto line = [&out](const char16_t *caption, const QString &value) {
         out.fixed(caption);
         out.fixed(u" ");

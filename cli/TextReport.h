@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>  // for QByteArray
+#include "report/ReportPieces.h"
+
 #include <QStringList> // for QStringList
 
 class ReportView;
@@ -8,5 +9,5 @@ class ReportView;
 // One run's report as the CLI writes it by default: readable German text. `error` is the message of the
 // error that ended the run, or a null text when it completed; `warnings` are the run's, also those known
 // when it ended early.
-QByteArray textReport(const QString &file, const ReportView &view, const QString &error,
-                      const QStringList &warnings = {});
+ReportPieces textReport(const QString &file, const ReportView &view, const QString &error,
+                        const QStringList &warnings = {});

@@ -13,6 +13,7 @@
 #include "platform/SystemReason.h"
 #include "report/Figures.h"
 #include "report/HtmlReport.h"
+#include "report/ReportPieces.h"
 #include "report/ReportWriter.h"
 #include "report/RunSummary.h"
 
@@ -75,15 +76,17 @@ bool stdoutClosedAtStart()
 
 const bool kStdoutClosed = stdoutClosedAtStart();
 
-// Writes to standard output and flushes, so that a failure shows at the report it hit and not only when the
-// process ends, which would be too late to say so.
-Written writeOutput(const QByteArray &bytes)
+// Writes to standard output, piece by piece, and flushes, so that a failure shows at the report it hit and
+// not only when the process ends, which would be too late to say so.
+Written writeOutput(const ReportPieces &report)
 {
     int error = EBADF;
     if (!kStdoutClosed) {
         errno = 0;
-        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) &&
-            std::fflush(stdout) == 0)
+        const bool written = report.write([](QByteArrayView bytes) {
+            return std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+        });
+        if (written && std::fflush(stdout) == 0)
             return Written::Yes;
         error = errno;
     }
@@ -143,9 +146,9 @@ int runProgram(int argc, char *argv[])
     case Options::Action::UsageError:
         return usageError(options.problem);
     case Options::Action::Help:
-        return writeOutput(usageText()) == Written::Yes ? 0 : 1;
+        return writeOutput(ReportPieces(usageText())) == Written::Yes ? 0 : 1;
     case Options::Action::Version:
-        return writeOutput(versionText()) == Written::Yes ? 0 : 1;
+        return writeOutput(ReportPieces(versionText())) == Written::Yes ? 0 : 1;
     case Options::Action::Run:
         break;
     }
@@ -166,7 +169,7 @@ int runProgram(int argc, char *argv[])
     sessionState.createLists();
     int status = 0;
     const bool html = !options.htmlPath.isEmpty();
-    QByteArray page;
+    std::optional<ReportPieces> page;
     for (const QString &file : options.files) {
         SharedState ownState;
         SharedState &state = options.independent ? ownState : sessionState;
@@ -198,13 +201,13 @@ int runProgram(int argc, char *argv[])
                     summary.warnings += suggestions->warnings;
                     summary.suggestions = suggestions;
                 }
-                page = htmlReport(summary, *figures);
+                page = htmlPage(summary, *figures);
             }
         } catch (...) {
             error = failureMessage();
             figures.reset();
             suggestions.reset();
-            page = QByteArray(); // a failed last run writes no page
+            page.reset(); // a failed last run writes no page
             reserve.release();
         }
         // The report of what the run left, also after an error: what was noticed until then may explain it.
@@ -212,7 +215,7 @@ int runProgram(int argc, char *argv[])
         // and the page are dropped, and the report is made again with the error, and at last of no more
         // than the file's name and the error.
         QStringList warnings;
-        QByteArray report;
+        ReportPieces report;
         for (int attempt = 0;; ++attempt) {
             try {
                 const ReportView nothingKnown;
@@ -230,7 +233,7 @@ int runProgram(int argc, char *argv[])
                     report = textReport(file, shown, error, warnings);
                     if (options.stats && figures) {
                         report += '\n';
-                        appendStatisticsText(report, *figures);
+                        report += statisticsText(*figures);
                     }
                     if (!last)
                         report += '\n';
@@ -241,9 +244,9 @@ int runProgram(int argc, char *argv[])
                     error = failureMessage();
                 figures.reset();
                 suggestions.reset();
-                page = QByteArray();
+                page.reset();
                 reserve.release();
-                report = QByteArray();
+                report = ReportPieces();
                 if (attempt == 2)
                     break;
             }
@@ -258,8 +261,8 @@ int runProgram(int argc, char *argv[])
             return 1;
         reserve.take();
     }
-    if (!page.isNull()) {
-        const QString error = writeReportFile(options.htmlPath, page, WriteWait::UntilReaderOrSignal);
+    if (page) {
+        const QString error = writeReportFile(options.htmlPath, *page, WriteWait::UntilReaderOrSignal);
         if (!error.isNull()) {
             writeError(error);
             status = 1;

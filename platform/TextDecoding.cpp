@@ -1,5 +1,7 @@
 #include "TextDecoding.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr char16_t kCp1252High[32] = {
@@ -10,27 +12,21 @@ constexpr char16_t kCp1252High[32] = {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-} // namespace
-
-QString fromWindows1252(QByteArrayView bytes)
+// Windows-1252 from `s` into `d`, one code unit a byte. In place (see holdForDecoding()) each unit is written
+// after its byte is read, and never beyond it.
+void decodeWindows1252(const unsigned char *s, qsizetype n, char16_t *d)
 {
-    QString out(bytes.size(), Qt::Uninitialized);
-    char16_t *d = reinterpret_cast<char16_t *>(out.data());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = s[i];
         d[i] = (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : char16_t(c);
     }
-    return out;
 }
 
-QString fromUtf8(QByteArrayView bytes)
+// UTF-8 from `s` into `d`, never more code units than bytes; returns the end of what was written. Each
+// sequence is read whole before its units are written, so that in place nothing is written over a byte
+// still to be read.
+char16_t *decodeUtf8(const unsigned char *s, qsizetype n, char16_t *o)
 {
-    const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype n = bytes.size();
-    // Never more code units than bytes.
-    QString out(n, Qt::Uninitialized);
-    char16_t *d = reinterpret_cast<char16_t *>(out.data());
-    char16_t *o = d;
     for (qsizetype i = 0; i < n;) {
         const unsigned char c = s[i];
         if (c < 0x80) {
@@ -84,6 +80,71 @@ QString fromUtf8(QByteArrayView bytes)
         }
         i = j;
     }
-    out.truncate(o - d);
+    return o;
+}
+
+char16_t *units(QString &text)
+{
+    return reinterpret_cast<char16_t *>(text.data());
+}
+
+// Where holdForDecoding() puts the bytes: byte n of the text's 2n.
+unsigned char *heldBytes(QString &held)
+{
+    return reinterpret_cast<unsigned char *>(units(held)) + held.size();
+}
+
+} // namespace
+
+QString fromWindows1252(QByteArrayView bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    decodeWindows1252(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), units(out));
     return out;
+}
+
+QString fromUtf8(QByteArrayView bytes)
+{
+    // Never more code units than bytes.
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t *d = units(out);
+    out.truncate(decodeUtf8(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), d) - d);
+    return out;
+}
+
+QString holdForDecoding(QByteArrayView bytes)
+{
+    QString held(bytes.size(), Qt::Uninitialized);
+    if (!bytes.isEmpty())
+        std::memcpy(heldBytes(held), bytes.data(), size_t(bytes.size()));
+    return held;
+}
+
+QByteArrayView heldForDecoding(const QString &held)
+{
+    return QByteArrayView(reinterpret_cast<const char *>(held.constData()) + held.size(), held.size());
+}
+
+// The bytes stand at byte n of the 2n the text holds; its unit o is bytes 2o and 2o + 1. A unit is written
+// only once the bytes it comes from are read, and units never outnumber the bytes read (i), so what is
+// written ends at 2o <= 2i <= n + i: before the first byte still to be read.
+QString fromWindows1252InPlace(QString held)
+{
+    const qsizetype n = held.size();
+    char16_t *d = units(held);
+    decodeWindows1252(heldBytes(held), n, d);
+    return held;
+}
+
+QString fromUtf8InPlace(QString held)
+{
+    const qsizetype n = held.size();
+    char16_t *d = units(held);
+    const qsizetype size = decodeUtf8(heldBytes(held), n, d) - d;
+    if (size < n) {
+        // Multi-byte characters: the memory beyond the text is given back.
+        held.truncate(size);
+        held.squeeze();
+    }
+    return held;
 }

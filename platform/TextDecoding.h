@@ -11,3 +11,13 @@ QString fromWindows1252(QByteArrayView bytes);
 // it). A broken sequence becomes one U+FFFD for each maximal part of a sequence that could have been valid,
 // as Unicode recommends: "A", E2 82, "B" gives "A\uFFFDB".
 QString fromUtf8(QByteArrayView bytes);
+
+// A line's bytes kept where their text will stand: in the upper half of a text of as many code units as
+// bytes, so that decoding writes the text below them and the bytes and the text are never held apart. A
+// third line of 100 MB takes 200 MB to decode so, not 300. The text's units are no text until decoded.
+QString holdForDecoding(QByteArrayView bytes);
+// The bytes that holdForDecoding() was given.
+QByteArrayView heldForDecoding(const QString &held);
+// What fromWindows1252() and fromUtf8() give for those bytes, decoded in their own memory.
+QString fromWindows1252InPlace(QString held);
+QString fromUtf8InPlace(QString held);

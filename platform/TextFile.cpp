@@ -168,3 +168,9 @@ QString TextFile::decode(QByteArrayView bytes) const
 {
     return m_encoding == Encoding::Windows1252 ? fromWindows1252(bytes) : fromUtf8(bytes);
 }
+
+QString TextFile::decodeInPlace(QString held) const
+{
+    return m_encoding == Encoding::Windows1252 ? fromWindows1252InPlace(std::move(held))
+                                               : fromUtf8InPlace(std::move(held));
+}

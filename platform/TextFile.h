@@ -60,6 +60,9 @@ public:
 
     // Bytes of a line as the rules kept them, as text.
     QString decode(QByteArrayView bytes) const;
+    // The same for bytes held by holdForDecoding() (TextDecoding.h), decoded in their own memory: what
+    // decode() gives for them.
+    QString decodeInPlace(QString held) const;
 
 private:
     static TextFile read(ByteSource &source, const QString &path, LineRules &rules,

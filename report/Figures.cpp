@@ -264,17 +264,10 @@ QByteArray statisticsJsonBytes(const FindStatistics &stats)
 
 QByteArray statisticsText(const FindStatistics &stats)
 {
-    QByteArray out;
-    appendStatisticsText(out, stats);
-    return out;
-}
-
-void appendStatisticsText(QByteArray &out, const FindStatistics &stats)
-{
     // Names of caches, owners, types and countries come from the file: escaped, they can forge no line, no
     // column (the TAB) and send the terminal no command. Written as UTF-8 line by line: a list of a text per
     // cache is not held once more in UTF-16.
-    out += "Statistik:\n";
+    QByteArray out = QByteArrayLiteral("Statistik:\n");
     QString line;
     const auto row = [&](const QString &label, const QString &text) {
         line.clear();
@@ -300,6 +293,7 @@ void appendStatisticsText(QByteArray &out, const FindStatistics &stats)
         if (f.value.eachRow)
             f.value.eachRow(row);
     }
+    return out;
 }
 
 FigureValue count(qint64 n)

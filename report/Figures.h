@@ -74,9 +74,6 @@ void writeStatisticsJson(JsonBytes &json, const FindStatistics &stats);
 
 // The figures as a German text block, after a run's text report.
 QByteArray statisticsText(const FindStatistics &stats);
-// The same block at the end of `out`, where a report carries it: a block of a text per cache is not held
-// twice.
-void appendStatisticsText(QByteArray &out, const FindStatistics &stats);
 
 // German wording shared by the text block and the report page (numbers and lists: analysis/Wording.h): "1
 // Fund", "3 Funde"; "1 Tag", "3 Tage"; "2024-01-01", or a dash for no date.

@@ -79,8 +79,9 @@ QString contents(const std::vector<QString> &sections)
 
 } // namespace
 
-QByteArray htmlReport(const RunSummary &run, const FindStatistics &stats)
+ReportPieces htmlPage(const RunSummary &run, const FindStatistics &stats)
 {
+    ReportPieces page;
     QString html;
     html.reserve(1 << 20);
     const QString &named = run.finderName.isEmpty() ? run.finderId : run.finderName;
@@ -90,7 +91,7 @@ QByteArray htmlReport(const RunSummary &run, const FindStatistics &stats)
                 .arg(isolatedText(named));
     html += QString::fromUtf16(kPageStyle);
     html += QStringLiteral("</style></head><body>");
-    appendHeading(html, run);
+    appendHeading(html, page, run);
     std::vector<QString> sections;
     for (const PageSection write : kPageSections)
         sections.push_back(write(run, stats));
@@ -100,5 +101,11 @@ QByteArray htmlReport(const RunSummary &run, const FindStatistics &stats)
         html += sections[i];
     }
     html += QStringLiteral("</body></html>\n");
-    return html.toUtf8();
+    page += html.toUtf8();
+    return page;
+}
+
+QByteArray htmlReport(const RunSummary &run, const FindStatistics &stats)
+{
+    return htmlPage(run, stats).whole();
 }

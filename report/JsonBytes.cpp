@@ -1,5 +1,7 @@
 #include "JsonBytes.h"
 
+#include "ReportPieces.h"
+
 #include <QJsonArray>    // for QJsonArray
 #include <QJsonDocument> // for QJsonDocument
 #include <QJsonObject>   // for QJsonObject
@@ -175,6 +177,23 @@ QByteArray jsonOf(const QJsonValue &value)
 char *JsonBytes::room(qsizetype size)
 {
     return roomAtEnd(m_out, size);
+}
+
+void JsonBytes::textInto(ReportPieces &report, const QString &text)
+{
+    separate();
+    m_out += '"';
+    report += std::move(m_out);
+    // The characters without the quotes around them; the pieces part no pair of surrogates, and each
+    // character is escaped on its own, so the pieces give what the text gives whole.
+    report.appendText(text, [](QByteArray &out, QStringView piece) {
+        const qsizetype start = out.size();
+        appendJsonText(out, piece);
+        out.remove(start, 1);
+        out.chop(1);
+    });
+    // The closing quote begins the bytes after it, so that what follows is separated as after any text.
+    m_out = QByteArray(1, '"');
 }
 
 void JsonBytes::separate()

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <vector>
 
+class ReportPieces;
+
 // The one order of an object's keys: the order QJsonObject keeps them in, which is QString's, ascending by
 // UTF-16 code unit (checked against QJsonObject with keys of surrogate pairs, private-use and Latin-1
 // letters of differing lengths). Latin-1 keys, as every key fixed in the code is, ascend by their bytes
@@ -56,6 +58,9 @@ public:
     void key(QStringView name);
 
     void text(QStringView text);
+    // A text whose characters are written from `text` itself when `report` is written, not copied here: the
+    // query name, which may be hundreds of MB. The bytes written so far go to `report` before it.
+    void textInto(ReportPieces &report, const QString &text);
     // A text, or null for a null text: a field the export did not have.
     void textOrNull(QStringView text);
     // An array of texts, measured first and written in one piece: the panes hold a line per find.

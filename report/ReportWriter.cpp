@@ -1,5 +1,7 @@
 #include "ReportWriter.h"
 
+#include "ReportPieces.h"
+
 #include "platform/FileName.h"
 #include "platform/SystemReason.h"
 
@@ -144,23 +146,28 @@ struct Outcome
     bool complete() const { return error == 0 && signal == 0; }
 };
 
-// `bytes` into `fd` piece by piece, looking for a stop signal before each. Where a write may block (a pipe,
-// a FIFO, a terminal) a writer that waits asks poll first, in short steps, and then writes at most PIPE_BUF,
-// which a pipe that poll calls writable takes without blocking.
-Outcome writeAll(int fd, const QByteArray &bytes, const HeldSignals &held)
+// How a write goes into `fd`: where it may block (a pipe, a FIFO, a terminal) a writer that waits asks poll
+// first, in short steps, and then writes at most PIPE_BUF, which a pipe that poll calls writable takes
+// without blocking.
+struct WriteWay
 {
-    struct stat st;
-    const bool mayBlock = held.waits() && !(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode));
-    const qsizetype piece = mayBlock ? PIPE_BUF : qsizetype(1) << 20;
+    bool mayBlock;
+    qsizetype piece;
+};
+
+// `bytes` into `fd` piece by piece, looking for a stop signal before each.
+Outcome writeBytes(int fd, QByteArrayView bytes, const HeldSignals &held, WriteWay way)
+{
     qsizetype done = 0;
     while (done < bytes.size()) {
         if (const int s = held.stop(0))
             return {0, s};
         // Not yet writable, or a signal cut the wait short: look again.
         pollfd writable{fd, POLLOUT, 0};
-        if (mayBlock && ::poll(&writable, 1, 100) <= 0)
+        if (way.mayBlock && ::poll(&writable, 1, 100) <= 0)
             continue;
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(std::min(piece, bytes.size() - done)));
+        const ssize_t n =
+            ::write(fd, bytes.constData() + done, size_t(std::min(way.piece, bytes.size() - done)));
         if (n < 0 && errno == EAGAIN)
             ::poll(&writable, 1, 100);
         else if (n < 0 && errno != EINTR)
@@ -171,6 +178,42 @@ Outcome writeAll(int fd, const QByteArray &bytes, const HeldSignals &held)
             done += n;
     }
     return {};
+}
+
+// The page's pieces into `fd` as one run of bytes: every write but the last is a whole piece of the way,
+// across the page's pieces. Written piece by piece of the page, a pipe that a short piece had partly filled
+// took the next write only once its reader had read: it stayed part full while the writer waited.
+Outcome writeAll(int fd, const ReportPieces &page, const HeldSignals &held)
+{
+    struct stat st;
+    const bool mayBlock = held.waits() && !(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode));
+    const WriteWay way{mayBlock, mayBlock ? PIPE_BUF : qsizetype(1) << 20};
+    Outcome outcome;
+    QByteArray carried; // what the pieces before left short of a whole piece of the way
+    const auto put = [&](QByteArrayView bytes) {
+        outcome = writeBytes(fd, bytes, held, way);
+        return outcome.complete();
+    };
+    const bool all = page.write([&](QByteArrayView bytes) {
+        if (!carried.isEmpty()) {
+            const qsizetype fill = std::min(way.piece - carried.size(), bytes.size());
+            carried += bytes.first(fill);
+            bytes = bytes.sliced(fill);
+            if (carried.size() < way.piece)
+                return true;
+            if (!put(carried))
+                return false;
+            carried.resize(0);
+        }
+        const qsizetype whole = bytes.size() - bytes.size() % way.piece;
+        if (whole > 0 && !put(bytes.first(whole)))
+            return false;
+        carried += bytes.sliced(whole);
+        return true;
+    });
+    if (all && !carried.isEmpty())
+        put(carried);
+    return outcome;
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)
@@ -191,7 +234,7 @@ int standardStreamOf(const struct stat &target)
     return -1;
 }
 
-QString writeInto(const QString &path, int fd, const QByteArray &page, const HeldSignals &held)
+QString writeInto(const QString &path, int fd, const ReportPieces &page, const HeldSignals &held)
 {
     const Outcome outcome = writeAll(fd, page, held);
     if (outcome.signal != 0)
@@ -214,7 +257,7 @@ QString createFailureReason(const QByteArray &target, qsizetype slash, int error
 }
 
 // The page beside `target` under a temporary name, renamed onto it once it is complete and on the disk.
-QString replace(const QString &path, const QByteArray &target, mode_t mode, const QByteArray &page,
+QString replace(const QString &path, const QByteArray &target, mode_t mode, const ReportPieces &page,
                 const HeldSignals &held)
 {
     const qsizetype slash = target.lastIndexOf('/');
@@ -278,6 +321,11 @@ mode_t newFileMode()
 
 QString writeReportFile(const QString &path, const QByteArray &page, WriteWait wait)
 {
+    return writeReportFile(path, ReportPieces(page), wait);
+}
+
+QString writeReportFile(const QString &path, const ReportPieces &page, WriteWait wait)
+{
 #if defined(Q_OS_UNIX)
     const HeldSignals held(wait);
     const QByteArray name = encodeFileName(path);
@@ -325,7 +373,9 @@ QString writeReportFile(const QString &path, const QByteArray &page, WriteWait w
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return cannotWrite(path, QStringLiteral("Der Ordner fehlt oder ist nicht beschreibbar"));
-    if (file.write(page) != page.size() || !file.commit())
+    const bool written = page.write(
+        [&file](QByteArrayView bytes) { return file.write(bytes.data(), bytes.size()) == bytes.size(); });
+    if (!written || !file.commit())
         return notComplete(path, file.errorString());
     return QString();
 #endif

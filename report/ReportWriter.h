@@ -4,6 +4,7 @@
 #include <QStringList> // for QStringList
 
 class QByteArray;
+class ReportPieces;
 
 // What a write does that cannot go on at once.
 enum class WriteWait {
@@ -26,6 +27,9 @@ enum class WriteWait {
 // and a file size limit (`ulimit -f`) are failures of the write with their message, not signals that end the
 // program.
 QString writeReportFile(const QString &path, const QByteArray &page, WriteWait wait = WriteWait::Never);
+// The same for a page in pieces, written piece by piece: a long query name goes from the run's text into
+// the file without the page's bytes held whole.
+QString writeReportFile(const QString &path, const ReportPieces &page, WriteWait wait = WriteWait::Never);
 
 // The message that refuses a report path naming the same file as one of `inputs` (same device and inode,
 // so hard links, symbolic links and ".." count; "-" is standard input), or a null text. Writing the page

@@ -3,6 +3,7 @@
 #include "ChallengeFigures.h"
 #include "Figures.h"
 #include "Markup.h"
+#include "ReportPieces.h"
 #include "RunSummary.h"
 #include "analysis/CacheStatistics.h"
 #include "analysis/Challenges.h"
@@ -39,10 +40,18 @@ bool namesCaches(const char *key)
                        [key](const char *k) { return QLatin1String(k) == QLatin1String(key); });
 }
 
+// A text as the page writes it, in UTF-8.
+void appendEscUtf8(QByteArray &out, QStringView text)
+{
+    QString escaped;
+    appendEsc(escaped, text);
+    out += escaped.toUtf8();
+}
+
 } // namespace
 
 // The finder's name, with the id beside it: the id alone tells a reader nothing.
-void appendHeading(QString &html, const RunSummary &run)
+void appendHeading(QString &html, ReportPieces &page, const RunSummary &run)
 {
     const QString &shown = run.finderName.isEmpty() ? run.finderId : run.finderName;
     html += QStringLiteral("<h1>Funde von %1").arg(nameText(shown));
@@ -50,9 +59,13 @@ void appendHeading(QString &html, const RunSummary &run)
         html += QStringLiteral(" <span class=\"id\">(%1)</span>").arg(nameText(run.finderId));
     html += QStringLiteral("</h1>");
     if (!run.queryName.isEmpty()) {
-        html += QStringLiteral("<p class=\"sub\">");
-        appendNameText(html, run.queryName);
-        html += QStringLiteral("</p>");
+        // Isolated as nameText() isolates a name; its characters go from the run's own text into the page
+        // when it is written.
+        html += QStringLiteral("<p class=\"sub\"><bdi>");
+        page += html.toUtf8();
+        html.resize(0);
+        page.appendText(run.queryName, appendEscUtf8);
+        html += QStringLiteral("</bdi></p>");
     }
 }
 

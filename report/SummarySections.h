@@ -2,6 +2,7 @@
 
 #include <QString> // for QString
 
+class ReportPieces;
 struct FindStatistics;
 struct RunSummary;
 
@@ -9,8 +10,10 @@ struct RunSummary;
 // warnings and the date figures as a table.
 
 // The page's heading: the finder's name, with the id beside it, as the id alone tells a reader nothing; the
-// query's name under it; written at the end of `html`, so that a long query name is not copied once more.
-void appendHeading(QString &html, const RunSummary &run);
+// query's name under it. Written at the end of `html`, but for the query name: `html` so far goes to `page`,
+// and the name after it as a text written from the run's own when the page is, so that a long query name
+// is not copied once more.
+void appendHeading(QString &html, ReportPieces &page, const RunSummary &run);
 // The run's warnings; empty without any.
 QString warningsSection(const RunSummary &run);
 // What a reader looks for first: finds, find days, the best day, the streaks and the challenges' progress.

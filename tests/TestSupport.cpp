@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "platform/TStringList.h"
+#include "report/ReportPieces.h"
 
 #include <QDir>           // for QDir
 #include <QFile>          // for QFile
@@ -23,6 +24,13 @@ TempFile::TempFile(const QByteArray &content)
 TempFile::~TempFile()
 {
     QFile::remove(m_path);
+}
+
+QString acrossReportPieces(const QString &filler, const QString &atSeam)
+{
+    QString text = filler.repeated(ReportPieces::kPiece / filler.size() + 1);
+    text.truncate(ReportPieces::kPiece - 1);
+    return text + atSeam + filler.repeated(ReportPieces::kPiece / filler.size() * 2);
 }
 
 QStringList entriesOf(const TStringList &list)

@@ -29,6 +29,11 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
 // Every entry of the list, in order.
 QStringList entriesOf(const TStringList &list);
 
+// A text over three pieces of a report as it is written (ReportPieces::kPiece code units each): `filler`
+// repeated, with `atSeam` where the first piece ends, so that a piece that parted a pair of surrogates or
+// escaped each piece otherwise than the whole shows.
+QString acrossReportPieces(const QString &filler, const QString &atSeam);
+
 // A file's lines by the loading rules, from the whole decoded text with plain string operations: the
 // reference that the loader's one pass is held against.
 QStringList referenceLines(const QByteArray &bytes);

@@ -1,8 +1,10 @@
 #include "GpxFixture.h"
 #include "TestSupport.h"
 #include "analysis/CacheStatistics.h"
+#include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
 #include "cli/TextReport.h"
+#include "platform/FileName.h"
 #include "platform/TStringList.h"
 #include "report/Figures.h"
 
@@ -65,6 +67,18 @@ TEST(StatisticsText, GroupsThousandsAndNamesFiveTiedDays)
         EXPECT_TRUE(text.contains(line)) << line.toStdString();
 }
 
+// A query name longer than a piece of the report as it is written goes out from the view's text, escaped as
+// it is escaped whole: a pair of surrogates where a piece would end stays one character, and each piece's
+// controls are escaped.
+TEST(TextReport, WritesALongQueryNameAsItShowsItWhole)
+{
+    const QString name = acrossReportPieces(u"ab\n\x1B[2J\t\u00F6 "_qs, u"\U0001F600"_qs);
+    ReportView view;
+    view.setLabel(RunView::Label::lblPQ, name);
+    const QByteArray report = textReport(u"f.gpx"_qs, view, QString()).whole();
+    EXPECT_TRUE(report.contains("\nPocket Query: " + shownText(name).toUtf8() + "\nFinder: \n"));
+}
+
 // A text of the file that would forge a line or a column of the report, or send the terminal a command, goes
 // into the text report and the statistics escaped, as a file name does.
 struct ForgeCase
@@ -94,7 +108,7 @@ TEST_P(TextReportForge, ShowsTextsOfTheFileEscaped)
     run.run(gpx::bytes(lines));
     ASSERT_TRUE(run.error.isNull()) << run.error.toStdString();
     const QString out = QString::fromUtf8(
-        textReport(run.path, run.view, QString()) + '\n' +
+        textReport(run.path, run.view, QString()).whole() + '\n' +
         statisticsText(withCacheStatistics(computeStatistics(*run.state.DateList), run.state.caches)));
     EXPECT_TRUE(out.contains(QString::fromUtf16(c.shown))) << out.toStdString();
     EXPECT_FALSE(out.contains(u'\x1B'));

@@ -160,6 +160,12 @@ const PageCase kPageCases[] = {
      u"Meine Funde"_qs,
      {u"2019-12-31"_qs, u"2020-02-29"_qs, u"2024-01-01"_qs, u"2024-07-14"_qs},
      {}},
+    // Markup in every piece of a query name written in pieces, and a pair of surrogates where one ends.
+    {"LongQueryNameWrittenInPieces",
+     u"Hans"_qs,
+     acrossReportPieces(u"<b>&amp; \"\u00F6\" ' "_qs, u"\U0001F600"_qs),
+     {u"2024-03-15"_qs},
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(HtmlReport, HtmlReportTest, ::testing::ValuesIn(kPageCases), CaseName());

@@ -50,6 +50,9 @@ QString everyAsciiCodeUnit()
     return text;
 }
 
+// Escapes, umlauts and ASCII in every piece of a long text.
+const QString kFiller = u"a\"\\\n\x01ö-"_qs;
+
 struct TextCase
 {
     const char *name;
@@ -74,7 +77,8 @@ TEST_P(JsonText, IsWrittenAsQtWritesIt)
         view.appendLine(pane, u"2024-01-02"_qs);
         view.appendLine(pane, t);
     }
-    EXPECT_EQ(jsonReport(t, view, {t, t}, t, nullptr, {t, t}), qtJson(t, view, {t, t}, t, nullptr, {t, t}));
+    EXPECT_EQ(jsonReport(t, view, {t, t}, t, nullptr, {t, t}).whole(),
+              qtJson(t, view, {t, t}, t, nullptr, {t, t}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,13 +91,19 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"delete", u"a\x7f"_qs}, TextCase{"umlaut", u"Jörg & Anna"_qs},
         TextCase{"replacement_character", u"a\uFFFDb"_qs}, TextCase{"surrogate_pair", u"\U0001F600"_qs},
         TextCase{"lone_surrogate", QString(QChar(0xD800))}, TextCase{"line_separator", u"a\u2028b"_qs},
-        TextCase{"byte_order_mark", u"\uFEFFx"_qs}, TextCase{"every_ascii_code_unit", everyAsciiCodeUnit()}),
+        TextCase{"byte_order_mark", u"\uFEFFx"_qs}, TextCase{"every_ascii_code_unit", everyAsciiCodeUnit()},
+        // Longer than a piece of the query name as it is written: a pair of surrogates where a piece would
+        // end, escapes and other characters in every piece.
+        TextCase{"longer_than_a_piece_with_a_pair_at_the_seam",
+                 acrossReportPieces(kFiller, u"\U0001F600"_qs)},
+        TextCase{"longer_than_a_piece_with_a_lone_surrogate_at_the_seam",
+                 acrossReportPieces(kFiller, QString(QChar(0xD800)))}),
     CaseName());
 
 TEST(JsonReport, EmptyRunAndStatisticsAsQtWritesThem)
 {
     ReportView view;
-    EXPECT_EQ(jsonReport(u"leer.gpx"_qs, view, {}, QString(), nullptr),
+    EXPECT_EQ(jsonReport(u"leer.gpx"_qs, view, {}, QString(), nullptr).whole(),
               qtJson(u"leer.gpx"_qs, view, {}, QString(), nullptr));
 
     TStringList dates;
@@ -104,7 +114,7 @@ TEST(JsonReport, EmptyRunAndStatisticsAsQtWritesThem)
     view.appendLines(Pane::RichEdit1, dates);
     const FindStatistics stats = computeStatistics(dates);
     const FinderParts finder{u"4711"_qs, u"A - B"_qs};
-    EXPECT_EQ(jsonReport(u"f.gpx"_qs, view, finder, QString(), &stats),
+    EXPECT_EQ(jsonReport(u"f.gpx"_qs, view, finder, QString(), &stats).whole(),
               qtJson(u"f.gpx"_qs, view, finder, QString(), &stats));
 }
 

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "report/ReportPieces.h"
 #include "report/ReportWriter.h"
 
 #include <QByteArray>    // for QByteArray
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -171,6 +173,43 @@ TEST(WriteReport, FifoWithAReaderGetsThePage)
     EXPECT_EQ(QByteArray(got), kPage);
     ::close(reader);
     EXPECT_EQ(typeOf(path), mode_t(S_IFIFO));
+}
+
+// A page in pieces, a long text among short bytes, arrives as the page made whole: in a file, and through a
+// FIFO, whose writes run across the pieces.
+TEST(WriteReport, PageInPiecesArrivesWhole)
+{
+    ReportPieces page(QByteArray(3000, 'a'));
+    page.appendText(QString(3 * ReportPieces::kPiece + 7, u'\u00F6'),
+                    [](QByteArray &out, QStringView text) { out += text.toUtf8(); });
+    page += QByteArray(5000, 'b');
+    const QByteArray whole = page.whole();
+    ASSERT_EQ(whole.size(), 3000 + 2 * (3 * ReportPieces::kPiece + 7) + 5000);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(u"bericht.html"_qs);
+    EXPECT_TRUE(writeReportFile(file, page, WriteWait::UntilReaderOrSignal).isNull());
+    EXPECT_EQ(contentOf(file), whole);
+
+    const QString fifo = dir.filePath(u"pipe.html"_qs);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    QByteArray read;
+    std::thread drain([&] {
+        char buffer[4096];
+        for (ssize_t n = 0; read.size() < whole.size() && (n = ::read(reader, buffer, sizeof buffer)) != 0;) {
+            if (n > 0)
+                read.append(buffer, n);
+            else
+                ::usleep(1000);
+        }
+    });
+    EXPECT_TRUE(writeReportFile(fifo, page, WriteWait::UntilReaderOrSignal).isNull());
+    drain.join();
+    ::close(reader);
+    EXPECT_EQ(read, whole);
 }
 
 // Written in place, an earlier report would change under every other name it has; renamed onto its name, the

@@ -6,6 +6,7 @@
 #include "platform/LineRules.h"
 #include "platform/ReadAhead.h"
 #include "platform/RunError.h"
+#include "platform/TextDecoding.h"
 #include "platform/TextFile.h"
 #include "platform/ZipMember.h"
 
@@ -47,10 +48,12 @@ class LoadTest : public ::testing::TestWithParam<LoadCase>
 
 TEST_P(LoadTest, GivesTheLineCountAndTheThirdLine)
 {
-    const ExportLines file = ExportLines::fromBytes(GetParam().bytes);
+    ExportLines file = ExportLines::fromBytes(GetParam().bytes);
     EXPECT_EQ(file.lineCount(), GetParam().lineCount);
     if (file.lineCount() >= 3) {
         EXPECT_EQ(file.thirdLine(), GetParam().third);
+        // Taken, it is decoded in its own memory, in the encoding the file has.
+        EXPECT_EQ(file.takeThirdLine(), GetParam().third);
     }
 }
 
@@ -137,6 +140,55 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"utf16_leading_surrogate_at_the_end_replaced", B("\xFF\xFE\n\0\n\0a\0\x3D\xD8"), 3,
                  QStringLiteral("a\uFFFD")},
         LoadCase{"utf16_pair_kept", B("\xFF\xFE\n\0\n\0\x3D\xD8\x00\xDE"), 3, QStringLiteral("\U0001F600")}),
+    CaseName());
+
+struct InPlaceCase
+{
+    const char *name;
+    QByteArray bytes;
+};
+FUNDTAGE_PRINT_CASE_BY_NAME(InPlaceCase)
+
+class DecodeInPlace : public ::testing::TestWithParam<InPlaceCase>
+{
+};
+
+// Decoded in the memory that holds its bytes, a text is what it is decoded from a copy: in both encodings,
+// however far the text's units come up to the bytes still to be read.
+TEST_P(DecodeInPlace, GivesWhatDecodingACopyGives)
+{
+    const QByteArray &bytes = GetParam().bytes;
+    EXPECT_EQ(heldForDecoding(holdForDecoding(bytes)), bytes);
+    EXPECT_EQ(fromUtf8InPlace(holdForDecoding(bytes)), fromUtf8(bytes));
+    EXPECT_EQ(fromWindows1252InPlace(holdForDecoding(bytes)), fromWindows1252(bytes));
+}
+
+QByteArray everyByte()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DecodeInPlace,
+    ::testing::Values(
+        InPlaceCase{"empty", QByteArray()}, InPlaceCase{"one_byte", B("x")},
+        InPlaceCase{"ascii", B("<name>PQ 1</name>")},
+        InPlaceCase{"two_and_three_byte_sequences", B("J\xC3\xB6rg \xE2\x82\xAC")},
+        InPlaceCase{"four_byte_sequences_only", B("\xF0\x9F\x98\x80\xF0\x9F\x98\x81")},
+        InPlaceCase{"broken_sequences", B("A\xE2\x82"
+                                          "B\xF0\x9F\xC3\xFF\x80\xED\xA0\x80")},
+        InPlaceCase{"sequence_cut_at_the_end", B("ab\xF0\x9F\x98")},
+        InPlaceCase{"windows1252_bytes", B("J\xF6rg \x80 \x81\x8D\x8F\x90\x9D")},
+        InPlaceCase{"every_byte", everyByte()},
+        // Where the units written come nearest the bytes still to be read: ASCII up to the last byte, and a
+        // four-byte sequence whose two units are written once its last byte is read.
+        InPlaceCase{"long_ascii_ending_in_a_four_byte_sequence",
+                    QByteArray(100000, 'x') + B("\xF0\x9F\x98\x80")},
+        InPlaceCase{"long_text_of_multi_byte_characters",
+                    B("\xC3\xB6\xE2\x82\xAC\xF0\x9F\x98\x80").repeated(20000)}),
     CaseName());
 
 // What the scan can reach: the finder line, and of the log starts from position 10 on what their next lines

@@ -1,0 +1,79 @@
+#include "ReportPieces.h"
+
+#include <algorithm>
+
+ReportPieces::ReportPieces(QByteArray bytes)
+{
+    if (!bytes.isEmpty())
+        m_pieces.push_back({std::move(bytes), QString(), nullptr});
+}
+
+ReportPieces &ReportPieces::operator+=(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return *this;
+    if (m_pieces.empty() || m_pieces.back().escape)
+        m_pieces.push_back({});
+    m_pieces.back().bytes += bytes;
+    return *this;
+}
+
+ReportPieces &ReportPieces::operator+=(QByteArray &&bytes)
+{
+    if (!bytes.isEmpty() && (m_pieces.empty() || m_pieces.back().escape))
+        m_pieces.push_back({std::move(bytes), QString(), nullptr});
+    else
+        *this += QByteArrayView(bytes);
+    return *this;
+}
+
+ReportPieces &ReportPieces::operator+=(const ReportPieces &more)
+{
+    for (const Piece &piece : more.m_pieces) {
+        if (piece.escape)
+            appendText(piece.text, piece.escape);
+        else
+            *this += piece.bytes;
+    }
+    return *this;
+}
+
+void ReportPieces::appendText(const QString &text, Escape escape)
+{
+    if (!text.isEmpty())
+        m_pieces.push_back({QByteArray(), text, escape});
+}
+
+bool ReportPieces::write(const std::function<bool(QByteArrayView)> &write) const
+{
+    QByteArray escaped;
+    for (const Piece &piece : m_pieces) {
+        if (!piece.escape) {
+            if (!write(piece.bytes))
+                return false;
+            continue;
+        }
+        const QStringView text = piece.text;
+        for (qsizetype at = 0; at < text.size();) {
+            qsizetype n = std::min(kPiece, text.size() - at);
+            if (at + n < text.size() && text[at + n - 1].isHighSurrogate())
+                ++n;
+            escaped.resize(0);
+            piece.escape(escaped, text.sliced(at, n));
+            if (!write(escaped))
+                return false;
+            at += n;
+        }
+    }
+    return true;
+}
+
+QByteArray ReportPieces::whole() const
+{
+    QByteArray out;
+    write([&out](QByteArrayView bytes) {
+        out += bytes;
+        return true;
+    });
+    return out;
+}
