@@ -4,6 +4,7 @@
 #include <QByteArrayView> // for QByteArrayView
 #include <QHash>          // for QHash
 #include <QString>        // for QString
+#include <QStringView>    // for QStringView
 #include <QtGlobal>       // for qsizetype
 
 #include "CacheLineTags.h"
@@ -14,7 +15,6 @@
 
 #include <array>
 #include <deque>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>

@@ -5,11 +5,13 @@
 #include "Statistics.h"
 #include "Today.h"
 
-#include <QDate> // for QDate
+#include <QDate>          // for QDate
+#include <QHashFunctions> // for qHash
+#include <QStringView>    // for QStringView
 
 #include <algorithm>
-#include <numeric>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -169,7 +171,7 @@ std::vector<qint32> milestoneCaches(const CacheLines &caches, const FindStatisti
         const size_t k = dayAt(qint32(m.date.toJulianDay()));
         const qint64 at = m.find - 1 - findsBefore[k];
         out.push_back(at >= 0 && at < qint64(onDay[k].size()) ? caches.find(onDay[k][size_t(at)].find).cache
-                                                               : -1);
+                                                              : -1);
     }
     return out;
 }

@@ -54,7 +54,7 @@ struct CacheStatistics
         qint64 finds;
     };
     std::vector<StateCount> states;
-    std::vector<qint64> hiddenMonths;                   // from kFirstHiddenMonth on
+    std::vector<qint64> hiddenMonths; // from kFirstHiddenMonth on
     int hiddenMonthsFound = 0;
     qint64 unknownHidden = 0;
     std::vector<CacheRef> milestones; // the cache of each of FindStatistics::milestones

@@ -133,7 +133,8 @@ FigureValue states(const CacheStatistics &c, FigureForms forms)
         }
         json.bytes().reserve(json.bytes().size() + size);
         json.openObject();
-        for (const auto *country : inKeyOrder(countries, [](const auto &e) { return QStringView(e.country); })) {
+        for (const auto *country :
+             inKeyOrder(countries, [](const auto &e) { return QStringView(e.country); })) {
             json.key(country->country);
             perState.clear();
             for (const auto &s : country->states)

@@ -473,8 +473,9 @@ QString worldMap(const std::vector<std::pair<QString, qint64>> &countries)
             perCode[code] += n;
             continue;
         }
-        unmatchedNote += unmatchedNote.isEmpty() ? QStringLiteral("<p class=\"note\">Keinem Land zugeordnet: ")
-                                                 : QStringLiteral(", ");
+        unmatchedNote += unmatchedNote.isEmpty()
+                             ? QStringLiteral("<p class=\"note\">Keinem Land zugeordnet: ")
+                             : QStringLiteral(", ");
         unmatchedNote += name.isEmpty() ? QStringLiteral("ohne Land") : esc(name);
         unmatchedNote += QStringLiteral(" (") + findsIn(n) + u')';
     }

@@ -264,8 +264,9 @@ const CacheCase kCacheCases[] = {
     // Texts whose bytes differ but read alike (character references of "&") are one text in every list;
     // an empty state is the unknown one.
     {"TextsThatReadAlikeAreOneText",
-     exportOf({cacheOfTexts(u"A&amp;B"_qs, 1), cacheOfTexts(u"A&#38;B"_qs, 2), cacheOfTexts(u"A&#x26;B"_qs, 3),
-               cacheOfTexts(u"Z"_qs, 4, u""_qs), cacheOfTexts(u"Z"_qs, 5, QString())}),
+     exportOf({cacheOfTexts(u"A&amp;B"_qs, 1), cacheOfTexts(u"A&#38;B"_qs, 2),
+               cacheOfTexts(u"A&#x26;B"_qs, 3), cacheOfTexts(u"Z"_qs, 4, u""_qs),
+               cacheOfTexts(u"Z"_qs, 5, QString())}),
      R"({"cacheTypes":{"A&B":3,"Z":2},"containers":{"A&B":3,"Z":2},"countries":{"A&B":3,"Z":2},
          "states":{"A&B":{"A&B":3},"Z":{"":2}},
          "owners":[{"finds":3,"name":"A&B"},{"finds":2,"name":"Z"}]})"},
