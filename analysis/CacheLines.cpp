@@ -301,7 +301,8 @@ void CacheLines::TextList::reserve(qsizetype texts, qsizetype room)
 
 void CacheLines::TextList::append(QStringView text)
 {
-    m_units.append(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+    m_units.insert(m_units.end(), units, units + text.size());
     m_ends.push_back(qsizetype(m_units.size()));
 }
 

@@ -112,6 +112,14 @@ public:
     class TextList
     {
     public:
+        // Moved, the texts stay where they stand, and the QStrings over them valid; a copy would not, and
+        // none is made.
+        TextList() = default;
+        TextList(const TextList &) = delete;
+        TextList &operator=(const TextList &) = delete;
+        TextList(TextList &&) = default;
+        TextList &operator=(TextList &&) = default;
+
         size_t size() const { return m_ends.size(); }
         bool empty() const { return m_ends.empty(); }
         QStringView view(size_t index) const
@@ -134,7 +142,7 @@ public:
         void append(QStringView text);
 
     private:
-        std::u16string m_units;
+        std::vector<char16_t> m_units; // not a std::u16string, whose short texts would move with it
         std::vector<qsizetype> m_ends;
     };
 
