@@ -285,27 +285,29 @@ void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
     m_combinations = {};
     for (Texts *t : {&m_types, &m_containers, &m_countries, &m_states, &m_owners}) {
         // No text decodes to more code units than it has bytes (a character reference is longer than what
-        // it stands for): room for the bytes holds every decoded text. Left uncleared, only what is
-        // written takes memory.
-        const qsizetype room = t->distinct.storedBytes();
-        t->decoded.reset(new char16_t[size_t(std::max<qsizetype>(room, 1))]);
-        char16_t *free = t->decoded.get();
-        char16_t *const end = free + room;
-        t->texts.reserve(size_t(t->distinct.size()));
-        for (qint32 i = 0; i < t->distinct.size(); ++i) {
-            QString text = decodeCharacterReferences(file.decode(t->distinct.text(i)));
-            if (!text.isEmpty() && text.size() <= end - free) {
-                std::memcpy(free, text.constData(), size_t(text.size()) * sizeof(char16_t));
-                text = QString::fromRawData(reinterpret_cast<const QChar *>(free), text.size());
-                free += text.size();
-            }
-            t->texts.push_back(std::move(text));
-        }
+        // it stands for): room for the bytes holds every decoded text. Left unwritten, the rest of the room
+        // takes no memory.
+        t->texts.reserve(t->distinct.size(), t->distinct.storedBytes());
+        for (qint32 i = 0; i < t->distinct.size(); ++i)
+            t->texts.append(decodeCharacterReferences(file.decode(t->distinct.text(i))));
         t->distinct = {};
     }
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+}
+
+void CacheLines::TextList::reserve(qsizetype texts, qsizetype room)
+{
+    m_ends.reserve(size_t(texts));
+    m_units.reserve(size_t(room));
+}
+
+void CacheLines::TextList::append(QStringView text)
+{
+    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+    m_units.insert(m_units.end(), units, units + text.size());
+    m_ends.push_back(qsizetype(m_units.size()));
 }
 
 QString CacheLines::decoded(QByteArrayView text) const

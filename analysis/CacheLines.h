@@ -4,6 +4,7 @@
 #include <QByteArrayView> // for QByteArrayView
 #include <QHash>          // for QHash
 #include <QString>        // for QString
+#include <QStringView>    // for QStringView
 #include <QtGlobal>       // for qsizetype
 
 #include "CacheLineTags.h"
@@ -14,7 +15,6 @@
 
 #include <array>
 #include <deque>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -105,23 +105,59 @@ public:
     // which are mostly ASCII and then need no decoding.
     QByteArrayView codeBytes(qint32 cache, QByteArray &whole) const;
     QByteArrayView nameBytes(qint32 cache, QByteArray &whole) const;
-    // The distinct texts, each pointing into these lines (Texts): one kept longer than the lines is copied.
-    const std::vector<QString> &types() const { return m_types.texts; }
-    const std::vector<QString> &containers() const { return m_containers.texts; }
-    const std::vector<QString> &countries() const { return m_countries.texts; }
-    const std::vector<QString> &states() const { return m_states.texts; }
-    const std::vector<QString> &owners() const { return m_owners.texts; }
+    // Distinct decoded texts, one after another in one buffer, each found by where it ends: a list may hold
+    // a text per cache, and a QString each (24 bytes) took more than most texts themselves. A text is given
+    // as a QString over its part of the buffer (QString::fromRawData), which holds no memory of its own and
+    // stays valid as long as these lines; an empty text is a null one.
+    class TextList
+    {
+    public:
+        // Moved, the texts stay where they stand, and the QStrings over them valid; a copy would not, and
+        // none is made.
+        TextList() = default;
+        TextList(const TextList &) = delete;
+        TextList &operator=(const TextList &) = delete;
+        TextList(TextList &&) = default;
+        TextList &operator=(TextList &&) = default;
+
+        size_t size() const { return m_ends.size(); }
+        bool empty() const { return m_ends.empty(); }
+        QStringView view(size_t index) const
+        {
+            const qsizetype begin = index == 0 ? 0 : m_ends[index - 1];
+            return QStringView(m_units.data() + begin, m_ends[index] - begin);
+        }
+        QString operator[](size_t index) const
+        {
+            const QStringView text = view(index);
+            return text.isEmpty() ? QString() : QString::fromRawData(text.data(), text.size());
+        }
+        // The bytes the list holds: its texts' code units and an end per text.
+        qsizetype storedBytes() const
+        {
+            return qsizetype(m_units.size() * sizeof(char16_t) + m_ends.capacity() * sizeof(qsizetype));
+        }
+        // Each appended text stays where it stands: `room` code units are reserved up front.
+        void reserve(qsizetype texts, qsizetype room);
+        void append(QStringView text);
+
+    private:
+        std::vector<char16_t> m_units; // not a std::u16string, whose short texts would move with it
+        std::vector<qsizetype> m_ends;
+    };
+
+    const TextList &types() const { return m_types.texts; }
+    const TextList &containers() const { return m_containers.texts; }
+    const TextList &countries() const { return m_countries.texts; }
+    const TextList &states() const { return m_states.texts; }
+    const TextList &owners() const { return m_owners.texts; }
 
 private:
-    // Distinct texts: their bytes while the pass runs, their decoded texts after it. The decoded texts
-    // stand one after another in `decoded`, each text a QString over its part (QString::fromRawData), which
-    // holds no memory of its own: a list may hold a text per cache. Moved, the QStrings still point into the
-    // same memory; a copy would not, and the member makes sure none is made.
+    // Distinct texts: their bytes while the pass runs, their decoded texts after it.
     struct Texts
     {
         DistinctByteStore distinct;
-        std::unique_ptr<char16_t[]> decoded;
-        std::vector<QString> texts;
+        TextList texts;
         qint32 intern(QByteArrayView text) { return distinct.intern(text); }
     };
 

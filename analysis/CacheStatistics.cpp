@@ -5,11 +5,13 @@
 #include "Statistics.h"
 #include "Today.h"
 
-#include <QDate> // for QDate
+#include <QDate>          // for QDate
+#include <QHashFunctions> // for qHash
+#include <QStringView>    // for QStringView
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
-#include <tuple>
 
 namespace {
 
@@ -24,70 +26,153 @@ int monthIndex(qint32 julianDay)
     return year * 12 + month - 1;
 }
 
-// Texts whose bytes differ may read the same (a character reference and its character, an empty text and
-// an unknown one): their counts are summed under one text. Sorted and merged in one vector: a std::map took a
-// node and a walk of string compares per text, and a list may hold a text per cache.
-void mergeSameTexts(TextCounts &counts)
+// The finds under each of a list's texts. Texts whose bytes differ may read the same (a character reference
+// and its character): the finds of all of them go to the first, found by a table of the texts' numbers by
+// their hash in linear time (a sort of the texts took n log n compares of texts, and 6 % of a run on an
+// export of varied texts). An empty text counts as unknown. Four bytes per text, and eight more while the
+// table is made.
+class Tally
 {
-    std::sort(counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    auto into = counts.begin();
-    for (auto at = counts.begin(); at != counts.end(); ++at) {
-        if (into != counts.begin() && (into - 1)->first == at->first) {
-            (into - 1)->second += at->second;
-            continue;
+public:
+    explicit Tally(const CacheLines::TextList &texts)
+        : m_texts(texts), m_first(texts.size(), -1), m_finds(texts.size(), 0)
+    {
+        size_t tableSize = 2;
+        while (tableSize < 2 * texts.size())
+            tableSize *= 2;
+        std::vector<qint32> table(tableSize, -1);
+        const size_t mask = tableSize - 1;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const QStringView text = texts.view(i);
+            if (text.isEmpty())
+                continue;
+            for (size_t at = qHash(text, 0) & mask;; at = (at + 1) & mask) {
+                if (table[at] < 0)
+                    table[at] = qint32(i);
+                if (texts.view(size_t(table[at])) == text) {
+                    m_first[i] = table[at];
+                    break;
+                }
+            }
         }
-        if (into != at)
-            *into = std::move(*at);
-        ++into;
     }
-    counts.erase(into, counts.end());
-}
 
-bool byFindsThenText(const std::pair<QString, qint64> &a, const std::pair<QString, qint64> &b)
-{
-    return a.second != b.second ? a.second > b.second : a.first < b.first;
-}
+    // The text as it is counted: the first that reads the same, -1 for an unknown or empty one.
+    qint32 first(qint32 text) const { return text < 0 ? -1 : m_first[size_t(text)]; }
+    void add(qint32 text) { ++finds(first(text)); }
+    qint64 &finds(qint32 first) { return first < 0 ? m_unknown : m_finds[size_t(first)]; }
+    QString text(qint32 first) const { return first < 0 ? QString() : m_texts[size_t(first)]; }
 
-// The numbers of the texts with finds, one per text as it reads, with the finds of every text that reads the
-// same (a character reference and its character) summed under the first in `perText`; by text. Sorted as
-// numbers, not as pairs of texts and counts: a list may hold a text per cache.
-std::vector<qint32> mergedTexts(const std::vector<QString> &texts, std::vector<qint64> &perText)
-{
-    std::vector<qint32> at;
-    at.reserve(size_t(std::count_if(perText.begin(), perText.end(), [](qint64 n) { return n > 0; })));
-    for (size_t i = 0; i < texts.size(); ++i) {
-        if (perText[i] > 0)
-            at.push_back(qint32(i));
-    }
-    std::sort(at.begin(), at.end(),
-              [&texts](qint32 a, qint32 b) { return texts[size_t(a)] < texts[size_t(b)]; });
-    auto into = at.begin();
-    for (const qint32 i : at) {
-        if (into != at.begin() && texts[size_t(*(into - 1))] == texts[size_t(i)]) {
-            perText[size_t(*(into - 1))] += perText[size_t(i)];
-            continue;
+    // The texts with finds, the unknown (-1) among them when it has any, by finds descending, then by text;
+    // the first `count` of them in that order.
+    std::vector<qint32> ranked(size_t count = std::numeric_limits<size_t>::max())
+    {
+        std::vector<qint32> at;
+        at.reserve(size_t(std::count_if(m_finds.begin(), m_finds.end(), [](qint64 n) { return n > 0; })) + 1);
+        for (size_t i = 0; i < m_finds.size(); ++i) {
+            if (m_finds[i] > 0)
+                at.push_back(qint32(i));
         }
-        *into++ = i;
+        if (m_unknown > 0)
+            at.push_back(-1);
+        const auto before = [this](qint32 a, qint32 b) {
+            const qint64 na = finds(a), nb = finds(b);
+            if (na != nb)
+                return na > nb;
+            return (a < 0 ? QStringView() : m_texts.view(size_t(a))) <
+                   (b < 0 ? QStringView() : m_texts.view(size_t(b)));
+        };
+        const auto end = at.begin() + qsizetype(std::min(count, at.size()));
+        std::partial_sort(at.begin(), end, at.end(), before);
+        at.erase(end, at.end());
+        return at;
     }
-    at.erase(into, at.end());
-    return at;
-}
 
-// Counts under distinct texts, by finds descending, then by text; the empty text counts as unknown.
-TextCounts sortedCounts(const std::vector<QString> &texts, std::vector<qint64> perText, qint64 unknown)
+    // The counts, by ranked(); the tally's working memory is given up.
+    TextCounts counts()
+    {
+        TextCounts out;
+        const std::vector<qint32> at = ranked();
+        out.reserve(at.size());
+        for (const qint32 i : at)
+            out.emplace_back(text(i), finds(i));
+        clear();
+        return out;
+    }
+    void clear()
+    {
+        m_first = {};
+        m_finds = {};
+    }
+
+private:
+    const CacheLines::TextList &m_texts;
+    std::vector<qint32> m_first;
+    std::vector<qint64> m_finds;
+    qint64 m_unknown = 0;
+};
+
+// The cache of each milestone's find, -1 where it has none. A milestone is the n-th dated find in the order
+// of day, log id and position in the file, and its day is known from the dates: only the finds of the
+// milestones' days are kept and sorted, in 12 bytes each (an export of a million finds on one day kept 16 and
+// a doubled list), of all others only how many lie before each of those days.
+std::vector<qint32> milestoneCaches(const CacheLines &caches, const FindStatistics &finds)
 {
-    const std::vector<qint32> at = mergedTexts(texts, perText);
-    TextCounts out;
-    out.reserve(at.size() + 1);
-    for (const qint32 i : at) {
-        if (texts[size_t(i)].isEmpty())
-            unknown += perText[size_t(i)];
+    std::vector<qint32> days;
+    for (const Milestone &m : finds.milestones)
+        days.push_back(qint32(m.date.toJulianDay()));
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    // The milestone day a find's day is, or the first after it: days.size() for none.
+    const auto dayAt = [&days](qint32 day) {
+        return size_t(std::lower_bound(days.begin(), days.end(), day) - days.begin());
+    };
+    // A find's log id, an unknown one after every number, and its number: the order within a day. Its number
+    // in 32 bits, as a find's cache is: four thousand million finds would not fit in memory anyway.
+#pragma pack(push, 4)
+    struct DayFind
+    {
+        quint64 logId;
+        quint32 find;
+        bool operator<(const DayFind &o) const { return logId != o.logId ? logId < o.logId : find < o.find; }
+    };
+#pragma pack(pop)
+    static_assert(sizeof(DayFind) == 12);
+    std::vector<qint64> findsBefore(days.size() + 1, 0), onDayCount(days.size(), 0);
+    for (qsizetype i = 0; i < caches.findCount(); ++i) {
+        const qint32 day = caches.find(i).day;
+        if (day == 0)
+            continue;
+        const size_t at = dayAt(day);
+        if (at < days.size() && days[at] == day)
+            ++onDayCount[at];
         else
-            out.emplace_back(texts[size_t(i)], perText[size_t(i)]);
+            ++findsBefore[at]; // before every milestone day from `at` on: summed below
     }
-    if (unknown > 0)
-        out.emplace_back(QString(), unknown);
-    std::sort(out.begin(), out.end(), byFindsThenText);
+    std::vector<std::vector<DayFind>> onDay(days.size());
+    // A milestone day's finds lie before every later one.
+    for (size_t k = 0; k < days.size(); ++k) {
+        onDay[k].reserve(size_t(onDayCount[k]));
+        findsBefore[k + 1] += onDayCount[k];
+    }
+    std::partial_sum(findsBefore.begin(), findsBefore.end(), findsBefore.begin());
+    for (qsizetype i = 0; i < caches.findCount(); ++i) {
+        const CacheLines::FoundCache found = caches.find(i);
+        if (found.day == 0)
+            continue;
+        const size_t at = dayAt(found.day);
+        if (at < days.size() && days[at] == found.day)
+            onDay[at].push_back({quint64(found.logId), quint32(i)});
+    }
+    for (auto &day : onDay)
+        std::sort(day.begin(), day.end());
+    std::vector<qint32> out;
+    for (const Milestone &m : finds.milestones) {
+        const size_t k = dayAt(qint32(m.date.toJulianDay()));
+        const qint64 at = m.find - 1 - findsBefore[k];
+        out.push_back(at >= 0 && at < qint64(onDay[k].size()) ? caches.find(onDay[k][size_t(at)].find).cache
+                                                              : -1);
+    }
     return out;
 }
 
@@ -105,15 +190,25 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
         return cache < 0 ? CacheRef() : CacheRef{caches.code(cache), caches.name(cache)};
     };
 
-    std::vector<qint64> types(caches.types().size()), containers(caches.containers().size()),
-        countries(caches.countries().size()), owners(caches.owners().size());
-    qint64 unknownType = 0, unknownContainer = 0, unknownCountry = 0;
-    // Per find its country and state (-1 unknown), as one number to be sorted and counted.
-    std::vector<quint64> states;
-    states.reserve(size_t(caches.findCount()));
+    // First, as each figure's working memory is given up before the next is made.
+    for (const qint32 cache : milestoneCaches(caches, finds))
+        s.milestones.push_back(ref(cache));
+
+    Tally types(caches.types()), containers(caches.containers()), countries(caches.countries()),
+        owners(caches.owners());
+    // Per find its country and state as counted (-1 unknown), as one number to be sorted and counted.
+    std::vector<quint64> places;
+    places.reserve(size_t(caches.findCount()));
     const auto place = [](qint32 country, qint32 state) {
         return quint64(quint32(country)) << 32 | quint32(state);
     };
+    std::vector<qint32> stateOf;
+    {
+        const Tally states(caches.states());
+        stateOf.resize(caches.states().size());
+        for (size_t i = 0; i < stateOf.size(); ++i)
+            stateOf[i] = states.first(qint32(i));
+    }
     std::vector<qint64> hiddenMonths;
     // A hidden date after today is no real one: a 9999-12-31 would stretch the months over eight thousand
     // years. Nor do the months go on past today's for a find dated later.
@@ -122,37 +217,17 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     qint32 latestFindDay = 0; // its month is the latest month of a find's date
     qint32 oldest = -1;
 
-    // A milestone is the n-th dated find in the order of day, log id and position in the file, and its day is
-    // known from the dates: only the finds of the milestones' days are kept and sorted, of all others only
-    // how many lie before each of those days. Per milestone day: the finds before it, its finds as (log id,
-    // an unknown one after every number; position).
-    std::vector<qint32> milestoneDays;
-    for (const Milestone &m : finds.milestones)
-        milestoneDays.push_back(qint32(m.date.toJulianDay()));
-    std::sort(milestoneDays.begin(), milestoneDays.end());
-    milestoneDays.erase(std::unique(milestoneDays.begin(), milestoneDays.end()), milestoneDays.end());
-    std::vector<qint64> findsBefore(milestoneDays.size() + 1, 0);
-    std::vector<std::vector<std::pair<quint64, qsizetype>>> onDay(milestoneDays.size());
-
     QByteArray whole; // for a name's bytes
     for (qsizetype i = 0; i < caches.findCount(); ++i) {
         const CacheLines::FoundCache found = caches.find(i);
-        if (found.day != 0) {
-            latestFindDay = std::max(latestFindDay, found.day);
-            const auto after =
-                size_t(std::upper_bound(milestoneDays.begin(), milestoneDays.end(), found.day) -
-                       milestoneDays.begin());
-            ++findsBefore[after]; // before every milestone day from `after` on: summed below
-            if (after > 0 && milestoneDays[after - 1] == found.day)
-                onDay[after - 1].push_back({quint64(found.logId), i});
-        }
+        latestFindDay = std::max(latestFindDay, found.day);
         const qint32 index = found.cache;
         if (index < 0) {
             ++s.unknownDifficultyTerrain;
-            ++unknownType;
-            ++unknownContainer;
-            ++unknownCountry;
-            states.push_back(place(-1, -1));
+            types.add(-1);
+            containers.add(-1);
+            countries.add(-1);
+            places.push_back(place(-1, -1));
             ++s.unknownHidden;
             continue;
         }
@@ -161,12 +236,13 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
             ++s.difficultyTerrain[size_t(c.difficulty)][size_t(c.terrain)];
         else
             ++s.unknownDifficultyTerrain;
-        ++(c.type >= 0 ? types[size_t(c.type)] : unknownType);
-        ++(c.container >= 0 ? containers[size_t(c.container)] : unknownContainer);
-        ++(c.country >= 0 ? countries[size_t(c.country)] : unknownCountry);
-        states.push_back(place(c.country, c.state));
-        if (c.owner >= 0)
-            ++owners[size_t(c.owner)];
+        types.add(c.type);
+        containers.add(c.container);
+        countries.add(c.country);
+        places.push_back(place(countries.first(c.country), c.state < 0 ? -1 : stateOf[size_t(c.state)]));
+        // An owner of an empty name is no owner.
+        if (owners.first(c.owner) >= 0)
+            owners.add(c.owner);
         if (c.archived)
             ++s.archivedFinds;
         // From the bytes where they tell it: decoding every name would cost more than all the cache figures.
@@ -194,45 +270,40 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
         for (int t = 0; t < CacheStatistics::kRatings; ++t)
             s.difficultyTerrainFound += s.difficultyTerrain[size_t(d)][size_t(t)] > 0 ? 1 : 0;
     }
-    s.cacheTypes = sortedCounts(caches.types(), std::move(types), unknownType);
-    s.containers = sortedCounts(caches.containers(), std::move(containers), unknownContainer);
-    s.countries = sortedCounts(caches.countries(), std::move(countries), unknownCountry);
-    // Per country and state text the finds, sorted by both texts; then each country's in the countries'
-    // order.
-    std::sort(states.begin(), states.end());
-    std::vector<std::tuple<QString, QString, qint64>> statesByText;
-    s.states.reserve(s.countries.size());
-    const auto text = [](const std::vector<QString> &texts, qint32 at) {
-        return at >= 0 ? texts[size_t(at)] : QString();
-    };
-    // Reserved at once: a country and state of its own per cache would grow it to twice its entries.
-    size_t places = 0;
-    for (size_t i = 0; i < states.size(); ++i)
-        places += i == 0 || states[i] != states[i - 1] ? 1 : 0;
-    statesByText.reserve(places);
-    for (size_t i = 0; i < states.size();) {
+    // Each list's working memory is given up before the next is made.
+    s.cacheTypes = types.counts();
+    s.containers = containers.counts();
+    stateOf = {};
+    // The countries in their order; each place's country by its place in that order.
+    const std::vector<qint32> countryOrder = countries.ranked();
+    std::vector<qint32> rankOf(caches.countries().size() + 1);
+    s.countries.reserve(countryOrder.size());
+    for (size_t r = 0; r < countryOrder.size(); ++r) {
+        rankOf[size_t(countryOrder[r] + 1)] = qint32(r);
+        s.countries.emplace_back(countries.text(countryOrder[r]), countries.finds(countryOrder[r]));
+    }
+    countries.clear();
+    std::sort(places.begin(), places.end());
+    size_t distinctPlaces = 0;
+    for (size_t i = 0; i < places.size(); ++i)
+        distinctPlaces += i == 0 || places[i] != places[i - 1] ? 1 : 0;
+    s.states.reserve(distinctPlaces);
+    for (size_t i = 0; i < places.size();) {
         size_t j = i;
-        while (j < states.size() && states[j] == states[i])
+        while (j < places.size() && places[j] == places[i])
             ++j;
-        statesByText.emplace_back(text(caches.countries(), qint32(states[i] >> 32)),
-                                  text(caches.states(), qint32(quint32(states[i]))), qint64(j - i));
+        const auto state = qint32(quint32(places[i]));
+        s.states.push_back({rankOf[size_t(qint32(places[i] >> 32) + 1)],
+                            state < 0 ? QString() : caches.states()[size_t(state)], qint64(j - i)});
         i = j;
     }
-    states = {};
-    std::sort(statesByText.begin(), statesByText.end(), [](const auto &a, const auto &b) {
-        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    places = {};
+    rankOf = {};
+    std::sort(s.states.begin(), s.states.end(), [](const auto &a, const auto &b) {
+        if (a.country != b.country)
+            return a.country < b.country;
+        return a.finds != b.finds ? a.finds > b.finds : a.state < b.state;
     });
-    for (const auto &[country, n] : s.countries) {
-        const auto first =
-            std::lower_bound(statesByText.begin(), statesByText.end(), country,
-                             [](const auto &e, const QString &c) { return std::get<0>(e) < c; });
-        TextCounts counts;
-        for (auto at = first; at != statesByText.end() && std::get<0>(*at) == country; ++at)
-            counts.emplace_back(std::get<1>(*at), std::get<2>(*at));
-        mergeSameTexts(counts);
-        std::sort(counts.begin(), counts.end(), byFindsThenText);
-        s.states.push_back({country, std::move(counts)});
-    }
 
     latestMonth = std::min(std::max(latestMonth, monthIndex(latestFindDay)), monthIndex(lastDay));
     if (latestMonth >= CacheStatistics::kFirstHiddenMonth)
@@ -241,31 +312,11 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
         int(std::count_if(hiddenMonths.begin(), hiddenMonths.end(), [](qint64 n) { return n > 0; }));
     s.hiddenMonths = std::move(hiddenMonths);
 
-    std::partial_sum(findsBefore.begin(), findsBefore.end(), findsBefore.begin());
-    for (auto &day : onDay)
-        std::sort(day.begin(), day.end());
-    for (const Milestone &m : finds.milestones) {
-        const auto k = size_t(
-            std::lower_bound(milestoneDays.begin(), milestoneDays.end(), qint32(m.date.toJulianDay())) -
-            milestoneDays.begin());
-        const qint64 at = m.find - 1 - findsBefore[k];
-        s.milestones.push_back(at >= 0 && at < qint64(onDay[k].size())
-                                   ? ref(caches.find(onDay[k][size_t(at)].second).cache)
-                                   : CacheRef());
-    }
-
     if (oldest >= 0)
         s.oldestCache = std::pair{ref(oldest), QDate::fromJulianDay(caches.cache(oldest).hidden)};
 
-    std::vector<qint32> byOwner = mergedTexts(caches.owners(), owners);
-    std::erase_if(byOwner, [&](qint32 o) { return caches.owners()[size_t(o)].isEmpty(); });
-    const auto ten = byOwner.begin() + std::min<qsizetype>(qsizetype(byOwner.size()), 10);
-    std::partial_sort(byOwner.begin(), ten, byOwner.end(), [&](qint32 a, qint32 b) {
-        return byFindsThenText({caches.owners()[size_t(a)], owners[size_t(a)]},
-                               {caches.owners()[size_t(b)], owners[size_t(b)]});
-    });
-    for (auto o = byOwner.begin(); o != ten; ++o)
-        s.owners.emplace_back(caches.owners()[size_t(*o)], owners[size_t(*o)]);
+    for (const qint32 o : owners.ranked(10))
+        s.owners.emplace_back(owners.text(o), owners.finds(o));
 
     const auto extreme = [&](CacheLines::Direction d) -> std::optional<CacheExtreme> {
         const CacheLines::Position &p = caches.extremes()[size_t(d)];

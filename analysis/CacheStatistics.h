@@ -44,8 +44,17 @@ struct CacheStatistics
     TextCounts cacheTypes; // each by finds, descending, then by text
     TextCounts containers;
     TextCounts countries;
-    std::vector<std::pair<QString, TextCounts>> states; // by country, as countries
-    std::vector<qint64> hiddenMonths;                   // from kFirstHiddenMonth on
+    // Finds under a country and a state, the country by its index in `countries`: one flat list, as a list
+    // may hold a country and state of their own per cache. By country, as countries, then by finds
+    // descending, then by state.
+    struct StateCount
+    {
+        qint32 country;
+        QString state;
+        qint64 finds;
+    };
+    std::vector<StateCount> states;
+    std::vector<qint64> hiddenMonths; // from kFirstHiddenMonth on
     int hiddenMonthsFound = 0;
     qint64 unknownHidden = 0;
     std::vector<CacheRef> milestones; // the cache of each of FindStatistics::milestones

@@ -6,6 +6,8 @@
 
 #include <QStringList> // for QStringList
 
+#include <array>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -67,46 +69,80 @@ FigureValue difficultyTerrain(const CacheStatistics &c)
     return v;
 }
 
+// The rows and the JSON of a list that may hold a text per cache are given where they are read
+// (FigureValue), from `counts`, which outlives the figures as they hold the run's statistics.
 FigureValue textCounts(const TextCounts &counts, FigureForms forms)
 {
     FigureValue v;
     if (forms.rows) {
-        v.rows.reserve(counts.size());
-        for (const auto &[text, n] : counts)
-            v.rows.push_back({keyText(text), numberText(n)});
+        v.eachRow = [&counts](const auto &row) {
+            for (const auto &[text, n] : counts)
+                row(keyText(text), numberText(n));
+        };
     }
-    if (!forms.json)
-        return v;
-    JsonBytes json;
-    json.bytes().reserve(countsJsonSize(counts));
-    appendCounts(json, counts);
-    v.json = json.take();
+    if (forms.json) {
+        v.writeJson = [&counts](JsonBytes &json) {
+            json.bytes().reserve(json.bytes().size() + countsJsonSize(counts));
+            appendCounts(json, counts);
+        };
+    }
     return v;
+}
+
+// A country's states, as they stand together in CacheStatistics::states.
+struct CountryStates
+{
+    QString country;
+    std::span<const CacheStatistics::StateCount> states;
+};
+
+std::vector<CountryStates> byCountry(const CacheStatistics &c)
+{
+    std::vector<CountryStates> out;
+    for (auto at = c.states.begin(); at != c.states.end();) {
+        auto end = at;
+        while (end != c.states.end() && end->country == at->country)
+            ++end;
+        out.push_back({c.countries[size_t(at->country)].first, {at, end}});
+        at = end;
+    }
+    return out;
 }
 
 FigureValue states(const CacheStatistics &c, FigureForms forms)
 {
     FigureValue v;
     if (forms.rows) {
-        for (const auto &[country, perState] : c.states) {
-            for (const auto &[state, n] : perState)
-                v.rows.push_back({keyText(country) + QStringLiteral(" / ") + keyText(state), numberText(n)});
-        }
+        v.eachRow = [&c](const auto &row) {
+            for (const CacheStatistics::StateCount &s : c.states) {
+                row(keyText(c.countries[size_t(s.country)].first) + QStringLiteral(" / ") + keyText(s.state),
+                    numberText(s.finds));
+            }
+        };
     }
     if (!forms.json)
         return v;
-    JsonBytes json;
-    qsizetype size = 2;
-    for (const auto &[country, perState] : c.states)
-        size += country.size() + 4 + countsJsonSize(perState);
-    json.bytes().reserve(size);
-    json.openObject();
-    for (const auto *country : inKeyOrder(c.states, [](const auto &e) { return QStringView(e.first); })) {
-        json.key(country->first);
-        appendCounts(json, country->second);
-    }
-    json.closeObject();
-    v.json = json.take();
+    v.writeJson = [&c](JsonBytes &json) {
+        const std::vector<CountryStates> countries = byCountry(c);
+        std::vector<std::pair<QStringView, qint64>> perState;
+        qsizetype size = 2;
+        for (const CountryStates &country : countries) {
+            size += country.country.size() + 4 + 2;
+            for (const auto &s : country.states)
+                size += countsJsonSize(std::array{std::pair{s.state, s.finds}}) - 2;
+        }
+        json.bytes().reserve(json.bytes().size() + size);
+        json.openObject();
+        for (const auto *country :
+             inKeyOrder(countries, [](const auto &e) { return QStringView(e.country); })) {
+            json.key(country->country);
+            perState.clear();
+            for (const auto &s : country->states)
+                perState.emplace_back(s.state, s.finds);
+            appendCounts(json, perState);
+        }
+        json.closeObject();
+    };
     return v;
 }
 

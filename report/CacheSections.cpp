@@ -107,14 +107,13 @@ QString countrySection(const CacheStatistics &c)
         return section("laender", QStringLiteral("Länder und Regionen"), noneNote());
     QString html = QStringLiteral(
         "<table class=\"facts\"><tr><th>Land</th><th>Region</th><th class=\"n\">Funde</th></tr>");
-    size_t rows = 0;
-    for (const auto &[country, perState] : c.states) {
-        for (const auto &[state, n] : perState) {
-            if (rows++ < kMostShown)
-                html += QStringLiteral("<tr>%1%2<td class=\"n\">%3</td></tr>")
-                            .arg(placeCell("th", country, countryInGerman(country)),
-                                 placeCell("td", state, stateInGerman(country, state)), numberText(n));
-        }
+    const size_t rows = c.states.size();
+    for (size_t i = 0; i < std::min(rows, kMostShown); ++i) {
+        const auto &[at, state, n] = c.states[i];
+        const QString &country = c.countries[size_t(at)].first;
+        html += QStringLiteral("<tr>%1%2<td class=\"n\">%3</td></tr>")
+                    .arg(placeCell("th", country, countryInGerman(country)),
+                         placeCell("td", state, stateInGerman(country, state)), numberText(n));
     }
     return section("laender", QStringLiteral("Länder und Regionen"),
                    html + QStringLiteral("</table>") + moreNote(rows));

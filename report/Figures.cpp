@@ -246,7 +246,10 @@ void writeStatisticsJson(JsonBytes &json, const FindStatistics &stats)
     json.openObject();
     for (Figure &f : figures) {
         json.key(f.key);
-        json.raw(f.value.json);
+        if (f.value.writeJson)
+            f.value.writeJson(json);
+        else
+            json.raw(f.value.json);
         f.value.json = QByteArray();
     }
     json.closeObject();
@@ -262,27 +265,35 @@ QByteArray statisticsJsonBytes(const FindStatistics &stats)
 QByteArray statisticsText(const FindStatistics &stats)
 {
     // Names of caches, owners, types and countries come from the file: escaped, they can forge no line, no
-    // column (the TAB) and send the terminal no command.
-    QString out = QStringLiteral("Statistik:\n");
+    // column (the TAB) and send the terminal no command. Written as UTF-8 line by line: a list of a text per
+    // cache is not held once more in UTF-16.
+    QByteArray out = QByteArrayLiteral("Statistik:\n");
+    QString line;
+    const auto row = [&](const QString &label, const QString &text) {
+        line.clear();
+        appendShownText(line, label);
+        line += u'\t';
+        appendShownText(line, text);
+        line += u'\n';
+        out += line.toUtf8();
+    };
     for (const Figure &f : statisticsFigures(stats, {false, true})) {
         if (!f.caption)
             continue;
-        out += QString::fromUtf16(f.caption) + u':';
+        line = QString::fromUtf16(f.caption) + u':';
         if (!f.value.text.isNull()) {
-            out += u' ';
-            appendShownText(out, f.value.text);
-            out += u'\n';
+            line += u' ';
+            appendShownText(line, f.value.text);
+            out += (line + u'\n').toUtf8();
             continue;
         }
-        out += u'\n';
-        for (const FigureRow &row : f.value.rows) {
-            appendShownText(out, row.label);
-            out += u'\t';
-            appendShownText(out, row.text);
-            out += u'\n';
-        }
+        out += (line + u'\n').toUtf8();
+        for (const FigureRow &r : f.value.rows)
+            row(r.label, r.text);
+        if (f.value.eachRow)
+            f.value.eachRow(row);
     }
-    return out.toUtf8();
+    return out;
 }
 
 FigureValue count(qint64 n)

@@ -7,6 +7,7 @@
 
 #include "analysis/Wording.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct FigureValue
     QByteArray json; // compact, as JsonBytes writes it
     QString text;
     std::vector<FigureRow> rows;
+    // A list that may hold a text per cache writes its JSON and gives its rows here instead, one at a time
+    // straight from its counts, where they are read: none of them is kept, nor the JSON twice. Empty for
+    // the other figures.
+    std::function<void(JsonBytes &)> writeJson = {};
+    std::function<void(const std::function<void(const QString &label, const QString &text)> &)> eachRow = {};
 };
 
 // One entry of the statistics: its key in the JSON's "statistics", its German caption (without a colon) in
@@ -40,7 +46,7 @@ struct Figure
 };
 
 // The forms a caller reads. A list may hold a text per cache, a million of them: its JSON and its rows are
-// made only where they are read (the other figures are small and always whole).
+// given only where they are read (the other figures are small and always whole).
 struct FigureForms
 {
     bool json = true;

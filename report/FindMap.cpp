@@ -464,19 +464,23 @@ QString worldShapes(const View &v, const QHash<QString, qint64> &perCode, QSet<Q
 QString worldMap(const std::vector<std::pair<QString, qint64>> &countries)
 {
     QHash<QString, qint64> perCode;
-    QStringList unmatched;
+    // Written into the note as they come: a list of a million countries no table knows is not held once
+    // more as a text each.
+    QString unmatchedNote;
     for (const auto &[name, n] : countries) {
         const QString code = name.isEmpty() ? QString() : countryCode(name);
-        if (code.isEmpty())
-            unmatched.append(QStringLiteral("%1 (%2)").arg(
-                name.isEmpty() ? QStringLiteral("ohne Land") : esc(name), findsIn(n)));
-        else
+        if (!code.isEmpty()) {
             perCode[code] += n;
+            continue;
+        }
+        unmatchedNote += unmatchedNote.isEmpty()
+                             ? QStringLiteral("<p class=\"note\">Keinem Land zugeordnet: ")
+                             : QStringLiteral(", ");
+        unmatchedNote += name.isEmpty() ? QStringLiteral("ohne Land") : esc(name);
+        unmatchedNote += QStringLiteral(" (") + findsIn(n) + u')';
     }
-    const QString unmatchedNote =
-        unmatched.isEmpty()
-            ? QString()
-            : QStringLiteral("<p class=\"note\">Keinem Land zugeordnet: %1.</p>").arg(unmatched.join(u", "));
+    if (!unmatchedNote.isEmpty())
+        unmatchedNote += QStringLiteral(".</p>");
     // A world without a single shaded country shows nothing but the borders.
     if (perCode.isEmpty())
         return noneNote() + unmatchedNote;
@@ -500,7 +504,8 @@ QString worldMap(const std::vector<std::pair<QString, qint64>> &countries)
                    fixedLegend(QStringLiteral("Funde je Land"), kCountryShades);
     if (!undrawn.isEmpty())
         html += QStringLiteral("<p class=\"note\">Zu klein für die Karte: %1.</p>").arg(undrawn.join(u", "));
-    return html + unmatchedNote;
+    html += unmatchedNote;
+    return html;
 }
 
 QString findMaps(const std::vector<MapFind> &finds, const std::function<QString(qint32)> &name,
@@ -693,20 +698,30 @@ QString mapSection(const CacheStatistics &c)
         const auto [lat, lon] = lines.position(cache);
         finds.push_back({double(lat), double(lon), cache});
     }
-    // A country's code once per text of the export, not once per find.
-    QHash<qint32, QString> codes;
+    // A country's code once per text of the export, not once per find: its two letters in four bytes per
+    // text (a hash of QStrings took 40 MB for a million countries).
+    using Code = std::array<char16_t, 2>;
+    constexpr Code kUnlooked{0, 0}, kNoCode{u'-', 0};
+    std::vector<Code> codes(lines.countries().size(), kUnlooked);
     const auto country = [&](qint32 cache) {
         const qint32 text = cache < 0 ? -1 : lines.cache(cache).country;
         if (text < 0)
             return QString();
-        const auto at = codes.find(text);
-        return at != codes.end() ? *at : *codes.insert(text, countryCode(lines.countries()[size_t(text)]));
+        Code &code = codes[size_t(text)];
+        if (code == kUnlooked) {
+            const QString looked = countryCode(lines.countries()[size_t(text)]);
+            code = looked.size() == 2 ? Code{looked[0].unicode(), looked[1].unicode()} : kNoCode;
+        }
+        return code == kNoCode ? QString() : QString(reinterpret_cast<const QChar *>(code.data()), 2);
     };
     const auto name = [&](qint32 cache) {
         const QString code = lines.code(cache), title = lines.name(cache);
         return title.isNull() ? code : code + u' ' + title;
     };
-    return section("karten", QStringLiteral("Karten"),
-                   kMapStyle + QStringLiteral("<h3>Welt</h3>") + worldMap(c.countries) +
-                       QStringLiteral("<h3>Wo die Funde liegen</h3>") + findMaps(finds, name, country));
+    // Appended in one text: the world map of a million countries' notes is not copied at each step.
+    QString body = kMapStyle + QStringLiteral("<h3>Welt</h3>");
+    body += worldMap(c.countries);
+    body += QStringLiteral("<h3>Wo die Funde liegen</h3>");
+    body += findMaps(finds, name, country);
+    return section("karten", QStringLiteral("Karten"), body);
 }

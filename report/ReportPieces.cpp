@@ -20,7 +20,9 @@ ReportPieces &ReportPieces::operator+=(QByteArrayView bytes)
 
 ReportPieces &ReportPieces::operator+=(QByteArray &&bytes)
 {
-    if (!bytes.isEmpty() && (m_pieces.empty() || m_pieces.back().escape))
+    // A long block (the statistics of a million texts) is a piece of its own rather than copied onto the
+    // bytes before it.
+    if (!bytes.isEmpty() && (m_pieces.empty() || m_pieces.back().escape || bytes.size() >= kPiece))
         m_pieces.push_back({std::move(bytes), QString(), nullptr});
     else
         *this += QByteArrayView(bytes);

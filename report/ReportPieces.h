@@ -23,7 +23,7 @@ public:
     explicit ReportPieces(QByteArray bytes);
 
     ReportPieces &operator+=(QByteArrayView bytes);
-    // Taken without a copy where they begin a piece.
+    // Taken without a copy where they begin a piece, and where they are long.
     ReportPieces &operator+=(QByteArray &&bytes);
     ReportPieces &operator+=(char c) { return *this += QByteArrayView(&c, 1); }
     ReportPieces &operator+=(const ReportPieces &more);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <random>
 
 namespace {
@@ -125,6 +126,17 @@ QList<QStringList> findOnEveryDayOf(int year)
     for (QDate d(year, 1, 1); d.year() == year; d = d.addDays(1))
         logs.append(logOf(d.toString(Qt::ISODate), int(logs.size())));
     return logs;
+}
+
+// A cache whose type, container, country, state and owner are all `text`, with one find; the state `state`
+// where that is given, and none where it is null.
+QStringList cacheOfTexts(const QString &text, int log, const std::optional<QString> &state = std::nullopt)
+{
+    QStringList fields{field("groundspeak:owner", text), field("groundspeak:type", text),
+                       field("groundspeak:container", text), field("groundspeak:country", text)};
+    if (!state || !state->isNull())
+        fields.append(field("groundspeak:state", state.value_or(text)));
+    return wpt(u"lat=\"50\" lon=\"8\""_qs, fields, {logOf(kDay, log)});
 }
 
 const CacheCase kCacheCases[] = {
@@ -249,6 +261,15 @@ const CacheCase kCacheCases[] = {
       u"<th title=\"\u2068United States\u2069\"><bdi>Vereinigte Staaten</bdi></th>"
       "<td title=\"\u2068California\u2069\"><bdi>Kalifornien</bdi></td>"_qs,
       u"<th><bdi>Atlantis</bdi></th><td><bdi>Tief</bdi></td>"_qs}},
+    // Texts whose bytes differ but read alike (character references of "&") are one text in every list;
+    // an empty state is the unknown one.
+    {"TextsThatReadAlikeAreOneText",
+     exportOf({cacheOfTexts(u"A&amp;B"_qs, 1), cacheOfTexts(u"A&#38;B"_qs, 2),
+               cacheOfTexts(u"A&#x26;B"_qs, 3), cacheOfTexts(u"Z"_qs, 4, u""_qs),
+               cacheOfTexts(u"Z"_qs, 5, QString())}),
+     R"({"cacheTypes":{"A&B":3,"Z":2},"containers":{"A&B":3,"Z":2},"countries":{"A&B":3,"Z":2},
+         "states":{"A&B":{"A&B":3},"Z":{"":2}},
+         "owners":[{"finds":3,"name":"A&B"},{"finds":2,"name":"Z"}]})"},
     // Steps of a quarter of the most finds: 9 finds in the third shade beside 10 in the fourth, where
     // quartiles would put 9 with 1 and 10 apart.
     {"RatingShadesOnALinearScale",
@@ -540,7 +561,7 @@ TEST(CacheReferenceTest, GridsMatchAnXmlReader)
 QStringList cacheFields(const ExportLines &lines)
 {
     const CacheLines &caches = lines.caches();
-    const auto text = [](const std::vector<QString> &texts, qint32 i) {
+    const auto text = [](const CacheLines::TextList &texts, qint32 i) {
         return i < 0 ? u"?"_qs : texts[size_t(i)];
     };
     QStringList out;
@@ -674,7 +695,7 @@ TEST(CacheStorage, GivesBackEveryField)
     const ExportLines lines = ExportLines::fromBytes(exportOf(parts));
     const CacheLines &caches = lines.caches();
     ASSERT_EQ(caches.findCount(), kCaches);
-    const auto text = [](const std::vector<QString> &texts, qint32 i) {
+    const auto text = [](const CacheLines::TextList &texts, qint32 i) {
         return i >= 0 && size_t(i) < texts.size() ? texts[size_t(i)] : u"?"_qs;
     };
     const auto rating = [](int i) { return i < 9 ? i : -1; };
@@ -793,10 +814,17 @@ TEST(CacheStorage, DecodedTextsHoldNoMemoryOfTheirOwn)
                 {logOf(kDay, 1)}));
     }
     const ExportLines lines = ExportLines::fromBytes(exportOf(parts));
-    const std::vector<QString> &owners = lines.caches().owners();
-    ASSERT_EQ(owners, (std::vector<QString>{u"Nachteule"_qs, u"M&M"_qs, u"Jörg"_qs}));
-    for (const QString &owner : owners)
-        EXPECT_EQ(owner.capacity(), 0) << owner.toStdString();
+    const CacheLines::TextList &owners = lines.caches().owners();
+    std::vector<QString> texts;
+    qsizetype units = 0;
+    for (size_t i = 0; i < owners.size(); ++i) {
+        texts.push_back(owners[i]);
+        units += owners[i].size();
+        EXPECT_EQ(owners[i].capacity(), 0) << owners[i].toStdString();
+    }
+    ASSERT_EQ(texts, (std::vector<QString>{u"Nachteule"_qs, u"M&M"_qs, u"Jörg"_qs}));
+    // Their code units and an end of 8 bytes per text, no more.
+    EXPECT_LE(owners.storedBytes(), units * 2 + 8 * qsizetype(owners.size()));
 }
 
 // More distinct dates than the index of a date text a find keeps in 16 bits: each find still has its own
@@ -866,15 +894,16 @@ class ThePageCutsLongLists : public ::testing::TestWithParam<CutCase>
 TEST_P(ThePageCutsLongLists, AfterTheTopTwentyFive)
 {
     CacheStatistics c;
-    TextCounts states;
+    qint64 all = 0;
     for (int i = 0; i < GetParam().texts; ++i) {
         // More finds for the earlier ones, as the lists are ordered: the first 25 are the ones shown.
         const qint64 finds = GetParam().texts - i;
         c.cacheTypes.emplace_back(u"Typ %1"_qs.arg(i), finds);
         c.containers.emplace_back(u"Größe %1"_qs.arg(i), finds);
-        states.emplace_back(u"Region %1"_qs.arg(i), finds);
+        c.states.push_back({0, u"Region %1"_qs.arg(i), finds});
+        all += finds;
     }
-    c.states.emplace_back(u"Land"_qs, states);
+    c.countries.emplace_back(u"Land"_qs, all);
     FindStatistics stats;
     stats.caches = std::make_shared<const CacheStatistics>(c);
     const QString page = cacheTypeSection(c) + containerSection(c) + countrySection(c);
