@@ -15,12 +15,16 @@ inline constexpr qsizetype kHugePage = qsizetype(2) << 20;
 
 struct Free
 {
+    qsizetype mapped = 0; // the length of the block's own mapping; 0 for memory of malloc's
     void operator()(char *bytes) const;
 };
 using Block = std::unique_ptr<char[], Free>;
 
 // `size` bytes, not cleared (only the pages written to take memory); in huge pages when `huge` asks for
-// them and the system has them, the size then rounded up to whole huge pages. Throws std::bad_alloc.
+// them and the system has them, the size then rounded up to whole huge pages. A large block is a mapping of
+// its own: freed, a block of malloc's would raise malloc's threshold for mapping to its size, and the large
+// texts and lists made after the pass would then stay in the heap after they are freed (a million distinct
+// types: 277 MB at the peak instead of 241). Throws std::bad_alloc.
 Block allocate(qsizetype size, bool huge);
 // Gives the whole pages of `block` after its first `used` bytes back to the system, which a huge page holds
 // even where nothing was written; the store writes no more into them.
