@@ -1,7 +1,5 @@
 #include "ReportPieces.h"
 
-#include <algorithm>
-
 ReportPieces::ReportPieces(QByteArray bytes)
 {
     if (!bytes.isEmpty())
@@ -55,17 +53,13 @@ bool ReportPieces::write(const std::function<bool(QByteArrayView)> &write) const
                 return false;
             continue;
         }
-        const QStringView text = piece.text;
-        for (qsizetype at = 0; at < text.size();) {
-            qsizetype n = std::min(kPiece, text.size() - at);
-            if (at + n < text.size() && text[at + n - 1].isHighSurrogate())
-                ++n;
+        const bool all = eachPiece(piece.text, [&](QStringView text) {
             escaped.resize(0);
-            piece.escape(escaped, text.sliced(at, n));
-            if (!write(escaped))
-                return false;
-            at += n;
-        }
+            piece.escape(escaped, text);
+            return write(escaped);
+        });
+        if (!all)
+            return false;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QString>        // for QString
 #include <QStringView>    // for QStringView
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -38,6 +39,22 @@ public:
     bool isEmpty() const { return m_pieces.empty(); }
 
     static constexpr qsizetype kPiece = qsizetype(1) << 16;
+
+    // Calls `each` with the pieces of `text` in turn, kPiece code units each (one more where the piece
+    // would part a pair of surrogates, which escaping and UTF-8 need together), until it returns false;
+    // returns whether every piece was taken.
+    template <typename Each> static bool eachPiece(QStringView text, Each each)
+    {
+        for (qsizetype at = 0; at < text.size();) {
+            qsizetype n = std::min(kPiece, text.size() - at);
+            if (at + n < text.size() && text[at + n - 1].isHighSurrogate())
+                ++n;
+            if (!each(text.sliced(at, n)))
+                return false;
+            at += n;
+        }
+        return true;
+    }
 
 private:
     struct Piece
