@@ -1,5 +1,17 @@
 #include "ReportPieces.h"
 
+void PieceSink::give(QByteArray &bytes)
+{
+    give(QByteArrayView(bytes));
+    bytes.resize(0);
+}
+
+void PieceSink::give(QByteArrayView bytes)
+{
+    if (!bytes.isEmpty() && !m_write(bytes))
+        throw Refused();
+}
+
 ReportPieces::ReportPieces(QByteArray bytes)
 {
     if (!bytes.isEmpty())
@@ -10,7 +22,7 @@ ReportPieces &ReportPieces::operator+=(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return *this;
-    if (m_pieces.empty() || m_pieces.back().escape)
+    if (!endsInBytes())
         m_pieces.push_back({});
     m_pieces.back().bytes += bytes;
     return *this;
@@ -20,7 +32,7 @@ ReportPieces &ReportPieces::operator+=(QByteArray &&bytes)
 {
     // A long block (the statistics of a million texts) is a piece of its own rather than copied onto the
     // bytes before it.
-    if (!bytes.isEmpty() && (m_pieces.empty() || m_pieces.back().escape || bytes.size() >= kPiece))
+    if (!bytes.isEmpty() && (!endsInBytes() || bytes.size() >= kPiece))
         m_pieces.push_back({std::move(bytes), QString(), nullptr});
     else
         *this += QByteArrayView(bytes);
@@ -32,6 +44,8 @@ ReportPieces &ReportPieces::operator+=(const ReportPieces &more)
     for (const Piece &piece : more.m_pieces) {
         if (piece.escape)
             appendText(piece.text, piece.escape);
+        else if (piece.generate)
+            m_pieces.push_back(piece);
         else
             *this += piece.bytes;
     }
@@ -44,10 +58,27 @@ void ReportPieces::appendText(const QString &text, Escape escape)
         m_pieces.push_back({QByteArray(), text, escape});
 }
 
+void ReportPieces::appendGenerated(Generate generate)
+{
+    const std::function<bool(QByteArrayView)> nowhere = [](QByteArrayView) { return true; };
+    PieceSink sink(nowhere);
+    generate(sink);
+    m_pieces.push_back({QByteArray(), QString(), nullptr, std::move(generate)});
+}
+
 bool ReportPieces::write(const std::function<bool(QByteArrayView)> &write) const
 {
     QByteArray escaped;
     for (const Piece &piece : m_pieces) {
+        if (piece.generate) {
+            PieceSink sink(write);
+            try {
+                piece.generate(sink);
+            } catch (const PieceSink::Refused &) {
+                return false;
+            }
+            continue;
+        }
         if (!piece.escape) {
             if (!write(piece.bytes))
                 return false;
