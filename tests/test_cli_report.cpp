@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -65,16 +64,11 @@ TEST(StatisticsText, ListOfManyTypesInBoundedPieces)
     ReportPieces report;
     appendStatisticsText(report, std::make_shared<const FindStatistics>(figures));
 
-    QByteArray out;
-    qsizetype largest = 0;
-    EXPECT_TRUE(report.write([&](QByteArrayView bytes) {
-        out += bytes;
-        largest = std::max(largest, bytes.size());
-        return true;
-    }));
+    const WrittenReport written = writtenInPieces(report);
+    EXPECT_TRUE(written.all);
     ASSERT_GT(rows.size(), 2 * ReportPieces::kPiece);
-    EXPECT_TRUE(out.contains(rows + "Behältergrößen:\n"));
-    EXPECT_LE(largest, ReportPieces::kPiece + 100);
+    EXPECT_TRUE(written.bytes.contains(rows + "Behältergrößen:\n"));
+    EXPECT_LE(written.largestPiece, ReportPieces::kPiece + 100);
 }
 
 // Numbers from four digits on are grouped by points (years and dates are not numbers of that kind), and a

@@ -142,16 +142,11 @@ TEST(JsonReport, StatisticsOfManyNamesInPiecesAsQtWritesThem)
     view.appendLine(Pane::RichEdit1, u"2024-01-02"_qs);
     const ReportPieces report = jsonReport(u"f.gpx"_qs, view, {}, QString(), stats, {u"Hinweis"_qs});
 
-    QByteArray out;
-    qsizetype largest = 0;
-    EXPECT_TRUE(report.write([&](QByteArrayView bytes) {
-        out += bytes;
-        largest = std::max(largest, bytes.size());
-        return true;
-    }));
-    ASSERT_GT(out.size(), 3 * ReportPieces::kPiece);
-    EXPECT_EQ(out, qtJson(u"f.gpx"_qs, view, {}, QString(), stats.get(), {u"Hinweis"_qs}));
-    EXPECT_LE(largest, 2 * ReportPieces::kPiece);
+    const WrittenReport written = writtenInPieces(report);
+    EXPECT_TRUE(written.all);
+    ASSERT_GT(written.bytes.size(), 3 * ReportPieces::kPiece);
+    EXPECT_EQ(written.bytes, qtJson(u"f.gpx"_qs, view, {}, QString(), stats.get(), {u"Hinweis"_qs}));
+    EXPECT_LE(written.largestPiece, 2 * ReportPieces::kPiece);
 
     int pieces = 0;
     EXPECT_FALSE(report.write([&](QByteArrayView) { return ++pieces < 3; }));

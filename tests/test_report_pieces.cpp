@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -65,15 +64,10 @@ TEST_P(GeneratedPiece, GivesItsBytesInBoundedPieces)
 
     for (const ReportPieces *r : {&report, &copy}) {
         for (int time = 0; time < 2; ++time) {
-            QByteArray out;
-            qsizetype largest = 0;
-            EXPECT_TRUE(r->write([&](QByteArrayView bytes) {
-                out += bytes;
-                largest = std::max(largest, bytes.size());
-                return true;
-            }));
-            EXPECT_EQ(out, expected);
-            EXPECT_LT(largest, kPiece + c.step);
+            const WrittenReport written = writtenInPieces(*r);
+            EXPECT_TRUE(written.all);
+            EXPECT_EQ(written.bytes, expected);
+            EXPECT_LT(written.largestPiece, kPiece + c.step);
         }
     }
 }
