@@ -15,6 +15,7 @@
 #endif
 #include <bit>
 #include <cstring>
+#include <utility>
 
 using namespace CacheLineTags;
 
@@ -284,12 +285,31 @@ void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
     }
     m_combinations = {};
     for (Texts *t : {&m_types, &m_containers, &m_countries, &m_states, &m_owners}) {
-        // No text decodes to more code units than it has bytes (a character reference is longer than what
-        // it stands for): room for the bytes holds every decoded text. Left unwritten, the rest of the room
-        // takes no memory.
-        t->texts.reserve(t->distinct.size(), t->distinct.storedBytes());
-        for (qint32 i = 0; i < t->distinct.size(); ++i)
-            t->texts.append(decodeCharacterReferences(file.decode(t->distinct.text(i))));
+        // Its table is for interning only; given up, it is not held beside the texts being decoded.
+        t->distinct.releaseSpare();
+        // An ASCII text without a character reference is its own decoded text, in either encoding; others
+        // are decoded to be measured, and once more to be kept: the list is reserved at its size, not held
+        // in up to twice it while it doubles.
+        const auto plain = [](QByteArrayView bytes) {
+            return std::all_of(bytes.begin(), bytes.end(),
+                               [](char c) { return quint8(c) < 0x80 && c != '&'; });
+        };
+        const auto decode = [&file](QByteArrayView bytes) {
+            return decodeCharacterReferences(file.decode(bytes));
+        };
+        qsizetype bytes = 0;
+        for (qint32 i = 0; i < t->distinct.size(); ++i) {
+            const QByteArrayView text = t->distinct.text(i);
+            bytes += plain(text) ? text.size() : TextList::bytesOf(decode(text));
+        }
+        t->texts.reserve(t->distinct.size(), bytes);
+        for (qint32 i = 0; i < t->distinct.size(); ++i) {
+            const QByteArrayView text = t->distinct.text(i);
+            if (plain(text))
+                t->texts.appendBytes(text);
+            else
+                t->texts.append(decode(text));
+        }
         t->distinct = {};
     }
 #ifdef __GLIBC__
@@ -297,17 +317,133 @@ void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
 #endif
 }
 
-void CacheLines::TextList::reserve(qsizetype texts, qsizetype room)
+void CacheLines::TextList::reserve(qsizetype texts, qsizetype bytes)
 {
     m_ends.reserve(size_t(texts));
-    m_units.reserve(size_t(room));
+    m_bytes.reserve(size_t(bytes));
 }
+
+void CacheLines::TextList::ended()
+{
+    const size_t end = m_bytes.size();
+    if (!m_ends.empty() && quint32(end) < m_ends.back())
+        m_wraps.push_back(quint32(m_ends.size()));
+    m_ends.push_back(quint32(end));
+}
+
+void CacheLines::TextList::appendBytes(QByteArrayView bytes)
+{
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    ended();
+}
+
+namespace {
+
+// The bytes of a code point, a lone surrogate's too, in UTF-8's form.
+template <typename Put> void putCodePoint(char32_t c, Put put)
+{
+    if (c < 0x80) {
+        put(char(c));
+    } else if (c < 0x800) {
+        put(char(0xC0 | c >> 6));
+        put(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        put(char(0xE0 | c >> 12));
+        put(char(0x80 | (c >> 6 & 0x3F)));
+        put(char(0x80 | (c & 0x3F)));
+    } else {
+        put(char(0xF0 | c >> 18));
+        put(char(0x80 | (c >> 12 & 0x3F)));
+        put(char(0x80 | (c >> 6 & 0x3F)));
+        put(char(0x80 | (c & 0x3F)));
+    }
+}
+
+template <typename Put> void putText(QStringView text, Put put)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+        putCodePoint(c, put);
+    }
+}
+
+// The code units of a list's bytes, one at a time.
+class Units
+{
+public:
+    explicit Units(QByteArrayView bytes)
+        : m_at(reinterpret_cast<const quint8 *>(bytes.data())), m_end(m_at + bytes.size())
+    {
+    }
+    bool atEnd() const { return m_low == 0 && m_at == m_end; }
+    char16_t next()
+    {
+        if (m_low != 0)
+            return std::exchange(m_low, char16_t(0));
+        char32_t c = *m_at++;
+        if (c >= 0x80) {
+            const int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+            c &= 0x3Fu >> more;
+            for (int k = 0; k < more; ++k)
+                c = c << 6 | (*m_at++ & 0x3Fu);
+        }
+        if (c < 0x10000)
+            return char16_t(c);
+        m_low = QChar::lowSurrogate(c);
+        return QChar::highSurrogate(c);
+    }
+
+private:
+    const quint8 *m_at;
+    const quint8 *m_end;
+    char16_t m_low = 0;
+};
+
+} // namespace
 
 void CacheLines::TextList::append(QStringView text)
 {
-    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
-    m_units.insert(m_units.end(), units, units + text.size());
-    m_ends.push_back(qsizetype(m_units.size()));
+    putText(text, [this](char c) { m_bytes.push_back(c); });
+    ended();
+}
+
+qsizetype CacheLines::TextList::bytesOf(QStringView text)
+{
+    qsizetype n = 0;
+    putText(text, [&n](char) { ++n; });
+    return n;
+}
+
+QString CacheLines::TextList::decoded(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    // Never more code units than bytes.
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    qsizetype n = 0;
+    for (Units units(bytes); !units.atEnd();)
+        d[n++] = QChar(units.next());
+    out.truncate(n);
+    return out;
+}
+
+bool CacheLines::TextList::before(QByteArrayView a, QByteArrayView b)
+{
+    // Alike up to a code point, the two are compared from its first byte on.
+    const auto [atA, atB] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    qsizetype from = atA - a.begin();
+    while (from > 0 && from < a.size() && (quint8(a[from]) & 0xC0) == 0x80)
+        --from;
+    Units unitsA(a.sliced(from)), unitsB(b.sliced(from));
+    while (!unitsA.atEnd() && !unitsB.atEnd()) {
+        const char16_t ua = unitsA.next(), ub = unitsB.next();
+        if (ua != ub)
+            return ua < ub;
+    }
+    return unitsA.atEnd() && !unitsB.atEnd();
 }
 
 QString CacheLines::decoded(QByteArrayView text) const
