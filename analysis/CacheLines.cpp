@@ -420,6 +420,8 @@ QString CacheLines::TextList::decoded(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return QString();
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     // Never more code units than bytes.
     QString out(bytes.size(), Qt::Uninitialized);
     QChar *d = out.data();
@@ -432,11 +434,29 @@ QString CacheLines::TextList::decoded(QByteArrayView bytes)
 
 bool CacheLines::TextList::before(QByteArrayView a, QByteArrayView b)
 {
-    // Alike up to a code point, the two are compared from its first byte on.
-    const auto [atA, atB] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-    qsizetype from = atA - a.begin();
+    // Alike up to a code point, the two are compared from its first byte on. The first byte that differs is
+    // looked for eight at a time: the texts of a list often begin alike ("Traditional Cache 1…").
+    const qsizetype common = std::min(a.size(), b.size());
+    qsizetype from = 0;
+    for (quint64 x, y; from + 8 <= common; from += 8) {
+        std::memcpy(&x, a.data() + from, 8);
+        std::memcpy(&y, b.data() + from, 8);
+        if (x != y) {
+            from += std::countr_zero(qFromLittleEndian(x) ^ qFromLittleEndian(y)) / 8;
+            break;
+        }
+    }
+    while (from < common && a[from] == b[from])
+        ++from;
+    const char *const atA = a.data() + from;
+    const char *const atB = b.data() + from;
     while (from > 0 && from < a.size() && (quint8(a[from]) & 0xC0) == 0x80)
         --from;
+    // Below the bytes of U+D800 the code points, and so their bytes, are in the order of their code units.
+    const auto lead = [from](QByteArrayView text) { return from < text.size() ? quint8(text[from]) : 0; };
+    if (lead(a) < 0xED && lead(b) < 0xED)
+        return std::lexicographical_compare(atA, a.end(), atB, b.end(),
+                                            [](char x, char y) { return quint8(x) < quint8(y); });
     Units unitsA(a.sliced(from)), unitsB(b.sliced(from));
     while (!unitsA.atEnd() && !unitsB.atEnd()) {
         const char16_t ua = unitsA.next(), ub = unitsB.next();

@@ -85,7 +85,11 @@ public:
             return CacheLines::TextList::before(bytes(a), bytes(b));
         };
         const auto end = at.begin() + qsizetype(std::min(count, at.size()));
-        std::partial_sort(at.begin(), end, at.end(), before);
+        // A heap over a list of a text per cache misses the processor's caches at nearly every step.
+        if (end == at.end())
+            std::sort(at.begin(), end, before);
+        else
+            std::partial_sort(at.begin(), end, at.end(), before);
         at.erase(end, at.end());
         return at;
     }
