@@ -244,6 +244,79 @@ CacheLines::FoundCache CacheLines::find(qsizetype index) const
     return {f.cache, m_days[size_t(date)], logId};
 }
 
+namespace {
+
+// An ASCII text without a character reference is its own decoded text, in either encoding.
+bool isPlain(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) < 0x80 && c != '&'; });
+}
+
+QString decodedText(const TextFile &file, QByteArrayView bytes)
+{
+    return decodeCharacterReferences(file.decode(bytes));
+}
+
+// Texts of the file decoded into a list, each kept once by its decoded bytes, found by a table of their
+// numbers by hash; the empty text is the unknown one, -1.
+class DecodedTexts
+{
+public:
+    explicit DecodedTexts(CacheLines::TextList &texts) : m_texts(texts) {}
+
+    qint32 intern(const TextFile &file, QByteArrayView raw)
+    {
+        if (isPlain(raw))
+            return internBytes(raw);
+        const QString text = decodedText(file, raw);
+        m_bytes.clear();
+        m_bytes.reserve(CacheLines::TextList::bytesOf(text));
+        CacheLines::TextList::appendBytesOf(m_bytes, text);
+        return internBytes(m_bytes);
+    }
+
+private:
+    qint32 internBytes(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return -1;
+        if (m_last >= 0 && m_texts.bytes(size_t(m_last)) == bytes)
+            return m_last;
+        if (2 * (m_texts.size() + 1) > m_table.size())
+            grow();
+        const size_t mask = m_table.size() - 1;
+        for (size_t at = qHash(bytes, 0) & mask;; at = (at + 1) & mask) {
+            if (m_table[at] < 0) {
+                m_texts.appendBytes(bytes);
+                return m_last = m_table[at] = qint32(m_texts.size() - 1);
+            }
+            if (m_texts.bytes(size_t(m_table[at])) == bytes)
+                return m_last = m_table[at];
+        }
+    }
+    void grow()
+    {
+        std::vector<qint32> table(std::max(size_t(64), 2 * m_table.size()), -1);
+        const size_t mask = table.size() - 1;
+        for (const qint32 known : m_table) {
+            if (known < 0)
+                continue;
+            size_t at = qHash(m_texts.bytes(size_t(known)), 0) & mask;
+            while (table[at] >= 0)
+                at = (at + 1) & mask;
+            table[at] = known;
+        }
+        m_table = std::move(table);
+    }
+
+    CacheLines::TextList &m_texts;
+    std::vector<qint32> m_table;
+    QByteArray m_bytes;
+    qint32 m_last = -1;
+};
+
+} // namespace
+
 void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
 {
     m_file = file;
@@ -264,54 +337,65 @@ void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
     m_pending.clear();
     m_pending.shrink_to_fit();
     m_combination = std::string();
-    // A combination's texts in the order they first stand in, as the texts of each field.
-    Texts *const parts[4] = {&m_types, &m_containers, &m_countries, &m_states};
-    m_combinationTexts.reserve(size_t(m_combinations.size()));
-    for (qint32 c = 0; c < m_combinations.size(); ++c) {
-        const QByteArrayView combination = m_combinations.text(c);
-        std::array<qint32, 4> texts{-1, -1, -1, -1};
-        const char *p = combination.data();
-        for (size_t i = 0; i < texts.size(); ++i) {
-            if (*p++ == '\0')
+    // A combination's texts in the order they first stand in, as the texts of each field, decoded and kept
+    // once each however their bytes differ (a character reference and its character), the empty text as the
+    // unknown one. One field at a time: only its table is held beside the combinations, not one per field
+    // with the bytes of each text once more (106 MB at once for a million countries and states).
+    m_combinationTexts.assign(size_t(m_combinations.size()), {-1, -1, -1, -1});
+    // The field's text of a combination, null when it has none.
+    const auto partOf = [this](qint32 c, size_t field) {
+        const char *p = m_combinations.text(c).data();
+        for (size_t at = 0;; ++at) {
+            if (*p++ == '\0') {
+                if (at == field)
+                    return QByteArrayView();
                 continue;
+            }
             quint32 length = 0;
             std::memcpy(&length, p, 4);
             length = qFromLittleEndian(length);
             p += 4;
-            texts[i] = parts[i]->intern(QByteArrayView(p, qsizetype(length)));
+            if (at == field)
+                return QByteArrayView(p, qsizetype(length));
             p += length;
         }
-        m_combinationTexts.push_back(texts);
+    };
+    Texts *const parts[4] = {&m_types, &m_containers, &m_countries, &m_states};
+    for (size_t field = 0; field < std::size(parts); ++field) {
+        TextList &texts = parts[field]->texts;
+        // Room for every combination's text, which holds the decoded texts unless many are not plain; only
+        // what is written takes memory, and a list far smaller than its room gives the room back.
+        qsizetype room = 0;
+        for (qint32 c = 0; c < m_combinations.size(); ++c)
+            room += partOf(c, field).size();
+        texts.reserve(m_combinations.size(), room);
+        DecodedTexts decoded(texts);
+        for (qint32 c = 0; c < m_combinations.size(); ++c) {
+            const QByteArrayView text = partOf(c, field);
+            if (!text.isNull())
+                m_combinationTexts[size_t(c)][field] = decoded.intern(file, text);
+        }
+        texts.releaseSpare();
+        texts.setDistinct();
     }
     m_combinations = {};
-    for (Texts *t : {&m_types, &m_containers, &m_countries, &m_states, &m_owners}) {
-        // Its table is for interning only; given up, it is not held beside the texts being decoded.
-        t->distinct.releaseSpare();
-        // An ASCII text without a character reference is its own decoded text, in either encoding; others
-        // are decoded to be measured, and once more to be kept: the list is reserved at its size, not held
-        // in up to twice it while it doubles.
-        const auto plain = [](QByteArrayView bytes) {
-            return std::all_of(bytes.begin(), bytes.end(),
-                               [](char c) { return quint8(c) < 0x80 && c != '&'; });
-        };
-        const auto decode = [&file](QByteArrayView bytes) {
-            return decodeCharacterReferences(file.decode(bytes));
-        };
-        qsizetype bytes = 0;
-        for (qint32 i = 0; i < t->distinct.size(); ++i) {
-            const QByteArrayView text = t->distinct.text(i);
-            bytes += plain(text) ? text.size() : TextList::bytesOf(decode(text));
-        }
-        t->texts.reserve(t->distinct.size(), bytes);
-        for (qint32 i = 0; i < t->distinct.size(); ++i) {
-            const QByteArrayView text = t->distinct.text(i);
-            if (plain(text))
-                t->texts.appendBytes(text);
-            else
-                t->texts.append(decode(text));
-        }
-        t->distinct = {};
+    // The owners were kept by their bytes while the pass ran. Texts not plain are decoded to be measured, and
+    // once more to be kept: the list is reserved at its size, not held in up to twice it while it doubles.
+    const DistinctByteStore &owners = m_owners.distinct;
+    qsizetype ownerBytes = 0;
+    for (qint32 i = 0; i < owners.size(); ++i) {
+        const QByteArrayView text = owners.text(i);
+        ownerBytes += isPlain(text) ? text.size() : TextList::bytesOf(decodedText(file, text));
     }
+    m_owners.texts.reserve(owners.size(), ownerBytes);
+    for (qint32 i = 0; i < owners.size(); ++i) {
+        const QByteArrayView text = owners.text(i);
+        if (isPlain(text))
+            m_owners.texts.appendBytes(text);
+        else
+            m_owners.texts.append(decodedText(file, text));
+    }
+    m_owners.distinct = {};
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
@@ -321,6 +405,14 @@ void CacheLines::TextList::reserve(qsizetype texts, qsizetype bytes)
 {
     m_ends.reserve(size_t(texts));
     m_bytes.reserve(size_t(bytes));
+}
+
+void CacheLines::TextList::releaseSpare()
+{
+    if (2 * m_bytes.size() < m_bytes.capacity())
+        m_bytes.shrink_to_fit();
+    if (2 * m_ends.size() < m_ends.capacity())
+        m_ends.shrink_to_fit();
 }
 
 void CacheLines::TextList::ended()
@@ -407,6 +499,11 @@ void CacheLines::TextList::append(QStringView text)
 {
     putText(text, [this](char c) { m_bytes.push_back(c); });
     ended();
+}
+
+void CacheLines::TextList::appendBytesOf(QByteArray &to, QStringView text)
+{
+    putText(text, [&to](char c) { to.append(c); });
 }
 
 qsizetype CacheLines::TextList::bytesOf(QStringView text)

@@ -140,8 +140,15 @@ public:
         void append(QStringView text);
         // A text given as its bytes, as bytes() gives them (ASCII is its own).
         void appendBytes(QByteArrayView bytes);
-        // How many bytes `text` takes in the list.
+        // Whether no two texts are alike and none is empty, as finish() makes the lists of the fields that
+        // many caches share; the owners' list has a text per distinct byte sequence of the file.
+        bool distinct() const { return m_distinct; }
+        void setDistinct() { m_distinct = true; }
+        // Gives back the room reserved where it is more than twice what the texts take.
+        void releaseSpare();
+        // How many bytes `text` takes in the list, and those bytes.
         static qsizetype bytesOf(QStringView text);
+        static void appendBytesOf(QByteArray &to, QStringView text);
         static QString decoded(QByteArrayView bytes);
         // Whether the text of `a` comes before that of `b` as QStrings compare them: by UTF-16 code unit,
         // which for characters beyond U+FFFF is not the order of their bytes.
@@ -160,6 +167,7 @@ public:
         std::vector<char> m_bytes;
         std::vector<quint32> m_ends;
         std::vector<quint32> m_wraps;
+        bool m_distinct = false;
     };
 
     const TextList &types() const { return m_types.texts; }

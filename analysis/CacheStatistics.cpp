@@ -29,14 +29,17 @@ int monthIndex(qint32 julianDay)
 // The finds under each of a list's texts. Texts whose bytes differ may read the same (a character reference
 // and its character): the finds of all of them go to the first, found by a table of the texts' numbers by
 // their hash in linear time (a sort of the texts took n log n compares of texts, and 6 % of a run on an
-// export of varied texts). An empty text counts as unknown. Four bytes per text, and eight more while the
-// table is made.
+// export of varied texts). An empty text counts as unknown. Eight bytes per text for its finds, and for a
+// list not distinct (CacheLines::TextList::distinct()) four more, and eight more while the table is made.
 class Tally
 {
 public:
-    explicit Tally(const CacheLines::TextList &texts)
-        : m_texts(texts), m_first(texts.size(), -1), m_finds(texts.size(), 0)
+    explicit Tally(const CacheLines::TextList &texts) : m_texts(texts), m_finds(texts.size(), 0)
     {
+        // A list of distinct texts is counted as it stands.
+        if (texts.distinct())
+            return;
+        m_first.assign(texts.size(), -1);
         size_t tableSize = 2;
         while (tableSize < 2 * texts.size())
             tableSize *= 2;
@@ -58,7 +61,7 @@ public:
     }
 
     // The text as it is counted: the first that reads the same, -1 for an unknown or empty one.
-    qint32 first(qint32 text) const { return text < 0 ? -1 : m_first[size_t(text)]; }
+    qint32 first(qint32 text) const { return text < 0 || m_first.empty() ? text : m_first[size_t(text)]; }
     void add(qint32 text) { ++finds(first(text)); }
     qint64 &finds(qint32 first) { return first < 0 ? m_unknown : m_finds[size_t(first)]; }
     QByteArrayView bytes(qint32 first) const
@@ -257,13 +260,17 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     const auto place = [](qint32 country, qint32 state) {
         return quint64(quint32(country)) << 32 | quint32(state);
     };
+    // A state as counted, where its list has texts alike.
     std::vector<qint32> stateOf;
-    {
+    if (!caches.states().distinct()) {
         const Tally states(caches.states());
         stateOf.resize(caches.states().size());
         for (size_t i = 0; i < stateOf.size(); ++i)
             stateOf[i] = states.first(qint32(i));
     }
+    const auto stateAs = [&stateOf](qint32 state) {
+        return state < 0 || stateOf.empty() ? state : stateOf[size_t(state)];
+    };
     std::vector<qint64> hiddenMonths;
     // A hidden date after today is no real one: a 9999-12-31 would stretch the months over eight thousand
     // years. Nor do the months go on past today's for a find dated later.
@@ -294,7 +301,7 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
         types.add(c.type);
         containers.add(c.container);
         countries.add(c.country);
-        places.push_back(place(countries.first(c.country), c.state < 0 ? -1 : stateOf[size_t(c.state)]));
+        places.push_back(place(countries.first(c.country), stateAs(c.state)));
         // An owner of an empty name is no owner.
         if (owners.first(c.owner) >= 0)
             owners.add(c.owner);
