@@ -106,7 +106,7 @@ FigureValue textCounts(const TextCounts &counts, FigureForms forms)
     }
     if (forms.json) {
         v.writeJson = [&counts](JsonBytes &json) {
-            json.bytes().reserve(json.bytes().size() + countsJsonSize(counts));
+            json.reserveWhole(countsJsonSize(counts));
             appendCounts(json, counts);
         };
     }
@@ -114,13 +114,16 @@ FigureValue textCounts(const TextCounts &counts, FigureForms forms)
 }
 
 // A country's states, as they stand together in CacheStatistics::states: `states` of them from `first` on.
+// The country by its place in CacheStatistics::countries, decoded only as its key is written: a million
+// countries of a state each held as texts took 46 MB while the JSON was written.
 struct CountryStates
 {
-    QString country;
+    qint32 country;
     size_t first;
     size_t states;
 };
 
+// In the order of the countries' keys.
 std::vector<CountryStates> byCountry(const CacheStatistics &c)
 {
     std::vector<CountryStates> out;
@@ -128,9 +131,13 @@ std::vector<CountryStates> byCountry(const CacheStatistics &c)
         size_t end = at;
         while (end < c.states.size() && c.states.country(end) == c.states.country(at))
             ++end;
-        out.push_back({c.countries.text(size_t(c.states.country(at))), at, end - at});
+        out.push_back({c.states.country(at), at, end - at});
         at = end;
     }
+    std::sort(out.begin(), out.end(), [&c](const CountryStates &a, const CountryStates &b) {
+        return CacheLines::TextList::before(c.countries.bytes(size_t(a.country)),
+                                            c.countries.bytes(size_t(b.country)));
+    });
     return out;
 }
 
@@ -151,20 +158,19 @@ FigureValue states(const CacheStatistics &c, FigureForms forms)
         const std::vector<CountryStates> countries = byCountry(c);
         qsizetype size = 2;
         for (const CountryStates &country : countries)
-            size += country.country.size() + 4 + 2;
+            size += c.countries.bytes(size_t(country.country)).size() + 4 + 2;
         for (size_t at = 0; at < c.states.size(); ++at) {
             size += c.states.stateBytes(at).size() + 4;
             for (qint64 rest = c.states.finds(at); rest >= 10; rest /= 10)
                 ++size;
         }
-        json.bytes().reserve(json.bytes().size() + size);
+        json.reserveWhole(size);
         json.openObject();
-        for (const auto *country :
-             inKeyOrder(countries, [](const auto &e) { return QStringView(e.country); })) {
-            json.key(country->country);
-            const size_t first = country->first;
+        for (const CountryStates &country : countries) {
+            json.key(c.countries.text(size_t(country.country)));
+            const size_t first = country.first;
             appendCounts(
-                json, country->states, [&](size_t at) { return c.states.stateBytes(first + at); },
+                json, country.states, [&](size_t at) { return c.states.stateBytes(first + at); },
                 [&](size_t at) { return c.states.state(first + at); },
                 [&](size_t at) { return c.states.finds(first + at); });
         }

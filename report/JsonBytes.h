@@ -92,6 +92,14 @@ public:
     // Hands the bytes not handed on yet to the sink given.
     void finish();
 
+    // Room for `more` bytes, taken up front where the value is made whole, so that a list of a text per cache
+    // is not held in up to twice its bytes by doubling; written in pieces, a piece is all it holds.
+    void reserveWhole(qsizetype more)
+    {
+        if (!m_sink)
+            m_out.reserve(m_out.size() + more);
+    }
+
     QByteArray &bytes() { return m_out; }
     QByteArray take() { return std::move(m_out); }
 
