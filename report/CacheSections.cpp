@@ -18,10 +18,6 @@
 
 namespace {
 
-// The bars and tables of texts show this many, those with the most finds, then how many more there are: a
-// file may give every cache a text of its own, and a page of a million bars is no overview.
-constexpr size_t kMostShown = 25;
-
 QString moreNote(size_t all)
 {
     return all > kMostShown ? QStringLiteral("<p class=\"note\">und %1 weitere</p>")

@@ -464,21 +464,26 @@ QString worldShapes(const View &v, const QHash<QString, qint64> &perCode, QSet<Q
 QString worldMap(const TextCounts &countries)
 {
     QHash<QString, qint64> perCode;
-    // Written into the note as they come: a list of a million countries no table knows is not held once
-    // more as a text each.
+    // The countries come with the most finds first: those no table knows are named up to kMostShown of them,
+    // the rest counted, as a million of them made a note of 67 MB.
     QString unmatchedNote;
+    size_t unmatched = 0;
     for (const auto &[name, n] : countries) {
         const QString code = name.isEmpty() ? QString() : countryCode(name);
         if (!code.isEmpty()) {
             perCode[code] += n;
             continue;
         }
+        if (++unmatched > kMostShown)
+            continue;
         unmatchedNote += unmatchedNote.isEmpty()
                              ? QStringLiteral("<p class=\"note\">Keinem Land zugeordnet: ")
                              : QStringLiteral(", ");
         unmatchedNote += name.isEmpty() ? QStringLiteral("ohne Land") : esc(name);
         unmatchedNote += QStringLiteral(" (") + findsIn(n) + u')';
     }
+    if (unmatched > kMostShown)
+        unmatchedNote += QStringLiteral(" und %1 weitere").arg(numberText(qint64(unmatched - kMostShown)));
     if (!unmatchedNote.isEmpty())
         unmatchedNote += QStringLiteral(".</p>");
     // A world without a single shaded country shows nothing but the borders.

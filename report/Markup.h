@@ -4,6 +4,8 @@
 #include <QString>     // for QString
 #include <QStringView> // for QStringView
 
+#include <cstddef>
+
 // What every section of the report page writes alike.
 
 // Markup characters as references; characters that XML does not allow (C0 controls other than TAB, LF and
@@ -32,6 +34,10 @@ QString pageDates(const QString &escaped);
 
 // A section of the page: its id, its heading and its body, both markup already.
 QString section(const char *id, const QString &heading, const QString &body);
+
+// The bars, tables and notes of texts name this many, those with the most finds, then how many more there
+// are: a file may give every cache a text of its own, and a page of a million bars is no overview.
+inline constexpr size_t kMostShown = 25;
 
 // What a list or table without a single entry says in its place: "keine".
 QString noneNote();

@@ -271,4 +271,18 @@ TEST(WorldMap, CountriesShadedAndTheUnknownNamed)
         << maps.text.toStdString();
 }
 
+// A file may give every cache a country of its own: the note names those with the most finds, not all.
+TEST(WorldMap, TheUnknownNamedUpToTwentyFiveThenCounted)
+{
+    TextCounts countries;
+    countries.emplace_back(u"Germany"_qs, 100);
+    for (int i = 1; i <= 27; ++i)
+        countries.emplace_back(u"Atlantis %1"_qs.arg(i), 100 - i);
+    const QString text = readMaps(worldMap(countries)).text;
+    EXPECT_TRUE(text.contains(u"Keinem Land zugeordnet: Atlantis 1 (99 Funde), Atlantis 2 (98 Funde), "_qs))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Atlantis 25 (75 Funde) und 2 weitere."_qs)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"Atlantis 26"_qs));
+}
+
 } // namespace
