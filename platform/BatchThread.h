@@ -10,6 +10,10 @@
 #include <thread>
 #include <utility>
 
+#ifdef __unix__
+#include <sys/resource.h>
+#endif
+
 // Batches of work handed from one thread to a thread of its own, which works them off in the order they were
 // handed over while the first goes on: the work is done as it would be done in the calling thread, only
 // later. A small ring of batches bounds what is waiting; the calling thread waits only when all of them are
@@ -18,15 +22,21 @@
 //
 // A batch is any type with swap and clear(): a handed batch comes back emptied, its memory kept, for the next
 // one to be filled.
-template <class Batch>
-class BatchThread
+template <class Batch> class BatchThread
 {
 public:
     using Work = std::function<void(Batch &)>;
 
-    // Null when no thread can be had: the caller then does the work itself.
+    // Null when no thread can be had, or the address space is limited: the caller then does the work itself.
     static std::unique_ptr<BatchThread> start(Work work)
     {
+#ifdef __unix__
+        // A thread that allocates costs some 72 MB of address space: its stack (8 MB) and the 64 MB that the
+        // C library reserves for its memory arena. Under `ulimit -v 120000` a --json run of 100,000 finds
+        // that fits without the thread ran out of memory with it.
+        if (rlimit limit; getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            return nullptr;
+#endif
         try {
             auto thread = std::make_unique<BatchThread>(std::move(work));
             thread->m_thread = std::thread([worker = thread.get()] { worker->run(); });

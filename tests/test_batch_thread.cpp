@@ -6,6 +6,10 @@
 #include <stdexcept>
 #include <vector>
 
+#ifdef __unix__
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 // A batch of numbers; the work writes them down in the order it sees them.
@@ -19,9 +23,9 @@ struct Numbers
 struct BatchCase
 {
     const char *name;
-    int batches;    // handed over one after another, each of one number, its index
-    int failingAt;  // the batch whose work throws, or -1
-    bool finishes;  // whether finish() is called, or the thread is only destroyed
+    int batches;   // handed over one after another, each of one number, its index
+    int failingAt; // the batch whose work throws, or -1
+    bool finishes; // whether finish() is called, or the thread is only destroyed
 };
 FUNDTAGE_PRINT_CASE_BY_NAME(BatchCase)
 
@@ -81,3 +85,22 @@ TEST_P(BatchThreadTest, WorksOffInOrderAndCarriesItsError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BatchThreadTest, ::testing::ValuesIn(kBatchCases), CaseName());
+
+#ifdef __unix__
+// Under any limit of the address space the caller does the work itself, as it did before there was a thread:
+// the thread's stack and memory arena must not make a run fail that fits in the limit without them. The
+// limit here is the largest below none at all, which no allocation of the test reaches.
+TEST(BatchThreadStart, NotUnderALimitOfTheAddressSpace)
+{
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    if (before.rlim_cur != RLIM_INFINITY || before.rlim_max != RLIM_INFINITY)
+        GTEST_SKIP() << "the test runs under a limit of the address space already";
+    const rlimit limited{RLIM_INFINITY - 1, RLIM_INFINITY};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+    const bool started = BatchThread<Numbers>::start([](Numbers &) {}) != nullptr;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(BatchThread<Numbers>::start([](Numbers &) {}) != nullptr);
+}
+#endif
