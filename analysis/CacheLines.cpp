@@ -17,6 +17,7 @@
 #endif
 #include <bit>
 #include <cstring>
+#include <utility>
 
 using namespace CacheLineTags;
 
@@ -184,8 +185,9 @@ void CacheLines::handOverStores()
         m_storing->handOver(m_batch);
         return;
     }
-    storeBatch(m_batch);
-    m_batch.clear();
+    // Taken out first, so that a store that fails leaves none to be stored again as the pass unwinds.
+    const StoreBatch batch = std::exchange(m_batch, StoreBatch());
+    storeBatch(batch);
 }
 
 void CacheLines::storeBatch(const StoreBatch &batch)
