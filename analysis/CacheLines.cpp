@@ -313,6 +313,79 @@ CacheLines::FoundCache CacheLines::find(qsizetype index) const
     return {f.cache, m_days[size_t(date)], logId};
 }
 
+namespace {
+
+// An ASCII text without a character reference is its own decoded text, in either encoding.
+bool isPlain(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) < 0x80 && c != '&'; });
+}
+
+QString decodedText(const TextFile &file, QByteArrayView bytes)
+{
+    return decodeCharacterReferences(file.decode(bytes));
+}
+
+// Texts of the file decoded into a list, each kept once by its decoded bytes, found by a table of their
+// numbers by hash; the empty text is the unknown one, -1.
+class DecodedTexts
+{
+public:
+    explicit DecodedTexts(CacheLines::TextList &texts) : m_texts(texts) {}
+
+    qint32 intern(const TextFile &file, QByteArrayView raw)
+    {
+        if (isPlain(raw))
+            return internBytes(raw);
+        const QString text = decodedText(file, raw);
+        m_bytes.clear();
+        m_bytes.reserve(CacheLines::TextList::bytesOf(text));
+        CacheLines::TextList::appendBytesOf(m_bytes, text);
+        return internBytes(m_bytes);
+    }
+
+private:
+    qint32 internBytes(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return -1;
+        if (m_last >= 0 && m_texts.bytes(size_t(m_last)) == bytes)
+            return m_last;
+        if (2 * (m_texts.size() + 1) > m_table.size())
+            grow();
+        const size_t mask = m_table.size() - 1;
+        for (size_t at = qHash(bytes, 0) & mask;; at = (at + 1) & mask) {
+            if (m_table[at] < 0) {
+                m_texts.appendBytes(bytes);
+                return m_last = m_table[at] = qint32(m_texts.size() - 1);
+            }
+            if (m_texts.bytes(size_t(m_table[at])) == bytes)
+                return m_last = m_table[at];
+        }
+    }
+    void grow()
+    {
+        std::vector<qint32> table(std::max(size_t(64), 2 * m_table.size()), -1);
+        const size_t mask = table.size() - 1;
+        for (const qint32 known : m_table) {
+            if (known < 0)
+                continue;
+            size_t at = qHash(m_texts.bytes(size_t(known)), 0) & mask;
+            while (table[at] >= 0)
+                at = (at + 1) & mask;
+            table[at] = known;
+        }
+        m_table = std::move(table);
+    }
+
+    CacheLines::TextList &m_texts;
+    std::vector<qint32> m_table;
+    QByteArray m_bytes;
+    qint32 m_last = -1;
+};
+
+} // namespace
+
 void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
 {
     m_file = file;
@@ -333,51 +406,230 @@ void CacheLines::finish(const TextFile &file, const std::vector<QString> &dates)
     m_pending.clear();
     m_pending.shrink_to_fit();
     m_combination = std::string();
-    // A combination's texts in the order they first stand in, as the texts of each field.
-    Texts *const parts[4] = {&m_types, &m_containers, &m_countries, &m_states};
-    m_combinationTexts.reserve(size_t(m_combinations.size()));
-    for (qint32 c = 0; c < m_combinations.size(); ++c) {
-        const QByteArrayView combination = m_combinations.text(c);
-        std::array<qint32, 4> texts{-1, -1, -1, -1};
-        const char *p = combination.data();
-        for (size_t i = 0; i < texts.size(); ++i) {
-            if (*p++ == '\0')
+    // A combination's texts in the order they first stand in, as the texts of each field, decoded and kept
+    // once each however their bytes differ (a character reference and its character), the empty text as the
+    // unknown one. One field at a time: only its table is held beside the combinations, not one per field
+    // with the bytes of each text once more (106 MB at once for a million countries and states).
+    m_combinationTexts.assign(size_t(m_combinations.size()), {-1, -1, -1, -1});
+    // The field's text of a combination, null when it has none.
+    const auto partOf = [this](qint32 c, size_t field) {
+        const char *p = m_combinations.text(c).data();
+        for (size_t at = 0;; ++at) {
+            if (*p++ == '\0') {
+                if (at == field)
+                    return QByteArrayView();
                 continue;
+            }
             quint32 length = 0;
             std::memcpy(&length, p, 4);
             length = qFromLittleEndian(length);
             p += 4;
-            texts[i] = parts[i]->intern(QByteArrayView(p, qsizetype(length)));
+            if (at == field)
+                return QByteArrayView(p, qsizetype(length));
             p += length;
         }
-        m_combinationTexts.push_back(texts);
+    };
+    Texts *const parts[4] = {&m_types, &m_containers, &m_countries, &m_states};
+    for (size_t field = 0; field < std::size(parts); ++field) {
+        TextList &texts = parts[field]->texts;
+        // Room for every combination's text, which holds the decoded texts unless many are not plain; only
+        // what is written takes memory, and a list far smaller than its room gives the room back.
+        qsizetype room = 0;
+        for (qint32 c = 0; c < m_combinations.size(); ++c)
+            room += partOf(c, field).size();
+        texts.reserve(m_combinations.size(), room);
+        DecodedTexts decoded(texts);
+        for (qint32 c = 0; c < m_combinations.size(); ++c) {
+            const QByteArrayView text = partOf(c, field);
+            if (!text.isNull())
+                m_combinationTexts[size_t(c)][field] = decoded.intern(file, text);
+        }
+        texts.releaseSpare();
+        texts.setDistinct();
     }
     m_combinations = {};
-    for (Texts *t : {&m_types, &m_containers, &m_countries, &m_states, &m_owners}) {
-        // No text decodes to more code units than it has bytes (a character reference is longer than what
-        // it stands for): room for the bytes holds every decoded text. Left unwritten, the rest of the room
-        // takes no memory.
-        t->texts.reserve(t->distinct.size(), t->distinct.storedBytes());
-        for (qint32 i = 0; i < t->distinct.size(); ++i)
-            t->texts.append(decodeCharacterReferences(file.decode(t->distinct.text(i))));
-        t->distinct = {};
+    // The owners were kept by their bytes while the pass ran. Texts not plain are decoded to be measured, and
+    // once more to be kept: the list is reserved at its size, not held in up to twice it while it doubles.
+    const DistinctByteStore &owners = m_owners.distinct;
+    qsizetype ownerBytes = 0;
+    for (qint32 i = 0; i < owners.size(); ++i) {
+        const QByteArrayView text = owners.text(i);
+        ownerBytes += isPlain(text) ? text.size() : TextList::bytesOf(decodedText(file, text));
     }
+    m_owners.texts.reserve(owners.size(), ownerBytes);
+    for (qint32 i = 0; i < owners.size(); ++i) {
+        const QByteArrayView text = owners.text(i);
+        if (isPlain(text))
+            m_owners.texts.appendBytes(text);
+        else
+            m_owners.texts.append(decodedText(file, text));
+    }
+    m_owners.distinct = {};
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
 }
 
-void CacheLines::TextList::reserve(qsizetype texts, qsizetype room)
+void CacheLines::TextList::reserve(qsizetype texts, qsizetype bytes)
 {
     m_ends.reserve(size_t(texts));
-    m_units.reserve(size_t(room));
+    m_bytes.reserve(size_t(bytes));
 }
+
+void CacheLines::TextList::releaseSpare()
+{
+    if (2 * m_bytes.size() < m_bytes.capacity())
+        m_bytes.shrink_to_fit();
+    if (2 * m_ends.size() < m_ends.capacity())
+        m_ends.shrink_to_fit();
+}
+
+void CacheLines::TextList::ended()
+{
+    const size_t end = m_bytes.size();
+    if (!m_ends.empty() && quint32(end) < m_ends.back())
+        m_wraps.push_back(quint32(m_ends.size()));
+    m_ends.push_back(quint32(end));
+}
+
+void CacheLines::TextList::appendBytes(QByteArrayView bytes)
+{
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    ended();
+}
+
+namespace {
+
+// The bytes of a code point, a lone surrogate's too, in UTF-8's form.
+template <typename Put> void putCodePoint(char32_t c, Put put)
+{
+    if (c < 0x80) {
+        put(char(c));
+    } else if (c < 0x800) {
+        put(char(0xC0 | c >> 6));
+        put(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        put(char(0xE0 | c >> 12));
+        put(char(0x80 | (c >> 6 & 0x3F)));
+        put(char(0x80 | (c & 0x3F)));
+    } else {
+        put(char(0xF0 | c >> 18));
+        put(char(0x80 | (c >> 12 & 0x3F)));
+        put(char(0x80 | (c >> 6 & 0x3F)));
+        put(char(0x80 | (c & 0x3F)));
+    }
+}
+
+template <typename Put> void putText(QStringView text, Put put)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+        putCodePoint(c, put);
+    }
+}
+
+// The code units of a list's bytes, one at a time.
+class Units
+{
+public:
+    explicit Units(QByteArrayView bytes)
+        : m_at(reinterpret_cast<const quint8 *>(bytes.data())), m_end(m_at + bytes.size())
+    {
+    }
+    bool atEnd() const { return m_low == 0 && m_at == m_end; }
+    char16_t next()
+    {
+        if (m_low != 0)
+            return std::exchange(m_low, char16_t(0));
+        char32_t c = *m_at++;
+        if (c >= 0x80) {
+            const int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+            c &= 0x3Fu >> more;
+            for (int k = 0; k < more; ++k)
+                c = c << 6 | (*m_at++ & 0x3Fu);
+        }
+        if (c < 0x10000)
+            return char16_t(c);
+        m_low = QChar::lowSurrogate(c);
+        return QChar::highSurrogate(c);
+    }
+
+private:
+    const quint8 *m_at;
+    const quint8 *m_end;
+    char16_t m_low = 0;
+};
+
+} // namespace
 
 void CacheLines::TextList::append(QStringView text)
 {
-    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
-    m_units.insert(m_units.end(), units, units + text.size());
-    m_ends.push_back(qsizetype(m_units.size()));
+    putText(text, [this](char c) { m_bytes.push_back(c); });
+    ended();
+}
+
+void CacheLines::TextList::appendBytesOf(QByteArray &to, QStringView text)
+{
+    putText(text, [&to](char c) { to.append(c); });
+}
+
+qsizetype CacheLines::TextList::bytesOf(QStringView text)
+{
+    qsizetype n = 0;
+    putText(text, [&n](char) { ++n; });
+    return n;
+}
+
+QString CacheLines::TextList::decoded(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
+    // Never more code units than bytes.
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    qsizetype n = 0;
+    for (Units units(bytes); !units.atEnd();)
+        d[n++] = QChar(units.next());
+    out.truncate(n);
+    return out;
+}
+
+bool CacheLines::TextList::before(QByteArrayView a, QByteArrayView b)
+{
+    // Alike up to a code point, the two are compared from its first byte on. The first byte that differs is
+    // looked for eight at a time: the texts of a list often begin alike ("Traditional Cache 1…").
+    const qsizetype common = std::min(a.size(), b.size());
+    qsizetype from = 0;
+    for (quint64 x, y; from + 8 <= common; from += 8) {
+        std::memcpy(&x, a.data() + from, 8);
+        std::memcpy(&y, b.data() + from, 8);
+        if (x != y) {
+            from += std::countr_zero(qFromLittleEndian(x) ^ qFromLittleEndian(y)) / 8;
+            break;
+        }
+    }
+    while (from < common && a[from] == b[from])
+        ++from;
+    const char *const atA = a.data() + from;
+    const char *const atB = b.data() + from;
+    while (from > 0 && from < a.size() && (quint8(a[from]) & 0xC0) == 0x80)
+        --from;
+    // Below the bytes of U+D800 the code points, and so their bytes, are in the order of their code units.
+    const auto lead = [from](QByteArrayView text) { return from < text.size() ? quint8(text[from]) : 0; };
+    if (lead(a) < 0xED && lead(b) < 0xED)
+        return std::lexicographical_compare(atA, a.end(), atB, b.end(),
+                                            [](char x, char y) { return quint8(x) < quint8(y); });
+    Units unitsA(a.sliced(from)), unitsB(b.sliced(from));
+    while (!unitsA.atEnd() && !unitsB.atEnd()) {
+        const char16_t ua = unitsA.next(), ub = unitsB.next();
+        if (ua != ub)
+            return ua < ub;
+    }
+    return unitsA.atEnd() && !unitsB.atEnd();
 }
 
 QString CacheLines::decoded(QByteArrayView text) const

@@ -13,6 +13,7 @@
 #include "platform/LineRules.h"
 #include "platform/TextFile.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <memory>
@@ -126,14 +127,14 @@ public:
     QByteArrayView codeBytes(qint32 cache, QByteArray &whole) const;
     QByteArrayView nameBytes(qint32 cache, QByteArray &whole) const;
     // Distinct decoded texts, one after another in one buffer, each found by where it ends: a list may hold
-    // a text per cache, and a QString each (24 bytes) took more than most texts themselves. A text is given
-    // as a QString over its part of the buffer (QString::fromRawData), which holds no memory of its own and
-    // stays valid as long as these lines; an empty text is a null one.
+    // a text per cache. Kept as UTF-8, not UTF-16: the texts of an export are nearly all ASCII, and a
+    // million distinct countries and states take 54 MB as code units and 27 MB as bytes. A lone
+    // surrogate (a text is any sequence of code units) is written as the three bytes of its code point, so
+    // that every text comes back as it went in. A text is decoded where it is shown or written; an empty
+    // text is a null one.
     class TextList
     {
     public:
-        // Moved, the texts stay where they stand, and the QStrings over them valid; a copy would not, and
-        // none is made.
         TextList() = default;
         TextList(const TextList &) = delete;
         TextList &operator=(const TextList &) = delete;
@@ -142,28 +143,51 @@ public:
 
         size_t size() const { return m_ends.size(); }
         bool empty() const { return m_ends.empty(); }
-        QStringView view(size_t index) const
+        // The text's bytes: alike texts have alike bytes.
+        QByteArrayView bytes(size_t index) const
         {
-            const qsizetype begin = index == 0 ? 0 : m_ends[index - 1];
-            return QStringView(m_units.data() + begin, m_ends[index] - begin);
+            const qsizetype begin = index == 0 ? 0 : end(index - 1);
+            return QByteArrayView(m_bytes.data() + begin, end(index) - begin);
         }
-        QString operator[](size_t index) const
-        {
-            const QStringView text = view(index);
-            return text.isEmpty() ? QString() : QString::fromRawData(text.data(), text.size());
-        }
-        // The bytes the list holds: its texts' code units and an end per text.
+        QString operator[](size_t index) const { return decoded(bytes(index)); }
+        // The bytes the list holds: its texts' bytes and an end per text.
         qsizetype storedBytes() const
         {
-            return qsizetype(m_units.size() * sizeof(char16_t) + m_ends.capacity() * sizeof(qsizetype));
+            return qsizetype(m_bytes.capacity() + (m_ends.capacity() + m_wraps.capacity()) * sizeof(quint32));
         }
-        // Each appended text stays where it stands: `room` code units are reserved up front.
-        void reserve(qsizetype texts, qsizetype room);
+        // Room for `texts` texts of `bytes` bytes in all, as bytesOf() counts them.
+        void reserve(qsizetype texts, qsizetype bytes);
         void append(QStringView text);
+        // A text given as its bytes, as bytes() gives them (ASCII is its own).
+        void appendBytes(QByteArrayView bytes);
+        // Whether no two texts are alike and none is empty, as finish() makes the lists of the fields that
+        // many caches share; the owners' list has a text per distinct byte sequence of the file.
+        bool distinct() const { return m_distinct; }
+        void setDistinct() { m_distinct = true; }
+        // Gives back the room reserved where it is more than twice what the texts take.
+        void releaseSpare();
+        // How many bytes `text` takes in the list, and those bytes.
+        static qsizetype bytesOf(QStringView text);
+        static void appendBytesOf(QByteArray &to, QStringView text);
+        static QString decoded(QByteArrayView bytes);
+        // Whether the text of `a` comes before that of `b` as QStrings compare them: by UTF-16 code unit,
+        // which for characters beyond U+FFFF is not the order of their bytes.
+        static bool before(QByteArrayView a, QByteArrayView b);
 
     private:
-        std::vector<char16_t> m_units; // not a std::u16string, whose short texts would move with it
-        std::vector<qsizetype> m_ends;
+        // Ends of 4 bytes: where a list passes another 4 GiB, the number of the text that does is noted.
+        qsizetype end(size_t index) const
+        {
+            const auto wraps =
+                std::upper_bound(m_wraps.begin(), m_wraps.end(), quint32(index)) - m_wraps.begin();
+            return qsizetype(m_ends[index]) + (qsizetype(wraps) << 32);
+        }
+        void ended();
+
+        std::vector<char> m_bytes;
+        std::vector<quint32> m_ends;
+        std::vector<quint32> m_wraps;
+        bool m_distinct = false;
     };
 
     const TextList &types() const { return m_types.texts; }

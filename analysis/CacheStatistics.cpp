@@ -29,27 +29,30 @@ int monthIndex(qint32 julianDay)
 // The finds under each of a list's texts. Texts whose bytes differ may read the same (a character reference
 // and its character): the finds of all of them go to the first, found by a table of the texts' numbers by
 // their hash in linear time (a sort of the texts took n log n compares of texts, and 6 % of a run on an
-// export of varied texts). An empty text counts as unknown. Four bytes per text, and eight more while the
-// table is made.
+// export of varied texts). An empty text counts as unknown. Eight bytes per text for its finds, and for a
+// list not distinct (CacheLines::TextList::distinct()) four more, and eight more while the table is made.
 class Tally
 {
 public:
-    explicit Tally(const CacheLines::TextList &texts)
-        : m_texts(texts), m_first(texts.size(), -1), m_finds(texts.size(), 0)
+    explicit Tally(const CacheLines::TextList &texts) : m_texts(texts), m_finds(texts.size(), 0)
     {
+        // A list of distinct texts is counted as it stands.
+        if (texts.distinct())
+            return;
+        m_first.assign(texts.size(), -1);
         size_t tableSize = 2;
         while (tableSize < 2 * texts.size())
             tableSize *= 2;
         std::vector<qint32> table(tableSize, -1);
         const size_t mask = tableSize - 1;
         for (size_t i = 0; i < texts.size(); ++i) {
-            const QStringView text = texts.view(i);
+            const QByteArrayView text = texts.bytes(i);
             if (text.isEmpty())
                 continue;
             for (size_t at = qHash(text, 0) & mask;; at = (at + 1) & mask) {
                 if (table[at] < 0)
                     table[at] = qint32(i);
-                if (texts.view(size_t(table[at])) == text) {
+                if (texts.bytes(size_t(table[at])) == text) {
                     m_first[i] = table[at];
                     break;
                 }
@@ -58,10 +61,13 @@ public:
     }
 
     // The text as it is counted: the first that reads the same, -1 for an unknown or empty one.
-    qint32 first(qint32 text) const { return text < 0 ? -1 : m_first[size_t(text)]; }
+    qint32 first(qint32 text) const { return text < 0 || m_first.empty() ? text : m_first[size_t(text)]; }
     void add(qint32 text) { ++finds(first(text)); }
     qint64 &finds(qint32 first) { return first < 0 ? m_unknown : m_finds[size_t(first)]; }
-    QString text(qint32 first) const { return first < 0 ? QString() : m_texts[size_t(first)]; }
+    QByteArrayView bytes(qint32 first) const
+    {
+        return first < 0 ? QByteArrayView("", 0) : m_texts.bytes(size_t(first));
+    }
 
     // The texts with finds, the unknown (-1) among them when it has any, by finds descending, then by text;
     // the first `count` of them in that order.
@@ -79,23 +85,26 @@ public:
             const qint64 na = finds(a), nb = finds(b);
             if (na != nb)
                 return na > nb;
-            return (a < 0 ? QStringView() : m_texts.view(size_t(a))) <
-                   (b < 0 ? QStringView() : m_texts.view(size_t(b)));
+            return CacheLines::TextList::before(bytes(a), bytes(b));
         };
         const auto end = at.begin() + qsizetype(std::min(count, at.size()));
-        std::partial_sort(at.begin(), end, at.end(), before);
+        // A heap over a list of a text per cache misses the processor's caches at nearly every step.
+        if (end == at.end())
+            std::sort(at.begin(), end, before);
+        else
+            std::partial_sort(at.begin(), end, at.end(), before);
         at.erase(end, at.end());
         return at;
     }
 
     // The counts, by ranked(); the tally's working memory is given up.
-    TextCounts counts()
+    TextCounts counts(size_t count = std::numeric_limits<size_t>::max())
     {
-        TextCounts out;
-        const std::vector<qint32> at = ranked();
+        TextCounts out(m_texts);
+        const std::vector<qint32> at = ranked(count);
         out.reserve(at.size());
         for (const qint32 i : at)
-            out.emplace_back(text(i), finds(i));
+            out.add(i, finds(i));
         clear();
         return out;
     }
@@ -178,6 +187,55 @@ std::vector<qint32> milestoneCaches(const CacheLines &caches, const FindStatisti
 
 } // namespace
 
+qint32 CountedTexts::own(const QString &text)
+{
+    Q_ASSERT(!m_texts || m_texts == m_own.get());
+    if (!m_own) {
+        m_own = std::make_shared<CacheLines::TextList>();
+        m_texts = m_own.get();
+    }
+    if (text.isEmpty())
+        return -1;
+    m_own->append(text);
+    return qint32(m_own->size() - 1);
+}
+
+TextCounts::TextCounts(std::initializer_list<value_type> counts)
+{
+    for (const auto &[text, finds] : counts)
+        emplace_back(text, finds);
+}
+
+std::vector<TextCounts::value_type> TextCounts::first(size_t count) const
+{
+    std::vector<value_type> out;
+    for (size_t at = 0; at < std::min(count, size()); ++at)
+        out.push_back((*this)[at]);
+    return out;
+}
+
+qint64 TextCounts::findsOf(QStringView text) const
+{
+    // Compared as bytes: a list of a text per cache is not decoded for it.
+    CacheLines::TextList wanted;
+    wanted.append(text);
+    for (size_t at = 0; at < size(); ++at) {
+        if (bytes(at) == wanted.bytes(0))
+            return finds(at);
+    }
+    return 0;
+}
+
+void StateCounts::sort()
+{
+    std::sort(m_entries.begin(), m_entries.end(), [this](const Entry &a, const Entry &b) {
+        if (a.country != b.country)
+            return a.country < b.country;
+        return a.finds != b.finds ? a.finds > b.finds
+                                  : CacheLines::TextList::before(bytes(a.state), bytes(b.state));
+    });
+}
+
 QString ratingText(int index)
 {
     return index % 2 == 0 ? QString::number(index / 2 + 1) : QStringLiteral("%1.5").arg(index / 2 + 1);
@@ -202,13 +260,17 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     const auto place = [](qint32 country, qint32 state) {
         return quint64(quint32(country)) << 32 | quint32(state);
     };
+    // A state as counted, where its list has texts alike.
     std::vector<qint32> stateOf;
-    {
+    if (!caches.states().distinct()) {
         const Tally states(caches.states());
         stateOf.resize(caches.states().size());
         for (size_t i = 0; i < stateOf.size(); ++i)
             stateOf[i] = states.first(qint32(i));
     }
+    const auto stateAs = [&stateOf](qint32 state) {
+        return state < 0 || stateOf.empty() ? state : stateOf[size_t(state)];
+    };
     std::vector<qint64> hiddenMonths;
     // A hidden date after today is no real one: a 9999-12-31 would stretch the months over eight thousand
     // years. Nor do the months go on past today's for a find dated later.
@@ -239,7 +301,7 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
         types.add(c.type);
         containers.add(c.container);
         countries.add(c.country);
-        places.push_back(place(countries.first(c.country), c.state < 0 ? -1 : stateOf[size_t(c.state)]));
+        places.push_back(place(countries.first(c.country), stateAs(c.state)));
         // An owner of an empty name is no owner.
         if (owners.first(c.owner) >= 0)
             owners.add(c.owner);
@@ -277,33 +339,30 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     // The countries in their order; each place's country by its place in that order.
     const std::vector<qint32> countryOrder = countries.ranked();
     std::vector<qint32> rankOf(caches.countries().size() + 1);
+    s.countries = TextCounts(caches.countries());
     s.countries.reserve(countryOrder.size());
     for (size_t r = 0; r < countryOrder.size(); ++r) {
         rankOf[size_t(countryOrder[r] + 1)] = qint32(r);
-        s.countries.emplace_back(countries.text(countryOrder[r]), countries.finds(countryOrder[r]));
+        s.countries.add(countryOrder[r], countries.finds(countryOrder[r]));
     }
     countries.clear();
     std::sort(places.begin(), places.end());
     size_t distinctPlaces = 0;
     for (size_t i = 0; i < places.size(); ++i)
         distinctPlaces += i == 0 || places[i] != places[i - 1] ? 1 : 0;
+    s.states = StateCounts(caches.states());
     s.states.reserve(distinctPlaces);
     for (size_t i = 0; i < places.size();) {
         size_t j = i;
         while (j < places.size() && places[j] == places[i])
             ++j;
         const auto state = qint32(quint32(places[i]));
-        s.states.push_back({rankOf[size_t(qint32(places[i] >> 32) + 1)],
-                            state < 0 ? QString() : caches.states()[size_t(state)], qint64(j - i)});
+        s.states.add(rankOf[size_t(qint32(places[i] >> 32) + 1)], state, qint64(j - i));
         i = j;
     }
     places = {};
     rankOf = {};
-    std::sort(s.states.begin(), s.states.end(), [](const auto &a, const auto &b) {
-        if (a.country != b.country)
-            return a.country < b.country;
-        return a.finds != b.finds ? a.finds > b.finds : a.state < b.state;
-    });
+    s.states.sort();
 
     latestMonth = std::min(std::max(latestMonth, monthIndex(latestFindDay)), monthIndex(lastDay));
     if (latestMonth >= CacheStatistics::kFirstHiddenMonth)
@@ -315,8 +374,7 @@ CacheStatistics computeCacheStatistics(const CacheLines &caches, const FindStati
     if (oldest >= 0)
         s.oldestCache = std::pair{ref(oldest), QDate::fromJulianDay(caches.cache(oldest).hidden)};
 
-    for (const qint32 o : owners.ranked(10))
-        s.owners.emplace_back(owners.text(o), owners.finds(o));
+    s.owners = owners.counts(10);
 
     const auto extreme = [&](CacheLines::Direction d) -> std::optional<CacheExtreme> {
         const CacheLines::Position &p = caches.extremes()[size_t(d)];

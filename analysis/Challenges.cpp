@@ -122,9 +122,7 @@ std::vector<ChallengeCell> typeCells(const FindStatistics &s)
     std::vector<ChallengeCell> cells;
     for (const char16_t *type : kTypes) {
         const QString text = QString::fromUtf16(type);
-        const auto counted = std::find_if(s.caches->cacheTypes.begin(), s.caches->cacheTypes.end(),
-                                          [&](const auto &count) { return count.first == text; });
-        cells.push_back({text, counted == s.caches->cacheTypes.end() ? 0 : counted->second});
+        cells.push_back({text, s.caches->cacheTypes.findsOf(text)});
     }
     return cells;
 }

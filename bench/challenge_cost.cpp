@@ -51,7 +51,9 @@ int main(int argc, char *argv[])
             return;
         stats = withCacheStatistics(computeStatistics(*state.DateList), state.caches);
         caches = state.caches;
-        json = jsonReport(args[1], view, finderParts(state, view), error, &stats, runWarnings(state.facts))
+        json = jsonReport(args[1], view, finderParts(state, view), error,
+                          std::shared_ptr<const FindStatistics>(std::shared_ptr<void>(), &stats),
+                          runWarnings(state.facts))
                    .whole();
         state.releaseLists();
     });

@@ -15,8 +15,8 @@ using Label = RunView::Label;
 using Pane = RunView::Pane;
 
 ReportPieces jsonReport(const QString &file, const ReportView &view, const FinderParts &finder,
-                        const QString &error, const FindStatistics *stats, const QStringList &warnings,
-                        const RunSuggestions *suggestions)
+                        const QString &error, std::shared_ptr<const FindStatistics> stats,
+                        const QStringList &warnings, const RunSuggestions *suggestions)
 {
     ReportPieces report;
     // Written by JsonBytes, the keys by hand in the order jsonKeyBefore() gives: building a QJsonArray of a
@@ -54,7 +54,7 @@ ReportPieces jsonReport(const QString &file, const ReportView &view, const Finde
     json.textInto(report, view.label(Label::lblPQ));
     json.key("statistics");
     if (stats)
-        writeStatisticsJson(json, *stats);
+        writeStatisticsJson(json, report, std::move(stats));
     else
         json.null();
     if (suggestions) {

@@ -9,8 +9,6 @@
 #include <QStringList> // for QStringList
 #include <QStringView> // for QStringView
 
-#include <algorithm>
-
 using Label = RunView::Label;
 using Pane = RunView::Pane;
 
@@ -54,16 +52,12 @@ public:
     void fixed(QStringView text) { m_pending += text; }
     void shown(QStringView text)
     {
-        for (qsizetype at = 0; at < text.size();) {
-            qsizetype n = std::min(ReportPieces::kPiece, text.size() - at);
-            // A pair of surrogates stays in one piece, for the escaping and for UTF-8.
-            if (at + n < text.size() && text[at + n - 1].isHighSurrogate())
-                ++n;
-            appendShownText(m_pending, text.sliced(at, n));
+        ReportPieces::eachPiece(text, [this](QStringView piece) {
+            appendShownText(m_pending, piece);
             if (m_pending.size() >= ReportPieces::kPiece)
                 flush();
-            at += n;
-        }
+            return true;
+        });
     }
     void shown(const QString &text)
     {

@@ -180,14 +180,16 @@ int runProgram(int argc, char *argv[])
         const bool figuresShown = options.json || options.stats || (last && html);
         state.readCaches = figuresShown;
         QString error;
-        std::optional<FindStatistics> figures;
+        // Shared with the report, which makes its statistics from them as it is written.
+        std::shared_ptr<const FindStatistics> figures;
         std::shared_ptr<const RunSuggestions> suggestions;
         // The run's boundary: whatever ends the run or what is computed from it (the statistics, the page)
         // ends up as the file's error.
         try {
             analysisRun(state, view, file);
             if (figuresShown) {
-                figures = withCacheStatistics(computeStatistics(*state.DateList), state.caches);
+                figures = std::make_shared<const FindStatistics>(
+                    withCacheStatistics(computeStatistics(*state.DateList), state.caches));
                 if (!options.suggestFiles.isEmpty() && state.caches)
                     suggestions = std::make_shared<const RunSuggestions>(
                         suggestFor(file, suggestionSources, *figures, *state.caches));
@@ -227,13 +229,12 @@ int runProgram(int argc, char *argv[])
                     warnings += suggestionSources.warnings;
                 if (options.json) {
                     report = jsonReport(file, shown, attempt < 2 ? finderParts(state, view) : FinderParts(),
-                                        error, figures ? &*figures : nullptr, warnings,
-                                        attempt < 2 ? suggestions.get() : nullptr);
+                                        error, figures, warnings, attempt < 2 ? suggestions.get() : nullptr);
                 } else {
                     report = textReport(file, shown, error, warnings);
                     if (options.stats && figures) {
                         report += '\n';
-                        report += statisticsText(*figures);
+                        appendStatisticsText(report, figures);
                     }
                     if (!last)
                         report += '\n';

@@ -6,8 +6,8 @@
 
 #include <QStringList> // for QStringList
 
-#include <array>
-#include <span>
+#include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -27,19 +27,19 @@ QString keyText(const QString &text)
 
 // The bytes of appendCounts() when every text is ASCII without an escape, as nearly all are: a list of a
 // text per cache reserved at once is not held in up to twice its bytes by doubling.
-template <typename Counts> qsizetype countsJsonSize(const Counts &counts)
+qsizetype countsJsonSize(const TextCounts &counts)
 {
     qsizetype size = 2;
-    for (const auto &[text, n] : counts) {
-        size += text.size() + 4;
-        for (qint64 rest = n; rest >= 10; rest /= 10)
+    for (size_t at = 0; at < counts.size(); ++at) {
+        size += counts.bytes(at).size() + 4;
+        for (qint64 rest = counts.finds(at); rest >= 10; rest /= 10)
             ++size;
     }
     return size;
 }
 
 // Counts under texts that are distinct, as a JSON object.
-template <typename Counts> void appendCounts(JsonBytes &json, const Counts &counts)
+void appendCounts(JsonBytes &json, const std::vector<std::pair<QString, qint64>> &counts)
 {
     json.openObject();
     for (const auto *entry : inKeyOrder(counts, [](const auto &e) { return QStringView(e.first); })) {
@@ -47,6 +47,30 @@ template <typename Counts> void appendCounts(JsonBytes &json, const Counts &coun
         json.number(entry->second);
     }
     json.closeObject();
+}
+
+// The same for `n` counts of a list, each given by its place (`bytesAt`, `textAt`, `findsAt`): ordered by
+// their bytes, and decoded one at a time as they are written.
+template <typename BytesAt, typename TextAt, typename FindsAt>
+void appendCounts(JsonBytes &json, size_t n, BytesAt bytesAt, TextAt textAt, FindsAt findsAt)
+{
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return CacheLines::TextList::before(bytesAt(a), bytesAt(b)); });
+    json.openObject();
+    for (const size_t at : order) {
+        json.key(textAt(at));
+        json.number(findsAt(at));
+    }
+    json.closeObject();
+}
+
+void appendCounts(JsonBytes &json, const TextCounts &counts)
+{
+    appendCounts(
+        json, counts.size(), [&](size_t at) { return counts.bytes(at); },
+        [&](size_t at) { return counts.text(at); }, [&](size_t at) { return counts.finds(at); });
 }
 
 FigureValue difficultyTerrain(const CacheStatistics &c)
@@ -89,21 +113,22 @@ FigureValue textCounts(const TextCounts &counts, FigureForms forms)
     return v;
 }
 
-// A country's states, as they stand together in CacheStatistics::states.
+// A country's states, as they stand together in CacheStatistics::states: `states` of them from `first` on.
 struct CountryStates
 {
     QString country;
-    std::span<const CacheStatistics::StateCount> states;
+    size_t first;
+    size_t states;
 };
 
 std::vector<CountryStates> byCountry(const CacheStatistics &c)
 {
     std::vector<CountryStates> out;
-    for (auto at = c.states.begin(); at != c.states.end();) {
-        auto end = at;
-        while (end != c.states.end() && end->country == at->country)
+    for (size_t at = 0; at < c.states.size();) {
+        size_t end = at;
+        while (end < c.states.size() && c.states.country(end) == c.states.country(at))
             ++end;
-        out.push_back({c.countries[size_t(at->country)].first, {at, end}});
+        out.push_back({c.countries.text(size_t(c.states.country(at))), at, end - at});
         at = end;
     }
     return out;
@@ -114,8 +139,8 @@ FigureValue states(const CacheStatistics &c, FigureForms forms)
     FigureValue v;
     if (forms.rows) {
         v.eachRow = [&c](const auto &row) {
-            for (const CacheStatistics::StateCount &s : c.states) {
-                row(keyText(c.countries[size_t(s.country)].first) + QStringLiteral(" / ") + keyText(s.state),
+            for (const StateCount &s : c.states) {
+                row(keyText(c.countries.text(size_t(s.country))) + QStringLiteral(" / ") + keyText(s.state),
                     numberText(s.finds));
             }
         };
@@ -124,22 +149,24 @@ FigureValue states(const CacheStatistics &c, FigureForms forms)
         return v;
     v.writeJson = [&c](JsonBytes &json) {
         const std::vector<CountryStates> countries = byCountry(c);
-        std::vector<std::pair<QStringView, qint64>> perState;
         qsizetype size = 2;
-        for (const CountryStates &country : countries) {
+        for (const CountryStates &country : countries)
             size += country.country.size() + 4 + 2;
-            for (const auto &s : country.states)
-                size += countsJsonSize(std::array{std::pair{s.state, s.finds}}) - 2;
+        for (size_t at = 0; at < c.states.size(); ++at) {
+            size += c.states.stateBytes(at).size() + 4;
+            for (qint64 rest = c.states.finds(at); rest >= 10; rest /= 10)
+                ++size;
         }
         json.bytes().reserve(json.bytes().size() + size);
         json.openObject();
         for (const auto *country :
              inKeyOrder(countries, [](const auto &e) { return QStringView(e.country); })) {
             json.key(country->country);
-            perState.clear();
-            for (const auto &s : country->states)
-                perState.emplace_back(s.state, s.finds);
-            appendCounts(json, perState);
+            const size_t first = country->first;
+            appendCounts(
+                json, country->states, [&](size_t at) { return c.states.stateBytes(first + at); },
+                [&](size_t at) { return c.states.state(first + at); },
+                [&](size_t at) { return c.states.finds(first + at); });
         }
         json.closeObject();
     };

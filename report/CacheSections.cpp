@@ -32,8 +32,7 @@ QString moreNote(size_t all)
 // The bars of the texts with the most finds.
 QString topBars(const TextCounts &counts, const QString &name, QString (*shownAs)(const QString &))
 {
-    const TextCounts shown(counts.begin(), counts.begin() + qsizetype(std::min(counts.size(), kMostShown)));
-    return textBars(shown, name, shownAs) + moreNote(counts.size());
+    return textBars(counts.first(kMostShown), name, shownAs) + moreNote(counts.size());
 }
 
 // A cell of a country or state in German, with the export's name as its title where that differs.
@@ -110,7 +109,7 @@ QString countrySection(const CacheStatistics &c)
     const size_t rows = c.states.size();
     for (size_t i = 0; i < std::min(rows, kMostShown); ++i) {
         const auto &[at, state, n] = c.states[i];
-        const QString &country = c.countries[size_t(at)].first;
+        const QString country = c.countries.text(size_t(at));
         html += QStringLiteral("<tr>%1%2<td class=\"n\">%3</td></tr>")
                     .arg(placeCell("th", country, countryInGerman(country)),
                          placeCell("td", state, stateInGerman(country, state)), numberText(n));

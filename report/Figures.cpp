@@ -6,12 +6,12 @@
 #include "platform/FileName.h"
 
 #include "JsonBytes.h"
+#include "ReportPieces.h"
 
 #include <QStringBuilder> // for operator%
 #include <QStringList>    // for QStringList
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -231,43 +231,39 @@ void writeDateJson(JsonBytes &json, const QDate &date)
         json.null();
 }
 
-void writeStatisticsJson(JsonBytes &json, const FindStatistics &stats)
+namespace {
+
+// The figures of the JSON in the order of their keys.
+std::vector<Figure> jsonFigures(const FindStatistics &stats)
 {
     std::vector<Figure> figures = statisticsFigures(stats, {true, false});
     std::sort(figures.begin(), figures.end(), [](const Figure &a, const Figure &b) {
         return jsonKeyBefore(QLatin1StringView(a.key), QLatin1StringView(b.key));
     });
-    // Measured first and each figure's bytes given up once written: a list of a text per cache is held once
-    // more only while it is being copied, not twice over as a grown copy of all of them.
-    qsizetype size = 2;
-    for (const Figure &f : figures)
-        size += qsizetype(std::strlen(f.key)) + 4 + f.value.json.size();
-    json.bytes().reserve(json.bytes().size() + size);
+    return figures;
+}
+
+void writeFigures(JsonBytes &json, const std::vector<Figure> &figures)
+{
     json.openObject();
-    for (Figure &f : figures) {
+    for (const Figure &f : figures) {
         json.key(f.key);
         if (f.value.writeJson)
             f.value.writeJson(json);
         else
             json.raw(f.value.json);
-        f.value.json = QByteArray();
     }
     json.closeObject();
 }
 
-QByteArray statisticsJsonBytes(const FindStatistics &stats)
-{
-    JsonBytes json;
-    writeStatisticsJson(json, stats);
-    return json.take();
-}
-
-QByteArray statisticsText(const FindStatistics &stats)
+// The figures of the text block, a row at a time, into `sink`.
+void writeStatisticsText(PieceSink &sink, const std::vector<Figure> &figures)
 {
     // Names of caches, owners, types and countries come from the file: escaped, they can forge no line, no
-    // column (the TAB) and send the terminal no command. Written as UTF-8 line by line: a list of a text per
-    // cache is not held once more in UTF-16.
-    QByteArray out = QByteArrayLiteral("Statistik:\n");
+    // column (the TAB) and send the terminal no command.
+    QByteArray out;
+    out.reserve(2 * ReportPieces::kPiece);
+    out += "Statistik:\n";
     QString line;
     const auto row = [&](const QString &label, const QString &text) {
         line.clear();
@@ -276,8 +272,9 @@ QByteArray statisticsText(const FindStatistics &stats)
         appendShownText(line, text);
         line += u'\n';
         out += line.toUtf8();
+        sink.spill(out);
     };
-    for (const Figure &f : statisticsFigures(stats, {false, true})) {
+    for (const Figure &f : figures) {
         if (!f.caption)
             continue;
         line = QString::fromUtf16(f.caption) + u':';
@@ -285,15 +282,56 @@ QByteArray statisticsText(const FindStatistics &stats)
             line += u' ';
             appendShownText(line, f.value.text);
             out += (line + u'\n').toUtf8();
+            sink.spill(out);
             continue;
         }
         out += (line + u'\n').toUtf8();
+        sink.spill(out);
         for (const FigureRow &r : f.value.rows)
             row(r.label, r.text);
         if (f.value.eachRow)
             f.value.eachRow(row);
     }
-    return out;
+    sink.give(out);
+}
+
+// `stats` as the owner of nothing: for a report written at once, while the caller holds the statistics.
+std::shared_ptr<const FindStatistics> borrowed(const FindStatistics &stats)
+{
+    return std::shared_ptr<const FindStatistics>(std::shared_ptr<const FindStatistics>(), &stats);
+}
+
+} // namespace
+
+QByteArray statisticsJsonBytes(const FindStatistics &stats)
+{
+    JsonBytes json;
+    writeFigures(json, jsonFigures(stats));
+    return json.take();
+}
+
+void writeStatisticsJson(JsonBytes &json, ReportPieces &report, std::shared_ptr<const FindStatistics> stats)
+{
+    // The small figures are made now, the lists of names each time the report is written, from `stats`.
+    auto figures = std::make_shared<const std::vector<Figure>>(jsonFigures(*stats));
+    json.generatedInto(report, [stats = std::move(stats), figures = std::move(figures)](JsonBytes &into) {
+        writeFigures(into, *figures);
+    });
+}
+
+void appendStatisticsText(ReportPieces &report, std::shared_ptr<const FindStatistics> stats)
+{
+    auto figures = std::make_shared<const std::vector<Figure>>(statisticsFigures(*stats, {false, true}));
+    report.appendGenerated([stats = std::move(stats), figures = std::move(figures)](PieceSink &sink) {
+        writeStatisticsText(sink, *figures);
+    });
+}
+
+QByteArray statisticsText(const FindStatistics &stats)
+{
+    ReportPieces report;
+    appendStatisticsText(report, borrowed(stats));
+    return report.whole();
 }
 
 FigureValue count(qint64 n)

@@ -8,10 +8,12 @@
 #include "analysis/Wording.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class JsonBytes;
+class ReportPieces;
 struct DayRun;
 struct FindStatistics;
 
@@ -69,10 +71,13 @@ void writeDateJson(JsonBytes &json, const QDate &date);
 // The figures as the CLI's JSON carries them: numbers as JSON numbers, dates as YYYY-MM-DD; one object,
 // written by JsonBytes in the bytes QJsonDocument would write for it (compact).
 QByteArray statisticsJsonBytes(const FindStatistics &stats);
-// The same object written at the end of `json`, where a report carries it.
-void writeStatisticsJson(JsonBytes &json, const FindStatistics &stats);
+// The same object as the value `json` is at in `report`, made a piece at a time whenever `report` is
+// written: the lists of a million names are never held whole. `stats` is kept as long as the report.
+void writeStatisticsJson(JsonBytes &json, ReportPieces &report, std::shared_ptr<const FindStatistics> stats);
 
-// The figures as a German text block, after a run's text report.
+// The figures as a German text block, after a run's text report: appended to `report`, made in the same
+// way as the JSON's, or in one array.
+void appendStatisticsText(ReportPieces &report, std::shared_ptr<const FindStatistics> stats);
 QByteArray statisticsText(const FindStatistics &stats);
 
 // German wording shared by the text block and the report page (numbers and lists: analysis/Wording.h): "1

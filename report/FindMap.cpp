@@ -461,7 +461,7 @@ QString worldShapes(const View &v, const QHash<QString, qint64> &perCode, QSet<Q
 
 } // namespace
 
-QString worldMap(const std::vector<std::pair<QString, qint64>> &countries)
+QString worldMap(const TextCounts &countries)
 {
     QHash<QString, qint64> perCode;
     // Written into the note as they come: a list of a million countries no table knows is not held once

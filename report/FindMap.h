@@ -7,6 +7,7 @@
 #include <vector>
 
 struct CacheStatistics;
+class TextCounts;
 
 // A find as the maps place it: its cache's position in degrees, and the cache, by which the map names it.
 struct MapFind
@@ -20,7 +21,7 @@ struct MapFind
 
 // The world with each country shaded by its finds on a fixed scale; `countries` are the finds per country
 // as the export names it. Names that match no country are listed under it.
-QString worldMap(const std::vector<std::pair<QString, qint64>> &countries);
+QString worldMap(const TextCounts &countries);
 
 // "Where the finds are": one map per cluster of finds far apart from the others, at most four, largest first,
 // each with its borders, the finds as dots (as a density grid from 2,000 finds on), its northern-,

@@ -77,6 +77,18 @@ QString contents(const std::vector<QString> &sections)
     return html + QStringLiteral("</ol></nav>");
 }
 
+// `html` as UTF-8 at the end of `page`, converted a piece at a time into bytes of the room they need.
+void appendUtf8(ReportPieces &page, QStringView html)
+{
+    QByteArray bytes;
+    bytes.reserve(html.size()); // at least a byte per character; the page is nearly all ASCII
+    ReportPieces::eachPiece(html, [&bytes](QStringView piece) {
+        bytes += piece.toUtf8();
+        return true;
+    });
+    page += std::move(bytes);
+}
+
 } // namespace
 
 ReportPieces htmlPage(const RunSummary &run, const FindStatistics &stats)
@@ -95,13 +107,19 @@ ReportPieces htmlPage(const RunSummary &run, const FindStatistics &stats)
     std::vector<QString> sections;
     for (const PageSection write : kPageSections)
         sections.push_back(write(run, stats));
+    // Each section goes into the page as UTF-8 and is given up then: the page is held neither once more
+    // as one text nor, through QString::toUtf8(), in room for three bytes per character (a map of a million
+    // finds: 50 MB of text, 77 MB of room).
     for (size_t i = 0; i < sections.size(); ++i) {
         if (i == kBeforeContents)
             html += contents({sections.begin() + qsizetype(i), sections.end()});
         html += sections[i];
+        sections[i] = QString();
+        appendUtf8(page, html);
+        html.resize(0);
     }
     html += QStringLiteral("</body></html>\n");
-    page += html.toUtf8();
+    appendUtf8(page, html);
     return page;
 }
 

@@ -1,7 +1,5 @@
 #include "JsonBytes.h"
 
-#include "ReportPieces.h"
-
 #include <QJsonArray>    // for QJsonArray
 #include <QJsonDocument> // for QJsonDocument
 #include <QJsonObject>   // for QJsonObject
@@ -174,6 +172,38 @@ QByteArray jsonOf(const QJsonValue &value)
     return inArray.mid(1, inArray.size() - 2);
 }
 
+JsonBytes::JsonBytes(PieceSink &sink) : m_sink(&sink)
+{
+    // A piece and the longest entry after it that is written in one go, as most are: it takes no more room.
+    m_out.reserve(2 * ReportPieces::kPiece);
+}
+
+void JsonBytes::handOn()
+{
+    m_before = m_out.back();
+    m_sink->give(m_out);
+}
+
+void JsonBytes::finish()
+{
+    if (m_sink && !m_out.isEmpty())
+        handOn();
+}
+
+void JsonBytes::generatedInto(ReportPieces &report, std::function<void(JsonBytes &json)> write)
+{
+    separate();
+    report += std::move(m_out);
+    m_out = QByteArray();
+    report.appendGenerated([write = std::move(write)](PieceSink &sink) {
+        JsonBytes json(sink);
+        write(json);
+        json.finish();
+    });
+    // A value ends before what follows, whatever its last byte: a comma goes before the next key.
+    m_before = '"';
+}
+
 char *JsonBytes::room(qsizetype size)
 {
     return roomAtEnd(m_out, size);
@@ -198,10 +228,8 @@ void JsonBytes::textInto(ReportPieces &report, const QString &text)
 
 void JsonBytes::separate()
 {
-    if (m_out.isEmpty())
-        return;
-    const char last = m_out.back();
-    if (last != '{' && last != '[' && last != ':')
+    const char last = m_out.isEmpty() ? m_before : m_out.back();
+    if (last != '\0' && last != '{' && last != '[' && last != ':')
         m_out += ',';
 }
 
@@ -226,6 +254,7 @@ void JsonBytes::key(const char *name)
     std::memcpy(d, name, size_t(size));
     d[size] = '"';
     d[size + 1] = ':';
+    written();
 }
 
 void JsonBytes::key(QStringView name)
@@ -233,12 +262,14 @@ void JsonBytes::key(QStringView name)
     separate();
     appendJsonText(m_out, name);
     m_out += ':';
+    written();
 }
 
 void JsonBytes::text(QStringView text)
 {
     separate();
     appendJsonText(m_out, text);
+    written();
 }
 
 void JsonBytes::textOrNull(QStringView text)
@@ -253,6 +284,7 @@ void JsonBytes::texts(const QStringList &texts)
 {
     separate();
     appendJsonTexts(m_out, texts);
+    written();
 }
 
 void JsonBytes::number(qint64 n)
@@ -261,6 +293,7 @@ void JsonBytes::number(qint64 n)
     char digits[24];
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
     m_out.append(digits, end - digits);
+    written();
 }
 
 void JsonBytes::decimal(double value)
@@ -268,16 +301,28 @@ void JsonBytes::decimal(double value)
     // The shortest form that reads back the same, and null for what JSON has no number for: Qt's.
     separate();
     m_out += jsonOf(value);
+    written();
 }
 
 void JsonBytes::null()
 {
     separate();
     m_out += "null";
+    written();
 }
 
 void JsonBytes::raw(QByteArrayView json)
 {
     separate();
+    // A long value made before (a count under each find day) goes on as it stands, not copied into a
+    // piece that would grow for it.
+    if (m_sink && json.size() >= ReportPieces::kPiece) {
+        if (!m_out.isEmpty())
+            handOn();
+        m_sink->give(json);
+        m_before = json.back();
+        return;
+    }
     m_out += json;
+    written();
 }

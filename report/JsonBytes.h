@@ -7,10 +7,11 @@
 #include <QStringList>       // for QStringList
 #include <QStringView>       // for QStringView
 
-#include <algorithm>
-#include <vector>
+#include "ReportPieces.h"
 
-class ReportPieces;
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 // The one order of an object's keys: the order QJsonObject keeps them in, which is QString's, ascending by
 // UTF-16 code unit (checked against QJsonObject with keys of surrogate pairs, private-use and Latin-1
@@ -46,10 +47,24 @@ template <typename Entries, typename KeyOf> auto inKeyOrder(const Entries &entri
 class JsonBytes
 {
 public:
+    JsonBytes() = default;
+    // Bytes handed to `sink` whenever a piece of them (ReportPieces::kPiece) is written, and the rest by
+    // finish(): a value of a million entries is held a piece at a time, never whole. bytes() holds what is
+    // not handed on yet.
+    explicit JsonBytes(PieceSink &sink);
+
     void openObject();
-    void closeObject() { m_out += '}'; }
+    void closeObject()
+    {
+        m_out += '}';
+        written();
+    }
     void openArray();
-    void closeArray() { m_out += ']'; }
+    void closeArray()
+    {
+        m_out += ']';
+        written();
+    }
 
     // The caller writes the keys of an object in the order jsonKeyBefore() gives: by hand where they are
     // fixed, through inKeyOrder() where they are data; they are written as they come. `name` is printable
@@ -70,16 +85,32 @@ public:
     void null();
     // A value already written as compact JSON.
     void raw(QByteArrayView json);
+    // A value that `write` writes only when `report` is written, each time, a piece at a time (the
+    // statistics of a million names); what it reads must live as long as `report`. The bytes written so
+    // far go to `report` before it.
+    void generatedInto(ReportPieces &report, std::function<void(JsonBytes &json)> write);
+    // Hands the bytes not handed on yet to the sink given.
+    void finish();
 
     QByteArray &bytes() { return m_out; }
     QByteArray take() { return std::move(m_out); }
 
 private:
     void separate();
+    // Hands the bytes on to the sink, if there is one, once they hold a piece.
+    void written()
+    {
+        if (m_sink && m_out.size() >= ReportPieces::kPiece)
+            handOn();
+    }
+    void handOn();
     // `size` more bytes at the end, to be written.
     char *room(qsizetype size);
 
     QByteArray m_out;
+    PieceSink *m_sink = nullptr;
+    // The last byte handed on, for separate() when `m_out` is empty: none at the start.
+    char m_before = '\0';
 };
 
 // A value as QJsonDocument writes it, compact: for the suggestions, which are built as QJsonObjects still.

@@ -1,6 +1,16 @@
 #include "ReportPieces.h"
 
-#include <algorithm>
+void PieceSink::give(QByteArray &bytes)
+{
+    give(QByteArrayView(bytes));
+    bytes.resize(0);
+}
+
+void PieceSink::give(QByteArrayView bytes)
+{
+    if (!bytes.isEmpty() && !m_write(bytes))
+        throw Refused();
+}
 
 ReportPieces::ReportPieces(QByteArray bytes)
 {
@@ -12,7 +22,7 @@ ReportPieces &ReportPieces::operator+=(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return *this;
-    if (m_pieces.empty() || m_pieces.back().escape)
+    if (!endsInBytes())
         m_pieces.push_back({});
     m_pieces.back().bytes += bytes;
     return *this;
@@ -22,7 +32,7 @@ ReportPieces &ReportPieces::operator+=(QByteArray &&bytes)
 {
     // A long block (the statistics of a million texts) is a piece of its own rather than copied onto the
     // bytes before it.
-    if (!bytes.isEmpty() && (m_pieces.empty() || m_pieces.back().escape || bytes.size() >= kPiece))
+    if (!bytes.isEmpty() && (!endsInBytes() || bytes.size() >= kPiece))
         m_pieces.push_back({std::move(bytes), QString(), nullptr});
     else
         *this += QByteArrayView(bytes);
@@ -34,6 +44,8 @@ ReportPieces &ReportPieces::operator+=(const ReportPieces &more)
     for (const Piece &piece : more.m_pieces) {
         if (piece.escape)
             appendText(piece.text, piece.escape);
+        else if (piece.generate)
+            m_pieces.push_back(piece);
         else
             *this += piece.bytes;
     }
@@ -46,26 +58,39 @@ void ReportPieces::appendText(const QString &text, Escape escape)
         m_pieces.push_back({QByteArray(), text, escape});
 }
 
+void ReportPieces::appendGenerated(Generate generate)
+{
+    const std::function<bool(QByteArrayView)> nowhere = [](QByteArrayView) { return true; };
+    PieceSink sink(nowhere);
+    generate(sink);
+    m_pieces.push_back({QByteArray(), QString(), nullptr, std::move(generate)});
+}
+
 bool ReportPieces::write(const std::function<bool(QByteArrayView)> &write) const
 {
     QByteArray escaped;
     for (const Piece &piece : m_pieces) {
+        if (piece.generate) {
+            PieceSink sink(write);
+            try {
+                piece.generate(sink);
+            } catch (const PieceSink::Refused &) {
+                return false;
+            }
+            continue;
+        }
         if (!piece.escape) {
             if (!write(piece.bytes))
                 return false;
             continue;
         }
-        const QStringView text = piece.text;
-        for (qsizetype at = 0; at < text.size();) {
-            qsizetype n = std::min(kPiece, text.size() - at);
-            if (at + n < text.size() && text[at + n - 1].isHighSurrogate())
-                ++n;
+        const bool all = eachPiece(piece.text, [&](QStringView text) {
             escaped.resize(0);
-            piece.escape(escaped, text.sliced(at, n));
-            if (!write(escaped))
-                return false;
-            at += n;
-        }
+            piece.escape(escaped, text);
+            return write(escaped);
+        });
+        if (!all)
+            return false;
     }
     return true;
 }

@@ -8,6 +8,8 @@
 #include <QStringDecoder> // for QStringDecoder
 #include <QTemporaryFile> // for QTemporaryFile
 
+#include <algorithm>
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -31,6 +33,17 @@ QString acrossReportPieces(const QString &filler, const QString &atSeam)
     QString text = filler.repeated(ReportPieces::kPiece / filler.size() + 1);
     text.truncate(ReportPieces::kPiece - 1);
     return text + atSeam + filler.repeated(ReportPieces::kPiece / filler.size() * 2);
+}
+
+WrittenReport writtenInPieces(const ReportPieces &report)
+{
+    WrittenReport written;
+    written.all = report.write([&written](QByteArrayView bytes) {
+        written.bytes += bytes;
+        written.largestPiece = std::max(written.largestPiece, bytes.size());
+        return true;
+    });
+    return written;
 }
 
 QStringList entriesOf(const TStringList &list)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class ReportPieces;
+
 class QJsonObject;
 class TStringList;
 struct FindStatistics;
@@ -33,6 +35,16 @@ QStringList entriesOf(const TStringList &list);
 // repeated, with `atSeam` where the first piece ends, so that a piece that parted a pair of surrogates or
 // escaped each piece otherwise than the whole shows.
 QString acrossReportPieces(const QString &filler, const QString &atSeam);
+
+// A report as it is written to a writer that takes every piece: the bytes, whether write() said all were
+// taken, and the largest piece handed on, which a report made while it is written keeps bounded.
+struct WrittenReport
+{
+    QByteArray bytes;
+    bool all = false;
+    qsizetype largestPiece = 0;
+};
+WrittenReport writtenInPieces(const ReportPieces &report);
 
 // A file's lines by the loading rules, from the whole decoded text with plain string operations: the
 // reference that the loader's one pass is held against.

@@ -835,9 +835,10 @@ TEST_P(DistinctStoreTest, KeepsEachTextOnce)
 
 INSTANTIATE_TEST_SUITE_P(Table, DistinctStoreTest, ::testing::ValuesIn(kDistinctCases), CaseName());
 
-// The decoded texts stand in one buffer of their list: a QString of its own per text took some 70 bytes more
-// of each of a million distinct owners.
-TEST(CacheStorage, DecodedTextsHoldNoMemoryOfTheirOwn)
+// The decoded texts stand in one buffer of their list, as their UTF-8 bytes: a QString of its own per text
+// took some 70 bytes more of each of a million distinct owners, and their UTF-16 code units twice the bytes
+// of nearly every text.
+TEST(CacheStorage, DecodedTextsTakeTheirBytesAndAnEndEach)
 {
     QList<QStringList> parts;
     for (const QString &owner : {u"Nachteule"_qs, u"M&amp;M"_qs, u"Jörg"_qs, u"Nachteule"_qs}) {
@@ -849,15 +850,42 @@ TEST(CacheStorage, DecodedTextsHoldNoMemoryOfTheirOwn)
     const ExportLines lines = ExportLines::fromBytes(exportOf(parts));
     const CacheLines::TextList &owners = lines.caches().owners();
     std::vector<QString> texts;
-    qsizetype units = 0;
+    qsizetype bytes = 0;
     for (size_t i = 0; i < owners.size(); ++i) {
         texts.push_back(owners[i]);
-        units += owners[i].size();
-        EXPECT_EQ(owners[i].capacity(), 0) << owners[i].toStdString();
+        bytes += owners[i].toUtf8().size();
     }
     ASSERT_EQ(texts, (std::vector<QString>{u"Nachteule"_qs, u"M&M"_qs, u"Jörg"_qs}));
-    // Their code units and an end of 8 bytes per text, no more.
-    EXPECT_LE(owners.storedBytes(), units * 2 + 8 * qsizetype(owners.size()));
+    // Their bytes and an end of 4 bytes per text, no more.
+    EXPECT_EQ(owners.storedBytes(), bytes + 4 * qsizetype(owners.size()));
+}
+
+// A list's texts come back as they went in, whatever code units they hold, and their bytes are ordered as
+// QStrings are, by UTF-16 code unit: beyond U+FFFF that is not the order of UTF-8's bytes.
+TEST(CacheStorage, ListTextsComeBackWholeAndInQStringOrder)
+{
+    const std::vector<QString> texts = {
+        u"Germany"_qs,
+        u"Jörg"_qs,
+        u"\U0001F600"_qs,                           // a surrogate pair
+        u"\uE000"_qs,                               // after the pair as code units, before it as bytes
+        QString(QChar(char16_t(0xD83D))) + u"x"_qs, // a lone high surrogate
+        QString(QChar(char16_t(0xDE00))),           // a lone low surrogate
+        QString(QChar(char16_t(0xD83D))) + u"\uE000"_qs,
+        u"\u00FF\u0800"_qs,
+        u"Germ"_qs, // a beginning of another
+    };
+    CacheLines::TextList list;
+    for (const QString &text : texts)
+        list.append(text);
+    ASSERT_EQ(list.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(list[i], texts[i]) << i;
+        EXPECT_EQ(list.bytes(i).size(), CacheLines::TextList::bytesOf(texts[i])) << i;
+        for (size_t j = 0; j < texts.size(); ++j)
+            EXPECT_EQ(CacheLines::TextList::before(list.bytes(i), list.bytes(j)), texts[i] < texts[j])
+                << i << ' ' << j;
+    }
 }
 
 // More distinct dates than the index of a date text a find keeps in 16 bits: each find still has its own

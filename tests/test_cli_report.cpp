@@ -7,8 +7,11 @@
 #include "platform/FileName.h"
 #include "platform/TStringList.h"
 #include "report/Figures.h"
+#include "report/ReportPieces.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -43,6 +46,29 @@ TEST(StatisticsText, ARunWithoutDatedFindsShowsDashesAndZeros)
         "01-13, 01-14, 01-15, 01-16, 01-17, 01-18, 01-19, 01-20, 01-21, 01-22, 01-23, "
         "01-24 und 342 weitere\n";
     EXPECT_EQ(statisticsText(computeStatistics(dates)), expected);
+}
+
+// Thousands of types, each row escaped, written in pieces of a bounded size as they are made: every row once,
+// in order, where the rows of one list span several pieces.
+TEST(StatisticsText, ListOfManyTypesInBoundedPieces)
+{
+    CacheStatistics c;
+    QByteArray rows = "Cachetypen:\n";
+    for (int i = 0; i < 12000; ++i) {
+        c.cacheTypes.emplace_back(u"Typ\t"_qs + QString::number(i), i + 1);
+        rows += "Typ\\t" + QByteArray::number(i) + '\t' + numberText(i + 1).toUtf8() + '\n';
+    }
+    c.countries.emplace_back(QString(), 1);
+    FindStatistics figures;
+    figures.caches = std::make_shared<const CacheStatistics>(c);
+    ReportPieces report;
+    appendStatisticsText(report, std::make_shared<const FindStatistics>(figures));
+
+    const WrittenReport written = writtenInPieces(report);
+    EXPECT_TRUE(written.all);
+    ASSERT_GT(rows.size(), 2 * ReportPieces::kPiece);
+    EXPECT_TRUE(written.bytes.contains(rows + "Behältergrößen:\n"));
+    EXPECT_LE(written.largestPiece, ReportPieces::kPiece + 100);
 }
 
 // Numbers from four digits on are grouped by points (years and dates are not numbers of that kind), and a

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "analysis/CacheStatistics.h"
 #include "report/Countries.h"
 #include "report/FindMap.h"
 

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "analysis/CacheStatistics.h"
 #include "analysis/ReportView.h"
 #include "analysis/Statistics.h"
 #include "cli/JsonReport.h"
@@ -112,10 +113,44 @@ TEST(JsonReport, EmptyRunAndStatisticsAsQtWritesThem)
     for (const QString &d : {u"2024-03-15"_qs, u"2024-04-02"_qs, QString(), u"2024-04-02"_qs})
         dates.Add(d);
     view.appendLines(Pane::RichEdit1, dates);
-    const FindStatistics stats = computeStatistics(dates);
+    const auto stats = std::make_shared<const FindStatistics>(computeStatistics(dates));
     const FinderParts finder{u"4711"_qs, u"A - B"_qs};
-    EXPECT_EQ(jsonReport(u"f.gpx"_qs, view, finder, QString(), &stats).whole(),
-              qtJson(u"f.gpx"_qs, view, finder, QString(), &stats));
+    EXPECT_EQ(jsonReport(u"f.gpx"_qs, view, finder, QString(), stats).whole(),
+              qtJson(u"f.gpx"_qs, view, finder, QString(), stats.get()));
+}
+
+// A run of thousands of types, sizes, countries, states and find days, as a list of a text per cache holds
+// them, written a piece at a time: the bytes Qt writes for the report whole, in pieces of a bounded size, and
+// a writer that refuses a piece amid the statistics ends the write.
+TEST(JsonReport, StatisticsOfManyNamesInPiecesAsQtWritesThem)
+{
+    CacheStatistics c;
+    for (int i = 0; i < 3000; ++i) {
+        const QString n = QString::number(i);
+        c.cacheTypes.emplace_back(u"Typ "_qs + n, i + 1);
+        c.containers.emplace_back(u"Größe \""_qs + n, 2);
+        c.countries.emplace_back(u"Land\t"_qs + n, 1);
+        c.states.push_back({i, u"Region \U0001F600 "_qs + n, i});
+    }
+    FindStatistics figures;
+    figures.caches = std::make_shared<const CacheStatistics>(c);
+    // A figure made whole before and longer than a piece: a count under each of 8,000 days.
+    for (int d = 0; d < 8000; ++d)
+        figures.perDay.push_back({QDate(2000, 1, 1).addDays(d), d % 7});
+    const auto stats = std::make_shared<const FindStatistics>(figures);
+    ReportView view;
+    view.appendLine(Pane::RichEdit1, u"2024-01-02"_qs);
+    const ReportPieces report = jsonReport(u"f.gpx"_qs, view, {}, QString(), stats, {u"Hinweis"_qs});
+
+    const WrittenReport written = writtenInPieces(report);
+    EXPECT_TRUE(written.all);
+    ASSERT_GT(written.bytes.size(), 3 * ReportPieces::kPiece);
+    EXPECT_EQ(written.bytes, qtJson(u"f.gpx"_qs, view, {}, QString(), stats.get(), {u"Hinweis"_qs}));
+    EXPECT_LE(written.largestPiece, 2 * ReportPieces::kPiece);
+
+    int pieces = 0;
+    EXPECT_FALSE(report.write([&](QByteArrayView) { return ++pieces < 3; }));
+    EXPECT_EQ(pieces, 3);
 }
 
 } // namespace
