@@ -3,6 +3,7 @@
 #include "CacheFields.h"
 #include "FirstBodyLine.h"
 #include "Statistics.h"
+#include "platform/BatchThread.h"
 #include "platform/ByteSearch.h"
 #include "text/hfunctions.h"
 
@@ -10,6 +11,7 @@
 #include <QtEndian> // for qFromLittleEndian
 
 #include <algorithm>
+#include <atomic>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -18,6 +20,26 @@
 #include <utility>
 
 using namespace CacheLineTags;
+
+namespace {
+
+std::atomic<CacheLines::Storing> forcedStoring{CacheLines::Storing::Auto};
+
+// Caches per batch handed to the thread: a hand-over per few hundred caches costs nothing beside storing
+// them, and the ring of batches waiting stays at a few hundred KB.
+constexpr size_t kBatch = 512;
+
+} // namespace
+
+void CacheLines::force(Storing storing)
+{
+    forcedStoring.store(storing, std::memory_order_relaxed);
+}
+
+CacheLines::CacheLines() = default;
+CacheLines::~CacheLines() = default;
+CacheLines::CacheLines(CacheLines &&) = default;
+CacheLines &CacheLines::operator=(CacheLines &&) = default;
 
 bool CacheLines::wantsLine(qsizetype line) const
 {
@@ -88,12 +110,12 @@ void CacheLines::resetOpen()
     m_fieldBytes.clear();
 }
 
-QByteArrayView CacheLines::field(int f) const
+QByteArrayView CacheLines::fieldOf(const Open &open, const char *bytes, int f)
 {
-    const qint32 length = m_open.fieldLength[f];
+    const qint32 length = open.fieldLength[f];
     if (length <= 0)
         return length < 0 ? QByteArrayView() : QByteArrayView("", 0);
-    return QByteArrayView(m_fieldBytes.data() + m_open.fieldAt[f], length);
+    return QByteArrayView(bytes + open.fieldAt[f], length);
 }
 
 void CacheLines::openCache(qsizetype line, QByteArrayView rest)
@@ -143,7 +165,54 @@ qint32 CacheLines::storeOpen()
 {
     if (m_open.stored >= 0)
         return m_open.stored;
-    const auto known = [this](int f) { return (m_open.seen & (1u << f)) != 0; };
+    if (!m_storeAside)
+        return m_open.stored = storeFields(m_open, m_fieldBytes.data());
+    // The bytes first: a batch never holds a cache without them.
+    const size_t at = m_batch.bytes.size();
+    m_batch.bytes.append(m_fieldBytes);
+    m_batch.caches.push_back({m_open, at});
+    const bool always = forcedStoring.load(std::memory_order_relaxed) == Storing::Always;
+    if (m_batch.caches.size() >= (always ? 1 : kBatch))
+        handOverStores();
+    return m_open.stored = m_storedCount++;
+}
+
+void CacheLines::handOverStores()
+{
+    if (!m_storing && forcedStoring.load(std::memory_order_relaxed) != Storing::Never)
+        m_storing = BatchThread<StoreBatch>::start([this](StoreBatch &batch) { storeBatch(batch); });
+    if (m_storing) {
+        m_storing->handOver(m_batch);
+        return;
+    }
+    // Taken out first, so that a store that fails leaves none to be stored again as the pass unwinds.
+    const StoreBatch batch = std::exchange(m_batch, StoreBatch());
+    storeBatch(batch);
+}
+
+void CacheLines::storeBatch(const StoreBatch &batch)
+{
+    for (const auto &[open, at] : batch.caches)
+        storeFields(open, batch.bytes.data() + at);
+}
+
+void CacheLines::endPass()
+{
+    // Ended here also when a store's error is thrown.
+    const std::unique_ptr<BatchThread<StoreBatch>> storing = std::move(m_storing);
+    if (storing) {
+        storing->handOver(m_batch);
+        storing->finish();
+    } else {
+        storeBatch(m_batch);
+    }
+    m_batch = StoreBatch();
+}
+
+qint32 CacheLines::storeFields(const Open &open, const char *bytes)
+{
+    const auto known = [&open](int f) { return (open.seen & (1u << f)) != 0; };
+    const auto field = [&](int f) { return fieldOf(open, bytes, f); };
     m_combination.clear();
     for (const int f : {Type, Container, Country, State}) {
         if (!known(f)) {
@@ -162,16 +231,16 @@ qint32 CacheLines::storeOpen()
     record.hidden = CacheFields::hiddenDay(field(Hidden));
     record.difficulty = CacheFields::halfStep(field(Difficulty));
     record.terrain = CacheFields::halfStep(field(Terrain));
-    record.archived = m_open.archived;
+    record.archived = open.archived;
     // A code or name split over lines is known and empty.
     const auto text = [&](int f) {
         const QByteArrayView t = field(f);
         return !known(f) ? QByteArrayView() : t.isNull() ? QByteArrayView("", 0) : t;
     };
     constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
-    m_positions.push_back(m_open.hasPosition ? std::array{float(m_open.lat), float(m_open.lon)}
-                                             : std::array{kNone, kNone});
-    return m_open.stored = m_records.add(record, text(Code), text(Name));
+    m_positions.push_back(open.hasPosition ? std::array{float(open.lat), float(open.lon)}
+                                           : std::array{kNone, kNone});
+    return m_records.add(record, text(Code), text(Name));
 }
 
 CacheLines::Cache CacheLines::cache(qint32 index) const

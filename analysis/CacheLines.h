@@ -16,10 +16,13 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+template <class Batch> class BatchThread;
 
 // Which cache a find belongs to: the rule, in this class alone. A find's cache is the `<wpt ` element its
 // log start stands in, and a log start outside any element has none; the cache's fields are the field lines
@@ -30,10 +33,27 @@
 //
 // The pass hands over the lines of the file's header and of each open cache's fields; the rest of an
 // element is not walked. A cache is stored once it has a log start (CacheRecords), its distinct texts once
-// each, a find in 10 bytes.
+// each, a find in 10 bytes. Where storeAside() asks for it, the caches' fields are stored in batches on a
+// thread of their own beside the pass, in the order the pass found them; endPass() waits for them.
 class CacheLines
 {
 public:
+    // Where the caches' fields are stored once storeAside() is asked for: on the thread of their own once a
+    // batch of them has filled (Auto), from the first cache on and in batches of one (tests), or never.
+    enum class Storing { Auto, Always, Never };
+    static void force(Storing storing);
+
+    CacheLines();
+    ~CacheLines();
+    // Moved only once endPass() has ended the thread, which writes into the stores where they stand.
+    CacheLines(CacheLines &&);
+    CacheLines &operator=(CacheLines &&);
+
+    // Lets the caches be stored beside the pass; endPass() must then follow the pass, before finish().
+    void storeAside() { m_storeAside = true; }
+    // Stores what is still waiting and ends the thread; throws the error a store met, before any other.
+    void endPass();
+
     // The lines that open and close a cache; the pass hands them over wherever they stand.
     static constexpr std::string_view kWptStart = "<wpt ";
     static constexpr std::string_view kWptEnd = "</wpt>";
@@ -202,14 +222,36 @@ private:
     };
 
     void resetOpen();
-    QByteArrayView field(int f) const;
+    QByteArrayView field(int f) const { return fieldOf(m_open, m_fieldBytes.data(), f); }
+    static QByteArrayView fieldOf(const Open &open, const char *bytes, int f);
     void openCache(qsizetype line, QByteArrayView rest);
     // A line of the open cache: a field when its text, after its blanks, begins with a field's tag.
     void takeFieldLine(QByteArrayView line);
     // A line's text from its first tag on, and which of the line tags that is.
     void takeField(QByteArrayView text, int tag);
     qint32 storeOpen();
+    // Stores a cache with its fields' texts in `bytes`, as storeOpen() leaves them, and gives its number.
+    qint32 storeFields(const Open &open, const char *bytes);
     QString decoded(QByteArrayView text) const;
+
+    // Caches left open by the pass, their field texts one after another, to be stored in this order.
+    struct StoreBatch
+    {
+        std::vector<std::pair<Open, size_t>> caches; // each with where its texts begin in `bytes`
+        std::string bytes;
+        void clear()
+        {
+            caches.clear();
+            bytes.clear();
+        }
+        friend void swap(StoreBatch &a, StoreBatch &b) noexcept
+        {
+            a.caches.swap(b.caches);
+            a.bytes.swap(b.bytes);
+        }
+    };
+    void storeBatch(const StoreBatch &batch);
+    void handOverStores();
 
     Open m_open;
     std::string m_fieldBytes; // the open cache's field texts, one after another
@@ -255,4 +297,10 @@ private:
     std::vector<qint32> m_days; // per date text its Julian day, 0 when it is no real date
     std::array<Position, 4> m_extremes;
     TextFile m_file; // for its encoding
+
+    bool m_storeAside = false;
+    qint32 m_storedCount = 0; // caches stored or waiting to be
+    StoreBatch m_batch;
+    // Last, so that it is ended first: its thread writes the stores above.
+    std::unique_ptr<BatchThread<StoreBatch>> m_storing;
 };

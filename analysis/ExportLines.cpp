@@ -113,27 +113,48 @@ bool isCountedType(QByteArrayView line)
 
 } // namespace
 
-ExportLines::ExportLines(CacheRule caches) : m_readCaches(caches == CacheRule::Read) {}
+ExportLines::ExportLines(CacheRule caches) : m_readCaches(caches == CacheRule::Read)
+{
+    // The caches' fields stored beside the pass: in an export with a cache per find, that is most of what
+    // the pass does besides reading.
+    if (m_readCaches)
+        m_caches.storeAside();
+}
 
 ExportLines ExportLines::load(const QString &path, const ReadOptions &options, CacheRule caches)
 {
     ExportLines lines(caches);
-    lines.finishLoad(TextFile::load(path, lines, options));
+    lines.pass([&] { return TextFile::load(path, lines, options); });
     return lines;
 }
 
 ExportLines ExportLines::fromBytes(const QByteArray &bytes, const ReadOptions &options)
 {
     ExportLines lines;
-    lines.finishLoad(TextFile::fromBytes(bytes, lines, options));
+    lines.pass([&] { return TextFile::fromBytes(bytes, lines, options); });
     return lines;
 }
 
 ExportLines ExportLines::fromSource(ByteSource &source, const QString &path, const ReadOptions &options)
 {
     ExportLines lines;
-    lines.finishLoad(TextFile::fromSource(source, path, lines, options));
+    lines.pass([&] { return TextFile::fromSource(source, path, lines, options); });
     return lines;
+}
+
+void ExportLines::pass(const std::function<TextFile()> &read)
+{
+    TextFile file;
+    try {
+        file = read();
+    } catch (...) {
+        // The caches stored beside the pass were found before whatever ended it: an error in storing them
+        // would have come first, and is thrown instead.
+        m_caches.endPass();
+        throw;
+    }
+    m_caches.endPass();
+    finishLoad(std::move(file));
 }
 
 void ExportLines::finishLoad(TextFile file)

@@ -11,6 +11,7 @@
 #include <QString>    // for QString
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 // What the scan and the warnings need from the lines of a GPX export, taken as the one pass reads them: the
@@ -80,6 +81,8 @@ public:
     Taken takeLines(qsizetype line, const char *begin, const char *end, const char *needle) override;
 
 private:
+    // Runs the pass that `read` makes over this object's rules, and what follows it.
+    void pass(const std::function<TextFile()> &read);
     void finishLoad(TextFile file);
     qint32 internDate(QByteArrayView date);
 

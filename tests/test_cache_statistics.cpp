@@ -615,6 +615,39 @@ TEST(CacheReadBoundaries, GiveWhatOneReadGives)
     }
 }
 
+// The caches stored on their own thread are the caches stored in the pass, in the same order and with the
+// same numbers: in batches of one, each handed over as the pass finds it, and as the CLI stores them, the
+// first batch in the pass and the rest on the thread. The generated export of 1,500 caches fills three
+// batches and part of a fourth.
+TEST(CacheStoring, OnItsOwnThreadGivesWhatThePassGives)
+{
+    const QList<std::pair<const char *, QByteArray>> exports = {
+        {"generated 60", generatedExport(4, 60)},
+        {"generated 1500", generatedExport(5, 1500)},
+        {"finds.gpx", realFixture()},
+    };
+    // With the positions, which the thread stores beside the records.
+    const auto stored = [](const QByteArray &bytes) {
+        const ExportLines lines = ExportLines::fromBytes(bytes);
+        QStringList out = cacheFields(lines);
+        for (qsizetype i = 0; i < lines.caches().findCount(); ++i) {
+            if (const qint32 cache = lines.caches().find(i).cache; cache >= 0)
+                out << u"%1 %2"_qs.arg(lines.caches().position(cache)[0])
+                           .arg(lines.caches().position(cache)[1]);
+        }
+        return out;
+    };
+    for (const auto &[name, bytes] : exports) {
+        CacheLines::force(CacheLines::Storing::Never);
+        const QStringList expected = stored(bytes);
+        for (const auto storing : {CacheLines::Storing::Always, CacheLines::Storing::Auto}) {
+            CacheLines::force(storing);
+            EXPECT_EQ(stored(bytes), expected) << name << ", storing " << int(storing);
+        }
+    }
+    CacheLines::force(CacheLines::Storing::Auto);
+}
+
 // The first NUL ends the text, but while the encoding is open a kept line's non-ASCII bytes make the pass
 // read on: a field line taken straight from the bytes counts as kept.
 TEST(CacheFieldBytes, KeepTheEncodingOpenPastANul)
