@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -197,16 +198,23 @@ TEST(WriteReport, PageInPiecesArrivesWhole)
     const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     QByteArray read;
+    std::atomic<bool> written = false;
     std::thread drain([&] {
+        // A read finds no writer (0) before the writer has opened the FIFO as well as after it has closed it:
+        // only the second ends the drain, else a writer that comes late finds no reader left and stalls.
         char buffer[4096];
-        for (ssize_t n = 0; read.size() < whole.size() && (n = ::read(reader, buffer, sizeof buffer)) != 0;) {
+        for (;;) {
+            const ssize_t n = ::read(reader, buffer, sizeof buffer);
             if (n > 0)
                 read.append(buffer, n);
+            else if (n == 0 && written)
+                break;
             else
                 ::usleep(1000);
         }
     });
     EXPECT_TRUE(writeReportFile(fifo, page, WriteWait::UntilReaderOrSignal).isNull());
+    written = true;
     drain.join();
     ::close(reader);
     EXPECT_EQ(read, whole);
